@@ -1,0 +1,46 @@
+# vexan_module(<name> DIR <folder> [DEPS <targets...>] [TEST_DEPS <targets...>])
+#
+# One folder is one static library named <name>: every .cpp in it except *_test.cpp and
+# *_bench.cpp. Its *_test.cpp files form the test program <name>_tests (run by CTest) and its
+# *_bench.cpp files the benchmark program <name>_bench (run by scripts/bench). Files are found
+# by glob, so adding a source file needs no edit here.
+function(vexan_module name)
+  cmake_parse_arguments(M "" "DIR" "DEPS;TEST_DEPS" ${ARGN})
+  if(NOT M_DIR)
+    set(M_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB all_sources CONFIGURE_DEPENDS ${M_DIR}/*.cpp)
+  set(sources)
+  set(tests)
+  set(benches)
+  foreach(f ${all_sources})
+    if(f MATCHES "_test\\.cpp$")
+      list(APPEND tests ${f})
+    elseif(f MATCHES "_bench\\.cpp$")
+      list(APPEND benches ${f})
+    else()
+      list(APPEND sources ${f})
+    endif()
+  endforeach()
+
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${M_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${M_DEPS})
+  endif()
+
+  if(tests)
+    add_executable(${name}_tests ${tests})
+    target_link_libraries(${name}_tests PRIVATE ${name} ${M_TEST_DEPS} GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "VEXAN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  endif()
+  if(benches)
+    add_executable(${name}_bench ${benches})
+    target_link_libraries(${name}_bench PRIVATE ${name} ${M_TEST_DEPS} benchmark::benchmark_main)
+  endif()
+endfunction()

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vexan::core {
+
+// The one error type of the transport, the codecs and the device operations.
+class CoreError {
+ public:
+  // Variants in their fixed order; the order is part of the type.
+  enum class Kind : std::uint8_t {
+    Usb,
+    Magic,
+    Device,
+    FileNotFound,
+    InsufficientSpace,
+    Parse,
+    Io,
+    Other,
+  };
+
+  static CoreError usb(std::string text) { return CoreError(Kind::Usb, std::move(text)); }
+  static CoreError magic(std::string expected, std::string got);
+  static CoreError device(std::string text) { return CoreError(Kind::Device, std::move(text)); }
+  static CoreError file_not_found(std::uint32_t file_no);
+  static CoreError insufficient_space(std::uint64_t need, std::uint64_t have);
+  static CoreError parse(std::string text) { return CoreError(Kind::Parse, std::move(text)); }
+  // `system_text` is the system error's own description.
+  static CoreError io(std::string system_text) { return CoreError(Kind::Io, std::move(system_text)); }
+  static CoreError other(std::string text) { return CoreError(Kind::Other, std::move(text)); }
+
+  Kind kind() const { return kind_; }
+  // The payload text of Usb, Device, Parse, Io and Other.
+  const std::string& text() const { return text_; }
+  const std::string& expected() const { return expected_; }
+  const std::string& got() const { return got_; }
+  std::uint32_t file_no() const { return file_no_; }
+  std::uint64_t need() const { return need_; }
+  std::uint64_t have() const { return have_; }
+
+  // The display text of the variant, e.g. "device error: x".
+  std::string display() const;
+
+  friend bool operator==(const CoreError&, const CoreError&) = default;
+
+ private:
+  CoreError(Kind kind, std::string text) : kind_(kind), text_(std::move(text)) {}
+
+  Kind kind_;
+  std::string text_;
+  std::string expected_;
+  std::string got_;
+  std::uint32_t file_no_ = 0;
+  std::uint64_t need_ = 0;
+  std::uint64_t have_ = 0;
+};
+
+// Turns a failed device operation into the error text of a command.
+std::string core_error_to_string(CoreError error);
+
+}  // namespace vexan::core

@@ -1,0 +1,52 @@
+#include "core/core_error.h"
+
+#include <gtest/gtest.h>
+
+#include "core/result.h"
+
+namespace vexan::core {
+namespace {
+
+TEST(CoreError, DisplayTextOfEveryVariant) {
+  const struct {
+    CoreError error;
+    const char* text;
+  } cases[] = {
+      {CoreError::usb("bulk_in: device disconnected"),
+       "USB transport error: bulk_in: device disconnected"},
+      {CoreError::magic("SRIORDY (context: upload init)", "SRIONOFL (raw: 5352494f4e4f464c)"),
+       "magic mismatch: expected SRIORDY (context: upload init), got SRIONOFL (raw: "
+       "5352494f4e4f464c)"},
+      {CoreError::device("x"), "device error: x"},
+      {CoreError::file_not_found(4096), "file not found: fileNo=4096"},
+      {CoreError::insufficient_space(2066, 17),
+       "insufficient free space: need 2066 bytes, have 17 bytes"},
+      {CoreError::parse("short"), "parse error: short"},
+      {CoreError::io("No such file or directory"), "IO error: No such file or directory"},
+      {CoreError::other("x"), "x"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(core_error_to_string(c.error), c.text);
+  }
+}
+
+Result<int> half(int n) {
+  if (n % 2) return CoreError::other("odd");
+  return n / 2;
+}
+
+Result<int> quarter(int n) {
+  VEXAN_TRY_ASSIGN(const int h, half(n));
+  VEXAN_TRY_ASSIGN(const int q, half(h));
+  return q;
+}
+
+TEST(Result, PropagatesTheFirstError) {
+  EXPECT_EQ(quarter(8).value(), 2);
+  const auto odd = quarter(6);
+  ASSERT_FALSE(odd.ok());
+  EXPECT_EQ(odd.error().display(), "odd");
+}
+
+}  // namespace
+}  // namespace vexan::core

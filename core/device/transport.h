@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "core/result.h"
+
+namespace vexan::core {
+
+using Bytes = std::vector<std::uint8_t>;
+using ByteView = std::span<const std::uint8_t>;
+
+// One vendor control request. The request type is not part of it: control IN is always
+// bmRequestType 0xC0 and control OUT 0x40.
+struct ControlSetup {
+  std::uint8_t request = 0;
+  std::uint16_t value = 0;
+  std::uint16_t index = 0;
+  // wLength of a control IN request; control OUT sends the length of its data instead.
+  std::uint16_t length = 0;
+
+  friend bool operator==(const ControlSetup&, const ControlSetup&) = default;
+};
+
+// The link to an open player. Each operation blocks until it completes. Destroying the
+// transport closes the link.
+class Transport {
+ public:
+  virtual ~Transport() = default;
+
+  virtual Status control_out(ControlSetup setup, ByteView data) = 0;
+  // Yields the bytes the device returned, which may be fewer than asked for.
+  virtual Result<Bytes> control_in(ControlSetup setup) = 0;
+  // The endpoint is accepted and not used: writes always go to 0x02.
+  virtual Status bulk_out(std::uint8_t endpoint, ByteView data) = 0;
+  // The endpoint is accepted and not used: reads always come from 0x81. A short read is no
+  // failure.
+  virtual Result<Bytes> bulk_in(std::uint8_t endpoint, std::size_t length) = 0;
+  // Selects alternate setting 0 of interface 0.
+  virtual Status reset() = 0;
+};
+
+inline constexpr std::uint8_t kBulkInEndpoint = 0x81;
+inline constexpr std::uint8_t kBulkOutEndpoint = 0x02;
+
+}  // namespace vexan::core

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "desktop/shell_port.h"
+#include "transport_usb/usb_bus.h"
+
+namespace vexan::desktop {
+
+// The command layer as the application shell sees it: it owns the shared states (DeviceState
+// and the states later commands add) and the task pool, and dispatches the page's calls.
+class CommandHost {
+ public:
+  CommandHost(ShellPort& shell, std::unique_ptr<usb::UsbBus> usb_bus);
+  ~CommandHost();
+  CommandHost(const CommandHost&) = delete;
+  CommandHost& operator=(const CommandHost&) = delete;
+
+  // True when `name` is a command of the table: its task has started and will call `resolve`
+  // exactly once. False when it is not: nothing is answered, the shell answers the page itself.
+  // Never blocks.
+  bool dispatch_command(std::string_view name, std::string args_json, Resolver resolve);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vexan::desktop

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/device/transport.h"
+#include "core/result.h"
+
+namespace vexan::usb {
+
+inline constexpr std::uint16_t RIO_VENDOR_ID = 0x045A;
+inline constexpr std::uint16_t RIO_PRODUCT_IDS[] = {0x5005, 0x5006, 0x5007, 0x5009};
+
+// One attached USB device as the enumeration reports it.
+struct UsbDeviceDescription {
+  std::uint16_t vendor_id = 0;
+  std::uint16_t product_id = 0;
+  std::string product;       // "" when the device reports none
+  std::string manufacturer;  // "" when the device reports none
+  std::uint8_t bus_number = 0;
+  std::uint8_t address = 0;
+
+  friend bool operator==(const UsbDeviceDescription&, const UsbDeviceDescription&) = default;
+};
+
+bool is_rio_device(std::uint16_t vendor_id, std::uint16_t product_id);
+
+// The USB access the connection commands need: enumerate, and open one enumerated device as a
+// Transport (open, claim interface 0, find the bulk endpoints). Both calls may block.
+// The libusb implementation lives in this folder; tests use fakes.
+class UsbBus {
+ public:
+  virtual ~UsbBus() = default;
+  // Every attached device in bus order. A failure carries the USB layer's text.
+  virtual core::Result<std::vector<UsbDeviceDescription>> list_devices() = 0;
+  virtual core::Result<std::unique_ptr<core::Transport>> open(
+      const UsbDeviceDescription& device) = 0;
+};
+
+}  // namespace vexan::usb
