@@ -46,6 +46,8 @@ std::string CoreError::display() const {
   return text_;
 }
 
-std::string core_error_to_string(CoreError error) { return error.display(); }
+std::string core_error_to_string(CoreError error) {
+  return error.display();
+}
 
 }  // namespace vexan::core

@@ -27,7 +27,9 @@ class CoreError {
   static CoreError insufficient_space(std::uint64_t need, std::uint64_t have);
   static CoreError parse(std::string text) { return CoreError(Kind::Parse, std::move(text)); }
   // `system_text` is the system error's own description.
-  static CoreError io(std::string system_text) { return CoreError(Kind::Io, std::move(system_text)); }
+  static CoreError io(std::string system_text) {
+    return CoreError(Kind::Io, std::move(system_text));
+  }
   static CoreError other(std::string text) { return CoreError(Kind::Other, std::move(text)); }
 
   Kind kind() const { return kind_; }

@@ -67,7 +67,9 @@ std::shared_ptr<spdlog::logger> get(std::string_view target) {
   return logger;
 }
 
-std::shared_ptr<spdlog::sinks::dist_sink_mt> shared_sink() { return registry().sink; }
+std::shared_ptr<spdlog::sinks::dist_sink_mt> shared_sink() {
+  return registry().sink;
+}
 
 void set_filter(std::string_view spec) {
   auto& r = registry();
@@ -77,8 +79,8 @@ void set_filter(std::string_view spec) {
   std::size_t start = 0;
   while (start <= spec.size()) {
     const auto comma = spec.find(',', start);
-    const auto item = trim(spec.substr(start, comma == std::string_view::npos ? spec.npos
-                                                                               : comma - start));
+    const auto item =
+        trim(spec.substr(start, comma == std::string_view::npos ? spec.npos : comma - start));
     if (!item.empty()) {
       const auto eq = item.find('=');
       if (eq == std::string::npos) {

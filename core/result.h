@@ -77,12 +77,12 @@ using Status = Result<void>;
 }  // namespace vexan::core
 
 // Returns the error of a failed Result from the enclosing function.
-#define VEXAN_TRY(expr)                                  \
-  do {                                                   \
-    auto&& vexan_try_result_ = (expr);                   \
-    if (!vexan_try_result_) {                            \
-      return std::move(vexan_try_result_).error();       \
-    }                                                    \
+#define VEXAN_TRY(expr)                            \
+  do {                                             \
+    auto&& vexan_try_result_ = (expr);             \
+    if (!vexan_try_result_) {                      \
+      return std::move(vexan_try_result_).error(); \
+    }                                              \
   } while (false)
 
 #define VEXAN_CONCAT_INNER_(a, b) a##b
