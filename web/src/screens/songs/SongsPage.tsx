@@ -1,0 +1,3 @@
+export function SongsPage() {
+  return <div className="pane" />;
+}

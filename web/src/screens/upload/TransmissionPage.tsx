@@ -1,0 +1,3 @@
+export function TransmissionPage() {
+  return <div className="pane" />;
+}

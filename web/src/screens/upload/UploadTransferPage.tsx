@@ -1,0 +1,3 @@
+export function UploadTransferPage() {
+  return <div className="pane" />;
+}
