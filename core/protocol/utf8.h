@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "core/device/transport.h"
+
+namespace vexan::core {
+
+// One step through a byte sequence read as UTF-8: either a whole character, or one maximal
+// ill-formed subpart (the unit that is replaced by one U+FFFD, as Unicode and WHATWG
+// recommend).
+struct Utf8Step {
+  char32_t code_point = 0;  // U+FFFD when `valid` is false
+  std::size_t length = 0;   // bytes consumed, at least 1 unless at the end
+  bool valid = false;
+};
+
+// The step that starts at `pos` (which must lie inside `bytes`).
+Utf8Step next_utf8_step(ByteView bytes, std::size_t pos);
+
+bool is_valid_utf8(ByteView bytes);
+
+// The bytes as UTF-8, each maximal ill-formed subpart replaced by U+FFFD.
+std::string decode_utf8_lossy(ByteView bytes);
+
+// Appends the UTF-8 form of one code point.
+void append_utf8(std::string& out, char32_t code_point);
+
+// The length of the longest prefix of `text` of at most `max_bytes` bytes that ends on a
+// character boundary (an ill-formed subpart counts as one unit and is never split).
+std::size_t utf8_prefix_length(std::string_view text, std::size_t max_bytes);
+
+inline ByteView as_bytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+}  // namespace vexan::core
