@@ -1,0 +1,27 @@
+import { describe, expect, it } from "vitest";
+import { scrollTargetForRow, visibleRowRange } from "./virtualRows";
+
+describe("virtual rows", () => {
+  it.each([
+    // scroll, height, count → first, end
+    [0, 600, 1000, 0, 27],
+    [280, 600, 1000, 5, 37],
+    [281, 600, 1000, 5, 37],
+    [0, 600, 10, 0, 10],
+    [2800, 600, 100, 95, 100],
+    [0, 600, 0, 0, 0],
+  ])("scroll %i height %i count %i → rows %i..%i", (scroll, height, count, first, end) => {
+    const range = visibleRowRange(scroll, height, count);
+    expect(range.first).toBe(first);
+    expect(range.end).toBe(end);
+    expect(range.topSpacer).toBe(first * 28);
+    expect(range.bottomSpacer).toBe((count - end) * 28);
+  });
+
+  it("scrolls a row into view only when it is outside", () => {
+    expect(scrollTargetForRow(5, 0, 600)).toBeNull();
+    expect(scrollTargetForRow(20, 0, 600)).toBeNull(); // bottom at 588
+    expect(scrollTargetForRow(21, 0, 600)).toBe(288); // bottom at 616: centre it
+    expect(scrollTargetForRow(2, 280, 600)).toBe(0); // above the view
+  });
+});

@@ -1,0 +1,140 @@
+import { describe, expect, it } from "vitest";
+import {
+  applyOutcome,
+  applyProgress,
+  dialogPaths,
+  isTransferRunning,
+  itemPercentText,
+  itemRightText,
+  markUploading,
+  outcomeOfAnswer,
+  outcomeOfCallFailure,
+  pendingItems,
+  queueEndNotice,
+  transmissionSummary,
+  trayTransferring,
+  uploadItemName,
+  type UploadItem,
+} from "./queueModel";
+
+describe("item names", () => {
+  it.each([
+    ["C:\\Music\\a.mp3", "a.mp3"],
+    ["/home/u/b.mp3", "b.mp3"],
+    ["c.mp3", "c.mp3"],
+    ["C:\\Music\\", "C:/Music/"],
+  ])("%s → %s", (path, name) => {
+    expect(uploadItemName(path)).toBe(name);
+  });
+});
+
+describe("progress attribution", () => {
+  it("writes each event into the item at the current index", () => {
+    let items = pendingItems(["a.mp3", "b.mp3"]);
+    items = markUploading(items, 0);
+    items = applyProgress(items, 0, { transferred: 16384, total: 40000 });
+    expect(items[0]).toMatchObject({ transferred: 16384, total: 40000, status: "uploading" });
+    expect(items[1]).toMatchObject({ transferred: 0, total: 0, status: "pending" });
+    items = applyOutcome(items, 0, { ok: true });
+    expect(items[0]).toMatchObject({ status: "done", transferred: 40000 });
+    items = applyProgress(items, 1, { transferred: 100, total: 200 });
+    expect(items[1]).toMatchObject({ transferred: 100, total: 200, status: "uploading" });
+    expect(applyProgress(items, 5, { transferred: 1, total: 1 })).toEqual(items);
+  });
+
+  it("a done item without a total keeps its transferred count", () => {
+    const items = applyOutcome([{ name: "a", transferred: 7, total: 0, status: "uploading" }], 0, { ok: true });
+    expect(items[0].transferred).toBe(7);
+  });
+});
+
+describe("answers of one file", () => {
+  it.each([
+    [[{ path: "a", success: true, file_no: 3, error: "" }], { ok: true }],
+    [[{ path: "a", success: false, file_no: -1, error: "读取文件失败: x" }], { ok: false, error: "读取文件失败: x", notice: "上传失败：读取文件失败: x" }],
+    [[{ path: "a", success: false, file_no: -1, error: "" }], { ok: false, error: "未知错误", notice: "上传失败：未知错误" }],
+    [[], { ok: false, error: "未知错误", notice: "上传失败：未知错误" }],
+    [null, { ok: false, error: "未知错误", notice: "上传失败：未知错误" }],
+  ])("%j", (answer, outcome) => {
+    expect(outcomeOfAnswer(answer)).toEqual(outcome);
+  });
+
+  it("a failed call is an exception notice", () => {
+    expect(outcomeOfCallFailure("设备未连接")).toEqual({ ok: false, error: "设备未连接", notice: "上传异常：设备未连接" });
+  });
+});
+
+describe("queue end texts and tray pair", () => {
+  it("counts successes and failures", () => {
+    expect(queueEndNotice(3, 2)).toBe("上传完成：成功 3 首，失败 2 首");
+    expect(queueEndNotice(4, 0)).toBe("上传完成：成功 4 首");
+  });
+
+  it("reports finished of all items while the queue runs", () => {
+    const items: UploadItem[] = [
+      { name: "a", transferred: 1, total: 1, status: "done" },
+      { name: "b", transferred: 0, total: 0, status: "failed", error: "x" },
+      { name: "c", transferred: 0, total: 0, status: "pending" },
+    ];
+    expect(trayTransferring(true, items)).toEqual([2, 3]);
+    expect(trayTransferring(false, items)).toBeNull();
+    expect(trayTransferring(true, [])).toBeNull();
+    expect(isTransferRunning(true, items)).toBe(true);
+    expect(isTransferRunning(true, items.slice(0, 2))).toBe(false);
+    expect(isTransferRunning(false, items)).toBe(false);
+  });
+});
+
+describe("dialog answers", () => {
+  it.each([
+    [null, []],
+    ["/a.mp3", ["/a.mp3"]],
+    [["/a.mp3", "/b.mp3"], ["/a.mp3", "/b.mp3"]],
+    [[{ path: "/c.mp3" }], ["/c.mp3"]],
+    [{ path: "/d.mp3" }, ["/d.mp3"]],
+  ])("%j → %j", (answer, paths) => {
+    expect(dialogPaths(answer)).toEqual(paths);
+  });
+});
+
+describe("transmission page", () => {
+  const items: UploadItem[] = [
+    { name: "a", transferred: 2048, total: 2048, status: "done" },
+    { name: "b", transferred: 512, total: 2048, status: "uploading" },
+    { name: "c", transferred: 0, total: 0, status: "failed", error: "坏了" },
+    { name: "d", transferred: 0, total: 0, status: "pending" },
+  ];
+
+  it("summarises a running queue", () => {
+    const summary = transmissionSummary(items, true);
+    expect(summary.header).toBe("正在传输");
+    expect(summary.badge).toBe("1 / 4 · 失败 1");
+    expect(summary.totalLine).toBe("1 / 4 · 2.5 KB / 4.0 KB");
+    expect(summary.percentText).toBe("62.5%");
+    expect(summary.current?.name).toBe("b");
+  });
+
+  it.each([
+    [true, "传输完成"],
+    [false, "传输完成"],
+  ])("finished list (uploading %s) reads %s", (uploading, header) => {
+    const finished = items.map((item) => ({ ...item, status: "done" as const }));
+    expect(transmissionSummary(finished, uploading).header).toBe(header);
+  });
+
+  it("reads 传输 for an unfinished list after the queue", () => {
+    const summary = transmissionSummary(items, false);
+    expect(summary.header).toBe("传输");
+  });
+
+  it("shows 0% without totals", () => {
+    const summary = transmissionSummary([{ name: "x", transferred: 0, total: 0, status: "pending" }], true);
+    expect(summary.percentText).toBe("0.0%");
+    expect(summary.totalLine).toBe("0 / 1");
+  });
+
+  it("labels each row", () => {
+    expect(items.map(itemRightText)).toEqual(["2.0 KB", "512 B / 2.0 KB", "坏了", "等待中"]);
+    expect(items.map(itemPercentText)).toEqual(["100%", "25%", "0%", "0%"]);
+  });
+});

@@ -1,0 +1,159 @@
+// The upload list: its items, how results and progress events change them, and the texts and
+// numbers that the title bar, the tray tooltip and the transmission page read from it.
+
+import type { BatchUploadResult, TransferProgress } from "../shared/types";
+import { fillPercent, formatSpacedSize } from "../shared/format";
+
+export type UploadStatus = "pending" | "uploading" | "done" | "failed";
+
+export interface UploadItem {
+  name: string;
+  transferred: number;
+  total: number;
+  status: UploadStatus;
+  error?: string;
+}
+
+// The path with "\" turned into "/", after its last "/"; the whole path when nothing follows.
+export function uploadItemName(path: string): string {
+  const slashed = path.replace(/\\/g, "/");
+  const last = slashed.slice(slashed.lastIndexOf("/") + 1);
+  return last || slashed;
+}
+
+export function pendingItems(paths: readonly string[]): UploadItem[] {
+  return paths.map((path) => ({ name: uploadItemName(path), transferred: 0, total: 0, status: "pending" }));
+}
+
+function replaceAt(items: readonly UploadItem[], index: number, change: (item: UploadItem) => UploadItem): UploadItem[] {
+  if (index < 0 || index >= items.length) return [...items];
+  return items.map((item, i) => (i === index ? change(item) : item));
+}
+
+export function markUploading(items: readonly UploadItem[], index: number): UploadItem[] {
+  return replaceAt(items, index, (item) => ({ ...item, status: "uploading" }));
+}
+
+// A progress event belongs to the item at the current index.
+export function applyProgress(items: readonly UploadItem[], index: number, progress: TransferProgress): UploadItem[] {
+  return replaceAt(items, index, (item) => ({
+    ...item,
+    transferred: progress.transferred,
+    total: progress.total,
+    status: "uploading",
+  }));
+}
+
+export type FileOutcome = { ok: true } | { ok: false; error: string; notice: string };
+
+// What one "upload_song_batch" answer (or its failure) means for the file.
+export function outcomeOfAnswer(answer: unknown): FileOutcome {
+  const first = Array.isArray(answer) ? (answer[0] as Partial<BatchUploadResult> | undefined) : undefined;
+  if (first && first.success === true) return { ok: true };
+  const error = first && typeof first.error === "string" && first.error ? first.error : "未知错误";
+  return { ok: false, error, notice: `上传失败：${error}` };
+}
+
+export function outcomeOfCallFailure(error: string): FileOutcome {
+  return { ok: false, error, notice: `上传异常：${error}` };
+}
+
+export function applyOutcome(items: readonly UploadItem[], index: number, outcome: FileOutcome): UploadItem[] {
+  return replaceAt(items, index, (item) =>
+    outcome.ok
+      ? { ...item, status: "done", transferred: item.total === 0 ? item.transferred : item.total }
+      : { ...item, status: "failed", error: outcome.error },
+  );
+}
+
+export function queueEndNotice(success: number, failed: number): string {
+  const base = `上传完成：成功 ${success} 首`;
+  return failed > 0 ? `${base}，失败 ${failed} 首` : base;
+}
+
+function isFinished(item: UploadItem): boolean {
+  return item.status === "done" || item.status === "failed";
+}
+
+export function finishedCount(items: readonly UploadItem[]): number {
+  return items.filter(isFinished).length;
+}
+
+// The transfer runs while the queue is set, the list is not empty and not every item finished.
+export function isTransferRunning(uploading: boolean, items: readonly UploadItem[]): boolean {
+  return uploading && items.length > 0 && finishedCount(items) < items.length;
+}
+
+// The "transferring" pair of the tray tooltip, or null when the tooltip is not the queue's.
+export function trayTransferring(uploading: boolean, items: readonly UploadItem[]): [number, number] | null {
+  if (!uploading || items.length === 0) return null;
+  return [finishedCount(items), items.length];
+}
+
+// Paths from the native open dialog: a text, a list, or records that carry a path.
+export function dialogPaths(answer: unknown): string[] {
+  if (answer === null || answer === undefined) return [];
+  const list = Array.isArray(answer) ? answer : [answer];
+  const paths: string[] = [];
+  for (const entry of list) {
+    if (typeof entry === "string") paths.push(entry);
+    else if (entry && typeof entry === "object" && typeof (entry as { path?: unknown }).path === "string")
+      paths.push((entry as { path: string }).path);
+  }
+  return paths;
+}
+
+export interface TransmissionSummary {
+  header: string;
+  badge: string;
+  done: number;
+  failed: number;
+  count: number;
+  totalLine: string;
+  percentText: string;
+  percent: number;
+  current: UploadItem | null;
+}
+
+export function transmissionSummary(items: readonly UploadItem[], uploading: boolean): TransmissionSummary {
+  const done = items.filter((item) => item.status === "done").length;
+  const failed = items.filter((item) => item.status === "failed").length;
+  const count = items.length;
+  const totalBytes = items.reduce((sum, item) => sum + item.total, 0);
+  const sentBytes = items.reduce((sum, item) => sum + item.transferred, 0);
+  const finished = done + failed;
+  const header = uploading && finished < count ? "正在传输" : finished === count ? "传输完成" : "传输";
+  const badge = failed > 0 ? `${done} / ${count} · 失败 ${failed}` : `${done} / ${count}`;
+  const totalLine =
+    totalBytes > 0
+      ? `${done} / ${count} · ${formatSpacedSize(sentBytes)} / ${formatSpacedSize(totalBytes)}`
+      : `${done} / ${count}`;
+  const percent = fillPercent(sentBytes, totalBytes);
+  return {
+    header,
+    badge,
+    done,
+    failed,
+    count,
+    totalLine,
+    percent,
+    percentText: `${percent.toFixed(1)}%`,
+    current: items.find((item) => item.status === "uploading") ?? null,
+  };
+}
+
+export function itemPercentText(item: UploadItem): string {
+  return `${item.total > 0 ? Math.round((item.transferred / item.total) * 100) : 0}%`;
+}
+
+export function itemStatusLabel(status: UploadStatus): string {
+  return { uploading: "传输中", done: "已完成", failed: "失败", pending: "等待中" }[status];
+}
+
+// The right-hand text of a row of the transmission list.
+export function itemRightText(item: UploadItem): string {
+  if (item.status === "failed") return item.error ?? "";
+  if (item.status === "pending") return "等待中";
+  if (item.status === "uploading") return item.total > 0 ? `${formatSpacedSize(item.transferred)} / ${formatSpacedSize(item.total)}` : "";
+  return item.total > 0 ? formatSpacedSize(item.total) : "";
+}
