@@ -1,0 +1,27 @@
+import { useApp } from "./AppContext";
+import { ContentArea } from "./ContentArea";
+import { DebugPanel } from "./DebugPanel";
+import { MobileTabBar } from "./MobileTabBar";
+import { NoticeToast } from "./NoticeToast";
+import { DetailDialogScreen, DropOverlay, PlayerBarScreen } from "./screens";
+import { StorageStatusBar } from "./StorageStatusBar";
+import { TopBar } from "./TopBar";
+
+export function ConnectedFrame({ uploading }: { uploading: boolean }) {
+  const { mobile, playingSong, detailSong } = useApp();
+  return (
+    <>
+      {!mobile && <TopBar uploading={uploading} />}
+      <div className="launcher">
+        <ContentArea />
+        <StorageStatusBar />
+        <NoticeToast />
+        <DropOverlay />
+        {PlayerBarScreen && playingSong && <PlayerBarScreen />}
+        {DetailDialogScreen && detailSong && <DetailDialogScreen />}
+        <DebugPanel />
+      </div>
+      {mobile && <MobileTabBar uploading={uploading} />}
+    </>
+  );
+}
