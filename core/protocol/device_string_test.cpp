@@ -1,0 +1,79 @@
+#include "core/protocol/device_string.h"
+
+#include <gtest/gtest.h>
+
+#include "core/protocol/file_record.h"
+
+namespace vexan::core {
+namespace {
+
+constexpr std::size_t kSlot = file_record::kTitle;
+
+// A file record whose title slot starts with `bytes`; the next slot is filled with 'z' so a
+// 64-byte text has no terminator within reach.
+Bytes record_with_title(const Bytes& bytes) {
+  Bytes record(kFileRecordSize, 0);
+  std::copy(bytes.begin(), bytes.end(), record.begin() + kSlot);
+  std::fill_n(record.begin() + file_record::kArtist, kTextSlotSize, 'z');
+  return record;
+}
+
+Bytes utf8_bytes(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
+
+TEST(DecodeDeviceString, Fallbacks) {
+  const struct {
+    const char* name;
+    Bytes slot;
+    std::string text;
+  } cases[] = {
+      {"ascii", utf8_bytes("Hello"), "Hello"},
+      {"zero first byte hides the rest", {0x00, 'a', 'b'}, ""},
+      {"64 bytes without terminator", Bytes(64, 'a'), std::string(64, 'a')},
+      {"utf-8 beyond latin-1 stays", utf8_bytes("\xE4\xBD\xA0\xE5\xA5\xBD"),
+       "\xE4\xBD\xA0\xE5\xA5\xBD"},
+      {"utf-8 stored as its bytes is restored", {0xC3, 0x83, 0xC2, 0xA4}, "\xC3\xA4"},
+      {"latin-1 letter whose byte is no text stays", {0xC3, 0xA4}, "\xC3\xA4"},
+      {"gbk", {0xC4, 0xE3, 0xBA, 0xC3}, "\xE4\xBD\xA0\xE5\xA5\xBD"},
+      {"gbk stored as its bytes is restored",
+       {0xC3, 0x84, 0xC3, 0xA3, 0xC2, 0xBA, 0xC3, 0x83},
+       "\xE4\xBD\xA0\xE5\xA5\xBD"},
+      {"neither utf-8 nor gbk is latin-1", {0xFF, 0xFE}, "\xC3\xBF\xC3\xBE"},
+      {"incomplete gbk at the end is latin-1", {'a', 0xC4}, "a\xC3\x84"},
+      // A known cost of the restoring step: U+00DC then b reads as one GBK character.
+      {"Uber as utf-8",
+       utf8_bytes("\xC3\x9C"
+                  "ber"),
+       "\xE8\xBA\xA1"  // U+8EA1
+       "er"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decode_device_string(record_with_title(c.slot), kSlot), c.text) << c.name;
+  }
+}
+
+TEST(DecodeDeviceString, SlotOutsideTheBufferIsEmpty) {
+  const Bytes tiny = {'a', 'b', 'c'};
+  EXPECT_EQ(decode_device_string(tiny, 1), "bc");
+  EXPECT_EQ(decode_device_string(tiny, 3), "");
+  EXPECT_EQ(read_record_cstr(tiny, 10), "");
+}
+
+TEST(ReadRecordCstr, LossyUtf8UpToTheFirstZero) {
+  const struct {
+    const char* name;
+    Bytes slot;
+    std::string text;
+  } cases[] = {
+      {"text", {'I', 'N', 'T', 0, 'x'}, "INT"},
+      {"invalid byte", {'a', 0xFF}, "a\xEF\xBF\xBD"},
+      {"at most 64 bytes", Bytes(64, 'a'), std::string(64, 'a')},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(read_record_cstr(record_with_title(c.slot), kSlot), c.text) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace vexan::core
