@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace vexan::core {
+
+// What the frame scan found in a song. When `found` is 0 the other fields mean nothing.
+struct Mp3Info {
+  std::uint32_t found = 0;
+  // Whole seconds: the summed frame durations, truncated.
+  std::uint32_t duration = 0;
+  // The rest describe the first frame.
+  std::uint32_t sample_rate = 0;
+  std::uint32_t bitrate = 0;  // kbps
+  std::uint8_t layer = 0;
+  std::uint8_t channels = 0;
+
+  bool operator==(const Mp3Info&) const = default;
+};
+
+// Skips a leading ID3v2 tag and steps through the MPEG audio frames after it, frame by frame,
+// searching byte by byte only where no header stands. Never fails; allocates nothing.
+Mp3Info probe_mp3(std::span<const std::uint8_t> data);
+
+}  // namespace vexan::core

@@ -1,0 +1,136 @@
+#include "core/mp3/probe_mp3.h"
+
+#include <gtest/gtest.h>
+
+#include "core/mp3/mp3_test_frames.h"
+
+namespace vexan::core {
+namespace {
+
+using testing::append_frames;
+using testing::k128kbps44100;
+using testing::kMpeg1Layer3;
+using testing::make_id3_header;
+
+std::vector<std::uint8_t> song_of_1000_frames(std::uint8_t channel_mode) {
+  std::vector<std::uint8_t> song;
+  append_frames(song, 1000, kMpeg1Layer3, k128kbps44100, channel_mode);
+  return song;
+}
+
+const Mp3Info kStereo128{1, 26, 44100, 128, 3, 2};
+
+TEST(ProbeMp3, ThousandFramesLast26Seconds) {
+  EXPECT_EQ(probe_mp3(song_of_1000_frames(0x00)), kStereo128);
+  EXPECT_EQ(probe_mp3(song_of_1000_frames(0x40)), kStereo128);  // joint stereo
+  EXPECT_EQ(probe_mp3(song_of_1000_frames(0x80)), kStereo128);  // dual channel
+  Mp3Info mono = kStereo128;
+  mono.channels = 1;
+  EXPECT_EQ(probe_mp3(song_of_1000_frames(0xC0)), mono);
+}
+
+TEST(ProbeMp3, PaddedFramesAreSteppedOverByTheirOwnLength) {
+  std::vector<std::uint8_t> song;
+  for (int i = 0; i < 500; ++i) {
+    append_frames(song, 1, kMpeg1Layer3, k128kbps44100, 0);
+    append_frames(song, 1, kMpeg1Layer3, k128kbps44100 | 0x02, 0);
+  }
+  EXPECT_EQ(probe_mp3(song), kStereo128);
+}
+
+TEST(ProbeMp3, TagBytesAreNeverScanned) {
+  auto song = make_id3_header(4096);
+  std::vector<std::uint8_t> tag_body(4096, 0);
+  // A header-like group inside the tag that would change the first frame's values.
+  tag_body[100] = 0xFF;
+  tag_body[101] = 0xF3;
+  tag_body[102] = 0x80;
+  song.insert(song.end(), tag_body.begin(), tag_body.end());
+  const auto audio = song_of_1000_frames(0x00);
+  song.insert(song.end(), audio.begin(), audio.end());
+  EXPECT_EQ(probe_mp3(song), kStereo128);
+}
+
+TEST(ProbeMp3, UnbelievableTagSizeIsScannedFromTheStart) {
+  auto song = make_id3_header(0x1000001);
+  const auto audio = song_of_1000_frames(0x00);
+  song.insert(song.end(), audio.begin(), audio.end());
+  EXPECT_EQ(probe_mp3(song), kStereo128);
+}
+
+TEST(ProbeMp3, TagSizeOfExactlyTheLimitIsBelieved) {
+  auto song = make_id3_header(0x1000000);
+  song.resize(song.size() + 0x1000000, 0);
+  append_frames(song, 1, kMpeg1Layer3, k128kbps44100, 0);
+  const auto info = probe_mp3(song);
+  EXPECT_EQ(info.found, 1u);
+  EXPECT_EQ(info.duration, 0u);
+}
+
+TEST(ProbeMp3, NothingToFind) {
+  const std::vector<std::vector<std::uint8_t>> cases{
+      {},
+      {0xFF, 0xFB, 0x90},
+      // A tag declaring more bytes than the data holds.
+      [] {
+        auto data = make_id3_header(100);
+        append_frames(data, 10, kMpeg1Layer3, k128kbps44100, 0);
+        data.resize(109);
+        return data;
+      }(),
+      // Fewer than four bytes after the tag.
+      [] {
+        auto data = make_id3_header(0);
+        data.insert(data.end(), {0xFF, 0xFB, 0x90});
+        return data;
+      }(),
+      // Only free-format, forbidden and reserved header-like groups.
+      {0xFF, 0xFB, 0x00, 0x00, 0xFF, 0xFB, 0xF0, 0x00, 0xFF, 0xEB, 0x90, 0x00,
+       0xFF, 0xF9, 0x90, 0x00, 0xFF, 0xFB, 0x9C, 0x00, 0xFF, 0xFF, 0xFF},
+      std::vector<std::uint8_t>(5000, 0xFF),
+  };
+  for (const auto& data : cases) EXPECT_EQ(probe_mp3(data).found, 0u) << data.size();
+}
+
+TEST(ProbeMp3, FalseSyncInJunkDecidesTheAnswer) {
+  // MPEG-2 Layer III 64 kbps 22050 Hz mono: 208 bytes, then the real frames follow it.
+  std::vector<std::uint8_t> song{0x12, 0x34, 0xFF, 0xF3, 0x80, 0xC0};
+  song.resize(2 + 208, 0x00);
+  const auto audio = song_of_1000_frames(0x00);
+  song.insert(song.end(), audio.begin(), audio.end());
+  EXPECT_EQ(probe_mp3(song), (Mp3Info{1, 26, 22050, 64, 3, 1}));
+}
+
+TEST(ProbeMp3, JunkBetweenFramesIsSearchedByteByByte) {
+  std::vector<std::uint8_t> song;
+  append_frames(song, 500, kMpeg1Layer3, k128kbps44100, 0);
+  song.insert(song.end(), {0x00, 0xFF, 0x00, 0x17});
+  append_frames(song, 500, kMpeg1Layer3, k128kbps44100, 0);
+  EXPECT_EQ(probe_mp3(song), kStereo128);
+}
+
+TEST(ProbeMp3, FrameRunningPastTheEndStillCounts) {
+  // 38 frames of 26122 us fall short of one second; a 39th makes it 1.02 s, cut or whole.
+  std::vector<std::uint8_t> song;
+  append_frames(song, 38, kMpeg1Layer3, k128kbps44100, 0);
+  EXPECT_EQ(probe_mp3(song).duration, 0u);
+  append_frames(song, 1, kMpeg1Layer3, k128kbps44100, 0);
+  EXPECT_EQ(probe_mp3(song).duration, 1u);
+  song.resize(song.size() - 400);
+  EXPECT_EQ(probe_mp3(song).duration, 1u);
+  // With fewer than four bytes left no header stands there.
+  song.resize(song.size() - 15);
+  EXPECT_EQ(probe_mp3(song).duration, 0u);
+}
+
+TEST(ProbeMp3, LayerOneAndTwoDurations) {
+  std::vector<std::uint8_t> layer1;
+  append_frames(layer1, 1000, 0xFF, 0x18, 0x00);  // 12000 us each
+  EXPECT_EQ(probe_mp3(layer1), (Mp3Info{1, 12, 32000, 32, 1, 2}));
+  std::vector<std::uint8_t> layer2;
+  append_frames(layer2, 1000, 0xFD, 0xA4, 0xC0);  // 24000 us each
+  EXPECT_EQ(probe_mp3(layer2), (Mp3Info{1, 24, 48000, 192, 2, 1}));
+}
+
+}  // namespace
+}  // namespace vexan::core
