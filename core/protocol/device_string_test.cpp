@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/protocol/file_record.h"
+#include "core/protocol/utf8.h"
 
 namespace vexan::core {
 namespace {
@@ -50,6 +51,24 @@ TEST(DecodeDeviceString, Fallbacks) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(decode_device_string(record_with_title(c.slot), kSlot), c.text) << c.name;
+  }
+}
+
+// Whatever the player stored, the texts handed on are valid UTF-8.
+TEST(DecodeDeviceString, AlwaysYieldsValidUtf8) {
+  std::uint32_t seed = 1;
+  const auto next = [&seed] {
+    seed = seed * 1103515245U + 12345U;
+    return static_cast<std::uint8_t>(seed >> 16);
+  };
+  for (int round = 0; round < 20000; ++round) {
+    Bytes slot(1 + round % kTextSlotSize);
+    for (auto& b : slot) {
+      // Mostly high bytes, where the decoders branch.
+      b = static_cast<std::uint8_t>(next() | (round % 3 ? 0x80 : 0));
+    }
+    const std::string text = decode_device_string(record_with_title(slot), kSlot);
+    ASSERT_TRUE(is_valid_utf8(as_bytes(text))) << round;
   }
 }
 

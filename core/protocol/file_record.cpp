@@ -69,6 +69,9 @@ Bytes build_file_record(const RioFile& file) {
 }
 
 void patch_file_record(std::span<std::uint8_t> record, const FileRecordPatch& patch) {
+  // Callers check the size where a record comes from outside; a shorter buffer is left
+  // untouched rather than written past its end.
+  if (record.size() < kFileRecordSize) return;
   for (const auto& field : kNumbers) {
     if (const auto& value = patch.*field.patch) write_u32_le(record, field.offset, *value);
   }

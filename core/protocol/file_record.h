@@ -83,8 +83,8 @@ Result<RioFile> parse_rio_file(ByteView buffer);
 // each text cut to the longest whole-character prefix of at most 64 bytes.
 Bytes build_file_record(const RioFile& file);
 
-// Changes `record` (2048 bytes) in place: `bits` is stored with bit 0 cleared and bits 4 and 8
-// set; texts are cut as in build_file_record.
+// Changes `record` (2048 bytes; a shorter buffer is left as it is) in place: `bits` is stored with
+// bit 0 cleared and bits 4 and 8 set; texts are cut as in build_file_record.
 void patch_file_record(std::span<std::uint8_t> record, const FileRecordPatch& patch);
 
 // A patch that names every field of `file`: applied to a raw record it writes every field

@@ -88,6 +88,10 @@ TEST(FileRecord, PatchKeepsWhatItDoesNotName) {
 
   patch_file_record(record, {});
   EXPECT_EQ(record, want);
+
+  Bytes short_record(100, 0xAB);
+  patch_file_record(short_record, {.title = "New", .bits = 0});
+  EXPECT_EQ(short_record, Bytes(100, 0xAB));
 }
 
 TEST(FileRecord, TextsAreCutOnCharacterBoundaries) {
