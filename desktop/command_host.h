@@ -4,7 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "desktop/command_host_options.h"
+#include "desktop/device_state.h"
 #include "desktop/shell_port.h"
+#include "desktop/state_registry.h"
 #include "transport_usb/usb_bus.h"
 
 namespace vexan::desktop {
@@ -14,6 +17,8 @@ namespace vexan::desktop {
 class CommandHost {
  public:
   CommandHost(ShellPort& shell, std::unique_ptr<usb::UsbBus> usb_bus);
+  CommandHost(ShellPort& shell, std::unique_ptr<usb::UsbBus> usb_bus, CommandHostOptions options);
+  // Waits for the commands still running, then drops the shared states.
   ~CommandHost();
   CommandHost(const CommandHost&) = delete;
   CommandHost& operator=(const CommandHost&) = delete;
@@ -22,6 +27,11 @@ class CommandHost {
   // exactly once. False when it is not: nothing is answered, the shell answers the page itself.
   // Never blocks.
   bool dispatch_command(std::string_view name, std::string args_json, Resolver resolve);
+
+  // The shared device state (the WebDAV server takes its device part).
+  DeviceState& device_state();
+  // Where the shell registers the shared states of later commands (audio, WebDAV, ...).
+  StateRegistry& states();
 
  private:
   struct Impl;

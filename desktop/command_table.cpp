@@ -1,0 +1,39 @@
+#include "desktop/command_table.h"
+
+#include <algorithm>
+#include <array>
+
+#include "desktop/connection_commands.h"
+#include "desktop/listing_commands.h"
+#include "desktop/mp3_path_collector.h"
+#include "desktop/tray_tooltip.h"
+
+namespace vexan::desktop {
+namespace {
+
+// One line per command; a new command is one more line here.
+constexpr std::array kCommands = {
+    CommandSpec{"list_usb_devices", list_usb_devices},
+    CommandSpec{"open_device", open_device},
+    CommandSpec{"open_device_force", open_device_force},
+    CommandSpec{"is_connected", is_connected},
+    CommandSpec{"list_songs", list_songs},
+    CommandSpec{"list_playlists", list_playlists},
+    CommandSpec{"get_storage", get_storage},
+    CommandSpec{"close_device", close_device},
+    CommandSpec{"expand_paths", expand_paths},
+    CommandSpec{"update_tray_tooltip", update_tray_tooltip},
+};
+
+}  // namespace
+
+std::span<const CommandSpec> command_table() {
+  return kCommands;
+}
+
+const CommandSpec* find_command(std::string_view name) {
+  const auto it = std::ranges::find(kCommands, name, &CommandSpec::name);
+  return it == kCommands.end() ? nullptr : &*it;
+}
+
+}  // namespace vexan::desktop
