@@ -2,6 +2,8 @@
 // state through useApp(); the upload queue wraps the connected frame.
 export { ConnectScreen } from "./connect/ConnectScreen";
 export { SongsPage } from "./songs/SongsPage";
+export { PlayerBar } from "./songs/PlayerBar";
+export { DetailDialog } from "./songs/DetailDialog";
 export { PlaylistsPage } from "./playlists/PlaylistsPage";
 export { DevicePage } from "./device/DevicePage";
 export { UploadPage } from "./upload/UploadPage";

@@ -1,3 +1,105 @@
+// Route "transmission": the upload list with its progress.
+
+import { useApp } from "../../app/AppContext";
+import { fillPercent, formatSpacedSize } from "../shared/format";
+import { itemPercentText, itemRightText, itemStatusLabel, transmissionSummary, type UploadItem } from "./queueModel";
+import { useUploadQueue } from "./UploadQueueProvider";
+
+function Bar({ percent }: { percent: number }) {
+  return (
+    <div className="progress-track">
+      <div className="progress-fill" style={{ width: `${percent}%` }} />
+    </div>
+  );
+}
+
+function statusClass(item: UploadItem): string {
+  return item.status === "done" ? "status-done" : item.status === "failed" ? "status-failed" : `status-${item.status}`;
+}
+
+export function TransmissionPane() {
+  const { notice } = useApp();
+  const { uploadFiles, uploading } = useUploadQueue();
+
+  if (uploadFiles.length === 0) {
+    return (
+      <div className="pane transmission-pane">
+        <div className="pane-header">
+          <span className="pane-title">传输</span>
+        </div>
+        <div className="transmission-empty">
+          <div className="transmission-empty-title">暂无传输任务</div>
+          <div className="transmission-empty-hint">
+            切换到「上传」标签页，拖入 MP3 文件或选择文件后，传输进度会自动显示在此页面。
+          </div>
+        </div>
+      </div>
+    );
+  }
+
+  const summary = transmissionSummary(uploadFiles, uploading);
+  const current = summary.current;
+  return (
+    <div className="pane transmission-pane">
+      <div className="pane-header">
+        <span className="pane-title">{summary.header}</span>
+        <span className="transmission-badge">{summary.badge}</span>
+      </div>
+      <div className="transmission-summary">
+        <div className="transmission-summary-line">
+          <span>总进度</span>
+          <span className="tabular">{summary.totalLine}</span>
+          <span className="percent">{summary.percentText}</span>
+        </div>
+        <Bar percent={summary.percent} />
+        {notice && <div className="transmission-notice">{notice}</div>}
+      </div>
+      {current && (
+        <div className="current-file">
+          <div className="current-file-line">
+            <span className="current-file-name" title={current.name}>
+              {current.name}
+            </span>
+            <span className="percent">{itemPercentText(current)}</span>
+          </div>
+          <Bar percent={fillPercent(current.transferred, current.total)} />
+          {current.total > 0 && (
+            <div className="current-file-bytes tabular">
+              {formatSpacedSize(current.transferred)} / {formatSpacedSize(current.total)}
+            </div>
+          )}
+        </div>
+      )}
+      <div className="table-scroll">
+        <table className="song-table transmission-table">
+          <thead>
+            <tr>
+              <th>文件名</th>
+              <th className="col-status">状态</th>
+              <th className="col-progress" />
+              <th className="col-bytes" />
+            </tr>
+          </thead>
+          <tbody>
+            {uploadFiles.map((item, index) => (
+              <tr key={`${index}:${item.name}`} className={item.status === "failed" ? "failed" : item.status}>
+                <td title={item.name}>{item.name}</td>
+                <td className={`col-status ${statusClass(item)}`}>{itemStatusLabel(item.status)}</td>
+                <td className="col-progress">
+                  <Bar percent={fillPercent(item.transferred, item.total)} />
+                </td>
+                <td className="col-bytes tabular" title={item.status === "failed" ? item.error : undefined}>
+                  {itemRightText(item)}
+                </td>
+              </tr>
+            ))}
+          </tbody>
+        </table>
+      </div>
+    </div>
+  );
+}
+
 export function TransmissionPage() {
-  return <div className="pane" />;
+  return <TransmissionPane />;
 }

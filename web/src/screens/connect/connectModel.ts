@@ -1,0 +1,36 @@
+// Rules of the connect screen that do not need a view.
+
+import type { UsbDeviceInfo } from "../shared/types";
+
+export const SCAN_INTERVAL_MS = 8000;
+export const SCAN_RESTART_DELAY_MS = 1000;
+export const MOBILE_FIRST_ATTEMPT_MS = 500;
+
+// Only Diamond devices get a button, in the order answered.
+export function diamondDevices(answer: unknown): UsbDeviceInfo[] {
+  return Array.isArray(answer) ? (answer as UsbDeviceInfo[]).filter((device) => device && device.is_diamond === true) : [];
+}
+
+// The force-add list: Diamond devices first, the others keep their order.
+export function diamondFirst(answer: unknown): UsbDeviceInfo[] {
+  const all = Array.isArray(answer) ? (answer as UsbDeviceInfo[]).filter((device) => device && typeof device === "object") : [];
+  return [...all.filter((d) => d.is_diamond === true), ...all.filter((d) => d.is_diamond !== true)];
+}
+
+export function orbLabel(device: UsbDeviceInfo): string {
+  return device.name || "Rio";
+}
+
+export function orbTitle(device: UsbDeviceInfo): string {
+  return `${orbLabel(device)} · VID ${device.vid} PID ${device.pid}`;
+}
+
+export function forceAddLine(device: UsbDeviceInfo): string {
+  const base = `VID ${device.vid} · PID ${device.pid}`;
+  return device.manufacturer ? `${base} · ${device.manufacturer}` : base;
+}
+
+// Delay before the next automatic attempt after `failures` failed ones (mobile layout).
+export function mobileRetryDelay(failures: number): number {
+  return failures <= 3 ? 500 : 2000;
+}

@@ -1,0 +1,131 @@
+// One playlist's songs; replaces the list while the playlist is open.
+
+import { useCallback, useEffect, useRef, useState, type MouseEvent } from "react";
+import { useApp } from "../../app/AppContext";
+import { ContextMenu, type MenuEntry } from "../shared/ContextMenu";
+import { formatDurationCell, formatShortSize } from "../shared/format";
+import { useGone } from "../shared/hooks";
+import { playlistDisplayName, songDisplayTitle } from "../shared/names";
+import { RenameDialog } from "../shared/RenameDialog";
+import { entryKey, errorText, type SongEntry } from "../shared/types";
+import { UnitBadge } from "../shared/UnitSwitch";
+
+interface MenuState {
+  x: number;
+  y: number;
+  song: SongEntry;
+}
+
+export function PlaylistDetail({ playlist, onBack }: { playlist: SongEntry; onBack: () => void }) {
+  const { callCommand, notify, playSong, showDetail } = useApp();
+  const gone = useGone();
+  const [songs, setSongs] = useState<SongEntry[]>([]);
+  const [loading, setLoading] = useState(false);
+  const [menu, setMenu] = useState<MenuState | null>(null);
+  const [renaming, setRenaming] = useState<SongEntry | null>(null);
+  const loadRun = useRef(0);
+
+  const load = useCallback(async () => {
+    const run = ++loadRun.current;
+    setLoading(true);
+    notify(null);
+    try {
+      const answer = await callCommand<SongEntry[]>("list_playlist_songs", {
+        playlistFileNo: playlist.file_no,
+        memUnit: playlist.mem_unit,
+      });
+      if (!gone.current && run === loadRun.current) setSongs(Array.isArray(answer) ? answer : []);
+    } catch (error) {
+      if (!gone.current) notify(`加载歌单内容失败: ${errorText(error)}`);
+    }
+    if (!gone.current && run === loadRun.current) setLoading(false);
+  }, [callCommand, notify, playlist, gone]);
+
+  useEffect(() => {
+    void load();
+  }, [load]);
+
+  const menuEntries = (song: SongEntry): MenuEntry[] => [
+    { label: "播放试听", action: () => void playSong(song) },
+    { label: "加入歌单", action: () => notify("歌单内歌曲无需再添加到歌单") },
+    { label: "详细信息", action: () => showDetail(song) },
+    "rule",
+    { label: "重命名", action: () => setRenaming(song) },
+    { label: "下载到本地", action: () => notify("请在歌曲页面下载") },
+    {
+      label: "修复编码",
+      action: async () => {
+        try {
+          await callCommand("repair_song_encoding", { fileNo: song.file_no, memUnit: song.mem_unit });
+          notify("编码已修复");
+          if (!gone.current) void load();
+        } catch (error) {
+          notify(`修复失败：${errorText(error)}`);
+        }
+      },
+    },
+    "rule",
+    { label: "删除", danger: true, action: () => notify("请在歌曲页面删除") },
+  ];
+
+  const onContextMenu = (song: SongEntry, event: MouseEvent) => {
+    event.preventDefault();
+    event.stopPropagation();
+    setMenu({ x: event.clientX, y: event.clientY, song });
+  };
+
+  let body;
+  if (loading) body = <div className="loading-text">加载中…</div>;
+  else if (songs.length === 0) body = <div className="empty-text">歌单为空</div>;
+  else
+    body = (
+      <div className="table-scroll">
+        <table className="song-table">
+          <thead>
+            <tr>
+              <th className="col-title">标题</th>
+              <th className="col-duration">时长</th>
+              <th className="col-size">大小</th>
+              <th className="col-unit">存储</th>
+            </tr>
+          </thead>
+          <tbody>
+            {songs.map((song, index) => (
+              <tr
+                key={`${entryKey(song)}#${index}`}
+                onDoubleClick={() => void playSong(song)}
+                onContextMenu={(event) => onContextMenu(song, event)}
+              >
+                <td className="col-title">{songDisplayTitle(song)}</td>
+                <td className="col-duration">{formatDurationCell(song.time)}</td>
+                <td className="col-size">{formatShortSize(song.size)}</td>
+                <td className="col-unit">
+                  <UnitBadge memUnit={song.mem_unit} />
+                </td>
+              </tr>
+            ))}
+          </tbody>
+        </table>
+      </div>
+    );
+
+  return (
+    <div className="pane playlist-detail">
+      <div className="detail-header">
+        <button type="button" className="back-btn" title="返回" onClick={onBack}>
+          ←
+        </button>
+        <span className="pane-title">{playlistDisplayName(playlist)}</span>
+        <UnitBadge memUnit={playlist.mem_unit} />
+        <span className="detail-count">{songs.length} 首</span>
+        <span className="toolbar-spacer" />
+        <button type="button" className="refresh-btn" title="刷新" disabled={loading} onClick={() => void load()}>
+          刷新
+        </button>
+      </div>
+      {body}
+      {menu && <ContextMenu x={menu.x} y={menu.y} entries={menuEntries(menu.song)} onClose={() => setMenu(null)} />}
+      {renaming && <RenameDialog song={renaming} onClose={() => setRenaming(null)} onRenamed={() => void load()} />}
+    </div>
+  );
+}

@@ -1,0 +1,83 @@
+// Chooses the playlist that the chosen songs are added to.
+
+import { useApp } from "../../app/AppContext";
+import { formatShortSize } from "./format";
+import { Modal } from "./Modal";
+import { playlistDisplayName } from "./names";
+import { countNotice } from "./selection";
+import { entryKey, type SongEntry } from "./types";
+import { UnitBadge } from "./UnitSwitch";
+
+interface PlaylistPickerProps {
+  songs: SongEntry[];
+  onClose: () => void;
+  onDone: () => void; // clears the selection
+}
+
+export function PlaylistPicker({ songs, onClose, onDone }: PlaylistPickerProps) {
+  const { callCommand, notify, playlistsCache, reloadPlaylists } = useApp();
+
+  const add = async (playlist: SongEntry) => {
+    onClose();
+    let success = 0;
+    let failed = 0;
+    for (const song of songs) {
+      try {
+        await callCommand("add_song_to_playlist", {
+          songFileNo: song.file_no,
+          songMemUnit: song.mem_unit,
+          playlistFileNo: playlist.file_no,
+          playlistMemUnit: playlist.mem_unit,
+        });
+        success += 1;
+      } catch {
+        failed += 1;
+      }
+    }
+    notify(countNotice("加入歌单完成", success, failed, "项"));
+    onDone();
+  };
+
+  return (
+    <Modal
+      title="选择目标歌单"
+      className="playlist-picker"
+      onClose={onClose}
+      footer={
+        <>
+          <button type="button" className="modal-btn" onClick={() => void reloadPlaylists()}>
+            刷新歌单
+          </button>
+          <button type="button" className="modal-btn" onClick={onClose}>
+            取消
+          </button>
+        </>
+      }
+    >
+      {playlistsCache.length === 0 ? (
+        <div className="empty-text">暂无歌单，请先创建</div>
+      ) : (
+        <table className="song-table">
+          <thead>
+            <tr>
+              <th>歌单名</th>
+              <th className="col-size">大小</th>
+              <th className="col-unit">存储</th>
+            </tr>
+          </thead>
+          <tbody>
+            {playlistsCache.map((playlist) => (
+              <tr key={entryKey(playlist)} onClick={() => void add(playlist)}>
+                <td>{playlistDisplayName(playlist)}</td>
+                <td className="col-size">{formatShortSize(playlist.size)}</td>
+                <td className="col-unit">
+                  <UnitBadge memUnit={playlist.mem_unit} />
+                </td>
+              </tr>
+            ))}
+          </tbody>
+        </table>
+      )}
+    </Modal>
+  );
+}

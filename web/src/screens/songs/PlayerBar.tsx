@@ -1,0 +1,84 @@
+// The player bar at the bottom of the launcher (hosted by the root view while a song plays).
+
+import { useEffect, useState } from "react";
+import { useApp } from "../../app/AppContext";
+import { fillPercent, formatDuration, unitBadge } from "../shared/format";
+import { songDisplayTitle } from "../shared/names";
+import type { PlaybackState } from "../shared/types";
+
+export const PLAYBACK_POLL_MS = 500;
+
+const IDLE: PlaybackState = { is_playing: false, position: 0, duration: 0, is_loading: false };
+
+function seconds(value: number | null | undefined): number {
+  return typeof value === "number" && Number.isFinite(value) && value > 0 ? value : 0;
+}
+
+export function PlayerBar() {
+  const { playingSong, callCommand, closePlayer } = useApp();
+  const [state, setState] = useState<PlaybackState>(IDLE);
+  const shown = playingSong !== null;
+
+  useEffect(() => {
+    if (!shown) return;
+    let gone = false;
+    const timer = window.setInterval(() => {
+      callCommand<PlaybackState>("get_playback_state")
+        .then((answer) => {
+          if (!gone && answer && typeof answer === "object") setState(answer);
+        })
+        .catch(() => {});
+    }, PLAYBACK_POLL_MS);
+    return () => {
+      gone = true;
+      window.clearInterval(timer);
+    };
+  }, [shown, callCommand]);
+
+  if (!playingSong) return null;
+  const position = seconds(state.position);
+  const duration = seconds(state.duration);
+  const send = (name: string) => void callCommand(name).catch(() => {});
+
+  return (
+    <div className="player-bar">
+      <div className="player-info">
+        <div className="player-title">{songDisplayTitle(playingSong)}</div>
+        <div className="player-sub">
+          {state.is_loading ? "加载中..." : `${playingSong.artist || "—"} · ${unitBadge(playingSong.mem_unit)}`}
+        </div>
+      </div>
+      <div className="player-controls">
+        <button
+          type="button"
+          className="player-btn"
+          title={state.is_playing ? "暂停" : "继续"}
+          aria-label={state.is_playing ? "暂停" : "播放"}
+          disabled={state.is_loading}
+          onClick={() => send(state.is_playing ? "pause_audio" : "resume_audio")}
+        >
+          {state.is_playing ? "❚❚" : "▶"}
+        </button>
+        <button type="button" className="player-btn" title="停止" disabled={state.is_loading} onClick={() => send("stop_audio")}>
+          ■
+        </button>
+      </div>
+      <span className="player-time tabular">{formatDuration(position)}</span>
+      <div className="player-progress progress-track">
+        <div className="progress-fill" style={{ width: `${fillPercent(position, duration)}%` }} />
+      </div>
+      <span className="player-time tabular">{formatDuration(duration)}</span>
+      <button
+        type="button"
+        className="player-close"
+        title="关闭"
+        onClick={() => {
+          send("stop_audio");
+          closePlayer();
+        }}
+      >
+        ×
+      </button>
+    </div>
+  );
+}

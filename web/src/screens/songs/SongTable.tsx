@@ -1,0 +1,133 @@
+// The desktop song table: only the visible rows and a few on each side are drawn.
+
+import { useEffect, useLayoutEffect, useRef, useState, type MouseEvent } from "react";
+import { formatBitRate, formatDurationCell, formatShortSize } from "../shared/format";
+import { songDisplayTitle } from "../shared/names";
+import { entryKey, type SongEntry } from "../shared/types";
+import { UnitBadge } from "../shared/UnitSwitch";
+import { DEFAULT_VIEW_HEIGHT, ROW_HEIGHT, scrollTargetForRow, visibleRowRange } from "../shared/virtualRows";
+
+export interface RowHandlers {
+  onRowClick: (index: number, event: MouseEvent) => void;
+  onRowDoubleClick: (song: SongEntry) => void;
+  onRowContextMenu: (song: SongEntry, event: MouseEvent) => void;
+}
+
+interface SongTableProps extends RowHandlers {
+  songs: readonly SongEntry[];
+  selected: ReadonlySet<string>;
+  highlight: number;
+}
+
+export function SongTable({ songs, selected, highlight, onRowClick, onRowDoubleClick, onRowContextMenu }: SongTableProps) {
+  const box = useRef<HTMLDivElement>(null);
+  const [scrollTop, setScrollTop] = useState(0);
+  const [viewHeight, setViewHeight] = useState(DEFAULT_VIEW_HEIGHT);
+
+  useLayoutEffect(() => {
+    const element = box.current;
+    if (!element) return;
+    const measure = () => {
+      if (element.clientHeight > 0) setViewHeight(element.clientHeight);
+    };
+    measure();
+    if (typeof ResizeObserver === "undefined") return;
+    const observer = new ResizeObserver(measure);
+    observer.observe(element);
+    return () => observer.disconnect();
+  }, []);
+
+  useEffect(() => {
+    const element = box.current;
+    if (!element || highlight < 0) return;
+    const target = scrollTargetForRow(highlight, element.scrollTop, viewHeight);
+    if (target !== null && typeof element.scrollTo === "function") element.scrollTo({ top: target, behavior: "smooth" });
+  }, [highlight, viewHeight]);
+
+  const range = visibleRowRange(scrollTop, viewHeight, songs.length);
+  const rows = songs.slice(range.first, range.end);
+
+  return (
+    <div className="table-scroll" ref={box} onScroll={(event) => setScrollTop(event.currentTarget.scrollTop)}>
+      <table className="song-table">
+        <thead>
+          <tr>
+            <th className="col-title">标题</th>
+            <th className="col-duration">时长</th>
+            <th className="col-size">大小</th>
+            <th className="col-bitrate">比特率</th>
+            <th className="col-unit">存储</th>
+          </tr>
+        </thead>
+        <tbody>
+          {range.topSpacer > 0 && (
+            <tr className="spacer" style={{ height: range.topSpacer }}>
+              <td colSpan={5} />
+            </tr>
+          )}
+          {rows.map((song, offset) => {
+            const index = range.first + offset;
+            const key = entryKey(song);
+            const checked = selected.has(key);
+            const classes = [index === highlight ? "active" : "", checked ? "checked" : ""].filter(Boolean).join(" ");
+            return (
+              <tr
+                key={key}
+                className={classes || undefined}
+                style={{ height: ROW_HEIGHT }}
+                onClick={(event) => onRowClick(index, event)}
+                onDoubleClick={() => onRowDoubleClick(song)}
+                onContextMenu={(event) => onRowContextMenu(song, event)}
+              >
+                <td className="col-title">
+                  <span className={`check-box${checked ? " checked" : ""}`}>{checked ? "✓" : ""}</span>{" "}
+                  <span className="song-title">{songDisplayTitle(song)}</span>
+                </td>
+                <td className="col-duration">{formatDurationCell(song.time)}</td>
+                <td className="col-size">{formatShortSize(song.size)}</td>
+                <td className="col-bitrate">{formatBitRate(song.bit_rate)}</td>
+                <td className="col-unit">
+                  <UnitBadge memUnit={song.mem_unit} />
+                </td>
+              </tr>
+            );
+          })}
+          {range.bottomSpacer > 0 && (
+            <tr className="spacer" style={{ height: range.bottomSpacer }}>
+              <td colSpan={5} />
+            </tr>
+          )}
+        </tbody>
+      </table>
+    </div>
+  );
+}
+
+export function MobileSongCards({ songs, selected, highlight, onRowClick, onRowDoubleClick, onRowContextMenu }: SongTableProps) {
+  return (
+    <div className="mobile-song-list">
+      {songs.map((song, index) => {
+        const key = entryKey(song);
+        const classes = ["mobile-song-card", index === highlight ? "active" : "", selected.has(key) ? "checked" : ""]
+          .filter(Boolean)
+          .join(" ");
+        return (
+          <div
+            key={key}
+            className={classes}
+            onClick={(event) => onRowClick(index, event)}
+            onDoubleClick={() => onRowDoubleClick(song)}
+            onContextMenu={(event) => onRowContextMenu(song, event)}
+          >
+            <div className="mobile-song-main">
+              <div className="mobile-song-title">{songDisplayTitle(song)}</div>
+              <div className="mobile-song-artist">{song.artist || "—"}</div>
+            </div>
+            <UnitBadge memUnit={song.mem_unit} short />
+            <span className="mobile-song-time tabular">{formatDurationCell(song.time)}</span>
+          </div>
+        );
+      })}
+    </div>
+  );
+}
