@@ -30,7 +30,8 @@ export default defineConfig({
       output: {
         entryFileNames: "assets/[name].js",
         chunkFileNames: "assets/[name].js",
-        assetFileNames: "assets/[name][extname]",
+        // Everything that is not script is the one style sheet (the font is served by the shell).
+        assetFileNames: (asset) => (asset.names.some((name) => name.endsWith(".css")) ? "assets/index.css" : "assets/[name][extname]"),
       },
     },
   },

@@ -11,7 +11,8 @@ interface QueueView {
   uploadFiles?: readonly { status: string }[];
 }
 
-function RootView() {
+// The root view: the title bar, then the connect screen or the connected frame.
+export function RootView() {
   const { connected, mobile, route } = useApp();
   const queue = useUploadQueue() as QueueView;
   const transferring = transferRuns(queue.uploading, queue.uploadFiles);

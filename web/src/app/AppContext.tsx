@@ -6,7 +6,7 @@
 // (items with a `status`) from useUploadQueue(). The launcher renders `DropOverlay`, and also
 // `PlayerBar` and `DetailDialog` when screens/index.ts exports them.
 
-import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { createContext, useCallback, useContext, useEffect, useRef, useState, type ReactNode } from "react";
 import { callCommand as bridgeCall, isDemoMode, setDemoMode, type CommandArgs } from "./commandBridge";
 import { applyRoute, routeOf, type Route } from "./routes";
 import { loadSettings, storeSettings, type UiSettings } from "./settings";
@@ -398,8 +398,8 @@ export function AppProvider({ children }: { children?: ReactNode }) {
     }
   }, []);
 
-  const value = useMemo<AppContextValue>(
-    () => ({
+  // Every state change renders the provider anew, so the value is rebuilt each time anyway.
+  const value: AppContextValue = {
       callCommand,
       notice,
       notify: setNotice,
@@ -442,42 +442,7 @@ export function AppProvider({ children }: { children?: ReactNode }) {
       openForceAdd: () => setForceAddOpen(true),
       closeForceAdd: () => setForceAddOpen(false),
       appVersion,
-    }),
-    [
-      callCommand,
-      notice,
-      connected,
-      connecting,
-      demoMode,
-      connect,
-      connectForce,
-      enterConnected,
-      disconnect,
-      enterDemo,
-      model,
-      storage,
-      refreshStorage,
-      refreshKey,
-      playlistsCache,
-      reloadPlaylists,
-      paginate,
-      mobile,
-      route,
-      navigate,
-      settings,
-      saveSettings,
-      updateSettings,
-      playingSong,
-      playSong,
-      detailSong,
-      webdav,
-      webdavBusy,
-      toggleWebdav,
-      debugShown,
-      forceAddOpen,
-      appVersion,
-    ],
-  );
+    };
 
   return (
     <AppContext.Provider value={value}>
