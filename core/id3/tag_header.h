@@ -24,3 +24,14 @@ inline std::optional<std::uint32_t> id3v2_declared_size(std::span<const std::uin
 }
 
 }  // namespace vexan::core
+
+namespace vexan::core {
+
+// The tag size S when the data holds a whole believable tag: 10 + S bytes at most the data.
+inline std::optional<std::uint32_t> id3v2_tag_size(std::span<const std::uint8_t> data) {
+  const auto size = id3v2_declared_size(data);
+  if (!size || kId3HeaderSize + std::size_t{*size} > data.size()) return std::nullopt;
+  return size;
+}
+
+}  // namespace vexan::core

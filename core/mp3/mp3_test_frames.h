@@ -22,20 +22,6 @@ inline void append_frames(std::vector<std::uint8_t>& out, std::size_t count, std
   for (std::size_t i = 0; i < count; ++i) out.insert(out.end(), frame.begin(), frame.end());
 }
 
-// The ten header bytes of an ID3v2.4 tag declaring `size` bytes of frames.
-inline std::vector<std::uint8_t> make_id3_header(std::uint32_t size) {
-  return {'I',
-          'D',
-          '3',
-          4,
-          0,
-          0,
-          static_cast<std::uint8_t>((size >> 21) & 0x7F),
-          static_cast<std::uint8_t>((size >> 14) & 0x7F),
-          static_cast<std::uint8_t>((size >> 7) & 0x7F),
-          static_cast<std::uint8_t>(size & 0x7F)};
-}
-
 // MPEG-1 Layer III, 128 kbps, 44100 Hz.
 inline constexpr std::uint8_t kMpeg1Layer3 = 0xFB;
 inline constexpr std::uint8_t k128kbps44100 = 0x90;

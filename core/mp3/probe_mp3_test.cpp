@@ -2,15 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "core/id3/id3_test_tag.h"
 #include "core/mp3/mp3_test_frames.h"
 
 namespace vexan::core {
 namespace {
 
 using testing::append_frames;
+using testing::id3_header;
 using testing::k128kbps44100;
 using testing::kMpeg1Layer3;
-using testing::make_id3_header;
 
 std::vector<std::uint8_t> song_of_1000_frames(std::uint8_t channel_mode) {
   std::vector<std::uint8_t> song;
@@ -39,7 +40,7 @@ TEST(ProbeMp3, PaddedFramesAreSteppedOverByTheirOwnLength) {
 }
 
 TEST(ProbeMp3, TagBytesAreNeverScanned) {
-  auto song = make_id3_header(4096);
+  auto song = id3_header(4096);
   std::vector<std::uint8_t> tag_body(4096, 0);
   // A header-like group inside the tag that would change the first frame's values.
   tag_body[100] = 0xFF;
@@ -52,14 +53,14 @@ TEST(ProbeMp3, TagBytesAreNeverScanned) {
 }
 
 TEST(ProbeMp3, UnbelievableTagSizeIsScannedFromTheStart) {
-  auto song = make_id3_header(0x1000001);
+  auto song = id3_header(0x1000001);
   const auto audio = song_of_1000_frames(0x00);
   song.insert(song.end(), audio.begin(), audio.end());
   EXPECT_EQ(probe_mp3(song), kStereo128);
 }
 
 TEST(ProbeMp3, TagSizeOfExactlyTheLimitIsBelieved) {
-  auto song = make_id3_header(0x1000000);
+  auto song = id3_header(0x1000000);
   song.resize(song.size() + 0x1000000, 0);
   append_frames(song, 1, kMpeg1Layer3, k128kbps44100, 0);
   const auto info = probe_mp3(song);
@@ -73,14 +74,14 @@ TEST(ProbeMp3, NothingToFind) {
       {0xFF, 0xFB, 0x90},
       // A tag declaring more bytes than the data holds.
       [] {
-        auto data = make_id3_header(100);
+        auto data = id3_header(100);
         append_frames(data, 10, kMpeg1Layer3, k128kbps44100, 0);
         data.resize(109);
         return data;
       }(),
       // Fewer than four bytes after the tag.
       [] {
-        auto data = make_id3_header(0);
+        auto data = id3_header(0);
         data.insert(data.end(), {0xFF, 0xFB, 0x90});
         return data;
       }(),
