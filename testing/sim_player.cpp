@@ -7,30 +7,27 @@
 #include <fmt/format.h>
 
 #include "core/protocol/block_crc.h"
+#include "core/protocol/byte_order.h"
+#include "core/protocol/file_record.h"
+#include "core/protocol/mem_record.h"
 #include "core/protocol/tokens.h"
 
 namespace vexan::testing {
 namespace {
 
-constexpr std::size_t kRecordSize = 2048;
-constexpr std::size_t kMemRecordSize = 256;
-constexpr std::size_t kReplySize = 64;
+constexpr std::size_t kRecordSize = core::kFileRecordSize;
+constexpr std::size_t kReplySize = core::kTokenPacketSize;
 constexpr std::size_t kStatusSize = 12;
-constexpr std::size_t kTitleOffset = 256;
+constexpr std::size_t kTitleOffset = core::file_record::kTitle;
 constexpr std::size_t kTextSize = 64;
 
+// Records in the sim are always whole; a short buffer reads as zero.
 std::uint32_t get_le32(ByteView bytes, std::size_t offset) {
-  if (bytes.size() < offset + 4) return 0;
-  return static_cast<std::uint32_t>(bytes[offset]) |
-         static_cast<std::uint32_t>(bytes[offset + 1]) << 8 |
-         static_cast<std::uint32_t>(bytes[offset + 2]) << 16 |
-         static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
+  return bytes.size() < offset + 4 ? 0 : core::read_u32_le(bytes, offset);
 }
 
 void put_le32(Bytes& bytes, std::size_t offset, std::uint32_t value) {
-  for (std::size_t i = 0; i < 4; ++i) {
-    bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
-  }
+  core::write_u32_le(bytes, offset, value);
 }
 
 void put_text(Bytes& bytes, std::size_t offset, const std::string& text) {
@@ -52,20 +49,21 @@ Bytes token_reply(std::string_view token) {
 }
 
 Bytes build_record(std::uint32_t file_no, const SimFileInfo& info, std::uint32_t size) {
+  namespace at = core::file_record;
   Bytes record(kRecordSize, 0);
-  put_le32(record, 0, file_no);
-  put_le32(record, 4, info.word_4);
-  put_le32(record, 8, size);
-  put_le32(record, 12, info.time);
-  put_le32(record, 16, info.mod_date);
-  put_le32(record, 20, info.bits);
-  put_le32(record, 24, info.type);
-  put_le32(record, 36, info.word_36);
-  put_le32(record, 40, info.bit_rate);
-  put_text(record, 192, info.name);
-  put_text(record, 256, info.title);
-  put_text(record, 320, info.artist);
-  put_text(record, 384, info.album);
+  put_le32(record, at::kFileNo, file_no);
+  put_le32(record, at::kWord4, info.word_4);
+  put_le32(record, at::kSize, size);
+  put_le32(record, at::kTime, info.time);
+  put_le32(record, at::kModDate, info.mod_date);
+  put_le32(record, at::kBits, info.bits);
+  put_le32(record, at::kType, info.type);
+  put_le32(record, at::kWord36, info.word_36);
+  put_le32(record, at::kBitRate, info.bit_rate);
+  put_text(record, at::kName, info.name);
+  put_text(record, at::kTitle, info.title);
+  put_text(record, at::kArtist, info.artist);
+  put_text(record, at::kAlbum, info.album);
   return record;
 }
 
@@ -338,10 +336,10 @@ bool SimPlayer::handle_bulk_out(ByteView data) {
 
 void SimPlayer::finish_write(ByteView received) {
   Bytes record(received.begin(), received.end());
-  const std::uint32_t size = get_le32(record, 8);
+  const std::uint32_t size = get_le32(record, core::file_record::kSize);
   Bytes data = std::move(transfer_.data);
   if (data.size() > size) data.resize(size);
-  if (mod_date_override_) put_le32(record, 16, *mod_date_override_);
+  if (mod_date_override_) put_le32(record, core::file_record::kModDate, *mod_date_override_);
   Unit& unit = units_[transfer_.unit];
 
   if (transfer_.overwrite) {
@@ -365,7 +363,7 @@ void SimPlayer::finish_write(ByteView received) {
 
 void SimPlayer::serve_block() {
   const SimFile* file = find_file(transfer_.unit, transfer_.file_no);
-  const std::uint32_t size = file == nullptr ? 0 : get_le32(file->record, 8);
+  const std::uint32_t size = file == nullptr ? 0 : get_le32(file->record, core::file_record::kSize);
   const std::size_t blocks =
       (static_cast<std::size_t>(size) + core::kBlockSize - 1) / core::kBlockSize;
   if (file == nullptr || transfer_.blocks_served >= blocks) {
@@ -407,7 +405,7 @@ void SimPlayer::queue(Bytes reply) {
 }
 
 Bytes SimPlayer::memory_record_locked(std::uint8_t index) const {
-  Bytes record(kMemRecordSize, 0);
+  Bytes record(core::kMemRecordSize, 0);
   const Unit& unit = units_[index];
   if (!unit.present) return record;
   const std::uint32_t in_use = used(unit);
@@ -422,7 +420,8 @@ Bytes SimPlayer::memory_record_locked(std::uint8_t index) const {
 
 std::uint32_t SimPlayer::used(const Unit& unit) const {
   std::uint64_t sum = 0;
-  for (const auto& [slot, file] : unit.slots) sum += get_le32(file.record, 8);
+  for (const auto& [slot, file] : unit.slots)
+    sum += get_le32(file.record, core::file_record::kSize);
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(sum, 0xFFFFFFFFu));
 }
 

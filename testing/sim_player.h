@@ -11,6 +11,7 @@
 
 #include "core/core_error.h"
 #include "core/device/transport.h"
+#include "core/protocol/file_record.h"
 #include "core/result.h"
 
 namespace vexan::testing {
@@ -22,16 +23,16 @@ using core::CoreError;
 using core::Result;
 using core::Status;
 
-inline constexpr std::uint32_t kSongType = 0x4D504733;      // "MPG3"
-inline constexpr std::uint32_t kPlaylistType = 0x504C5320;  // "PLS "
-inline constexpr std::uint16_t kSlotCount = 3001;           // slots 0..3000 answer a record
+inline constexpr std::uint32_t kSongType = core::kFileTypeMpg3;
+inline constexpr std::uint32_t kPlaylistType = core::kFileTypePlaylist;
+inline constexpr std::uint16_t kSlotCount = 3001;  // slots 0..3000 answer a record
 
 // The fields of a file that a test seeds. Numbers left unset are chosen by the player.
 struct SimFileInfo {
-  std::string name;
-  std::string title;
-  std::string artist;
-  std::string album;
+  std::string name{};
+  std::string title{};
+  std::string artist{};
+  std::string album{};
   std::uint32_t type = kSongType;
   std::uint32_t mod_date = 0;
   std::uint32_t time = 0;
@@ -40,28 +41,28 @@ struct SimFileInfo {
   std::uint32_t word_4 = 0;
   std::uint32_t word_36 = 0;
   // The number the record carries; by default the player's next number.
-  std::optional<std::uint32_t> file_no;
+  std::optional<std::uint32_t> file_no{};
   // The slot the file lies in; by default the lowest free slot from 1 on.
-  std::optional<std::uint16_t> slot;
+  std::optional<std::uint16_t> slot{};
   // The size the record claims; by default the length of the data.
-  std::optional<std::uint32_t> record_size;
+  std::optional<std::uint32_t> record_size{};
 };
 
 // One stored file as the player keeps it: its 2048-byte record and its data.
 struct SimFile {
   std::uint16_t slot = 0;
   std::uint32_t file_no = 0;
-  Bytes record;
-  Bytes data;
+  Bytes record{};
+  Bytes data{};
 };
 
 // One call that reached the player, in the order of arrival.
 struct WireEvent {
   enum class Kind : std::uint8_t { ControlIn, ControlOut, BulkOut, BulkIn, Reset };
   Kind kind = Kind::ControlIn;
-  ControlSetup setup;  // control requests only
+  ControlSetup setup{};  // control requests only
   // Bulk out and control out: the bytes sent. Bulk in and control in: the bytes answered.
-  Bytes data;
+  Bytes data{};
   // Bulk in: the length asked for.
   std::size_t requested = 0;
   // The call failed (an injected fault, a vanished device, nothing queued).

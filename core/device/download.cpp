@@ -1,0 +1,79 @@
+#include "core/device/download.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "core/device/control.h"
+#include "core/device/delete.h"
+#include "core/device/requests.h"
+#include "core/device/slots.h"
+#include "core/protocol/block_crc.h"
+#include "core/protocol/tokens.h"
+
+namespace vexan::core {
+namespace {
+
+// The record's size is the player's word, up to 4 GiB: room is reserved only up to this
+// much in advance and grows with the data that really arrives.
+constexpr std::size_t kMaxInitialReserve = 8u << 20;
+
+Result<DownloadedFile> run_download(Transport& transport, std::uint8_t mem_unit,
+                                    std::uint32_t file_no, const ProgressCallback& progress,
+                                    Sleeper& sleeper) {
+  VEXAN_TRY_ASSIGN(std::optional<Bytes> found,
+                   find_slot_buffer_by_file_no(transport, mem_unit, file_no, sleeper));
+  if (!found) {
+    return CoreError::device(fmt::format(
+        "download_file: file {} not found on memUnit {} (slot iteration hit empty slot)", file_no,
+        mem_unit));
+  }
+  DownloadedFile file;
+  file.raw_record = std::move(*found);
+  VEXAN_TRY_ASSIGN(file.record, parse_rio_file(file.raw_record));
+
+  VEXAN_TRY(send_command(transport, OP_RIO_READ, mem_unit, 0, sleeper));
+  // The first answer to the read request is not looked at.
+  VEXAN_TRY(transport.bulk_in(kBulkInEndpoint, kTokenPacketSize));
+  VEXAN_TRY(transport.bulk_out(kBulkOutEndpoint, file.raw_record));
+  VEXAN_TRY_ASSIGN(const Bytes answer, transport.bulk_in(kBulkInEndpoint, kTokenPacketSize));
+  if (token_name(answer) == kTokenSrioNofl) {
+    return CoreError::device(fmt::format(
+        "download_file: file {} not found on memUnit {} (SRIONOFL)", file_no, mem_unit));
+  }
+
+  const std::uint32_t size = file.record.size;
+  const std::size_t blocks = (static_cast<std::size_t>(size) + kBlockSize - 1) / kBlockSize;
+  file.data.reserve(std::min<std::size_t>(size, kMaxInitialReserve));
+  const TokenPacket request_block = TokenPacket::data(0);
+  std::uint32_t transferred = 0;
+  bool done = false;
+  for (std::size_t i = 0; i < blocks; ++i) {
+    VEXAN_TRY(transport.bulk_out(kBulkOutEndpoint, request_block.bytes()));
+    VEXAN_TRY_ASSIGN(const Bytes reply, transport.bulk_in(kBulkInEndpoint, kTokenPacketSize));
+    if (token_name(reply) == kTokenSrioDone) {
+      done = true;
+      break;
+    }
+    VEXAN_TRY_ASSIGN(const Bytes block, transport.bulk_in(kBulkInEndpoint, kBlockSize));
+    file.data.insert(file.data.end(), block.begin(), block.end());
+    transferred = saturating_add(transferred, block.size());
+    if (progress) progress(transferred, size);
+  }
+  // Without "SRIODONE" the player waits for one more request, which closes the exchange.
+  if (!done) VEXAN_TRY(transport.bulk_out(kBulkOutEndpoint, request_block.bytes()));
+  if (file.data.size() > size) file.data.resize(size);
+  return file;
+}
+
+}  // namespace
+
+Result<DownloadedFile> download_file(Transport& transport, std::uint8_t mem_unit,
+                                     std::uint32_t file_no, const ProgressCallback& progress,
+                                     Sleeper& sleeper) {
+  return aborting_on_failure(
+      transport, [&] { return run_download(transport, mem_unit, file_no, progress, sleeper); });
+}
+
+}  // namespace vexan::core

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/device/progress.h"
+#include "core/device/transport.h"
+#include "core/protocol/file_record.h"
+#include "core/result.h"
+#include "core/time.h"
+
+namespace vexan::core {
+
+// A file read from the player.
+struct DownloadedFile {
+  Bytes raw_record;  // the 2048 bytes of its slot, as the player sent them
+  RioFile record;
+  Bytes data;  // cut to the record's size; shorter when the player ended early
+};
+
+// Finds the file's record by a slot scan, asks for the file with it and receives its blocks
+// until the record's size is covered or the player answers "SRIODONE". Any failure, a file
+// that is not there included, is followed by the abort packet.
+Result<DownloadedFile> download_file(Transport& transport, std::uint8_t mem_unit,
+                                     std::uint32_t file_no, const ProgressCallback& progress = {},
+                                     Sleeper& sleeper = real_sleeper());
+
+}  // namespace vexan::core

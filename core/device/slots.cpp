@@ -1,0 +1,107 @@
+#include "core/device/slots.h"
+
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "core/device/control.h"
+#include "core/device/device_log.h"
+#include "core/device/requests.h"
+#include "core/device/slot_walk.h"
+
+namespace vexan::core {
+namespace {
+
+// list_files reads slots 1..3000; the two searches read 0..2999.
+constexpr SlotWalkRange kListRange{.first = 1, .last = 3000, .short_reply_step = {}};
+constexpr std::uint16_t kSearchFirst = 0;
+constexpr std::uint16_t kSearchLast = 2999;
+
+}  // namespace
+
+Result<RioMem> get_mem_info(Transport& transport, std::uint8_t mem_unit, Sleeper& sleeper) {
+  VEXAN_TRY(send_command(transport, OP_RIO_MEMINFO, mem_unit, 0, sleeper));
+  VEXAN_TRY_ASSIGN(const Bytes reply, transport.bulk_in(kBulkInEndpoint, kMemRecordSize));
+  return parse_rio_mem(reply);
+}
+
+Result<std::optional<RioFile>> read_slot(Transport& transport, std::uint8_t mem_unit,
+                                         std::uint16_t slot, Sleeper& sleeper) {
+  VEXAN_TRY_ASSIGN(const Bytes raw, read_slot_buffer(transport, mem_unit, slot, sleeper));
+  VEXAN_TRY_ASSIGN(RioFile file, parse_rio_file(raw));
+  if (file.file_no == 0) return std::optional<RioFile>{};
+  return std::optional<RioFile>{std::move(file)};
+}
+
+Result<std::vector<RioFile>> list_files(Transport& transport, std::uint8_t mem_unit,
+                                        Sleeper& sleeper) {
+  std::vector<RioFile> files;
+  VEXAN_TRY(
+      walk_slots(transport, mem_unit, kListRange, sleeper, [&](ByteView, const RioFile& file) {
+        files.push_back(file);
+        return SlotWalk::Continue;
+      }));
+  return files;
+}
+
+Result<std::optional<Bytes>> find_slot_buffer_by_file_no(Transport& transport,
+                                                         std::uint8_t mem_unit,
+                                                         std::uint32_t file_no, Sleeper& sleeper) {
+  std::optional<Bytes> found;
+  const SlotWalkRange range{.first = kSearchFirst,
+                            .last = kSearchLast,
+                            .short_reply_step = "find_slot_buffer_by_file_no"};
+  VEXAN_TRY(walk_slots(transport, mem_unit, range, sleeper, [&](ByteView raw, const RioFile& file) {
+    if (file.file_no != file_no) return SlotWalk::Continue;
+    found.emplace(raw.begin(), raw.end());
+    return SlotWalk::Stop;
+  }));
+  return found;
+}
+
+Result<std::uint32_t> find_uploaded_file_no(Transport& transport, std::uint8_t mem_unit,
+                                            const RioFile& expected, Sleeper& sleeper) {
+  std::uint32_t best_exact = 0;
+  std::uint32_t best_fuzzy = 0;
+  std::uint32_t scanned = 0;
+  std::optional<RioFile> first_file;
+  const SlotWalkRange range{.first = kSearchFirst, .last = kSearchLast, .short_reply_step = {}};
+  VEXAN_TRY(walk_slots(transport, mem_unit, range, sleeper, [&](ByteView, const RioFile& file) {
+    ++scanned;
+    if (!first_file) first_file = file;
+    if (file.size != expected.size || file.type != expected.type) return SlotWalk::Continue;
+    if (file.mod_date == expected.mod_date) {
+      if (file.file_no > best_exact) best_exact = file.file_no;
+    } else if (best_exact == 0 && file.file_no > best_fuzzy) {
+      best_fuzzy = file.file_no;
+    }
+    return SlotWalk::Continue;
+  }));
+
+  const auto logger = device_logger();
+  if (best_exact != 0) {
+    logger->info("find_uploaded_file_no: exact match memUnit={} file_no={}", mem_unit, best_exact);
+    return best_exact;
+  }
+  if (best_fuzzy != 0) {
+    logger->warn(
+        "find_uploaded_file_no: fuzzy match (size+type only) memUnit={} file_no={} "
+        "expected_modDate={} (device may override modDate)",
+        mem_unit, best_fuzzy, expected.mod_date);
+    return best_fuzzy;
+  }
+  const std::string first_text =
+      first_file ? fmt::format("first_file: file_no={} size={} type=0x{:x} modDate={}",
+                               first_file->file_no, first_file->size, first_file->type,
+                               first_file->mod_date)
+                 : std::string("no files on device");
+  logger->error(
+      "find_uploaded_file_no: FAILED memUnit={} scanned={} files. expected size={} type=0x{:x} "
+      "modDate={}. {}",
+      mem_unit, scanned, expected.size, expected.type, expected.mod_date, first_text);
+  return CoreError::device(fmt::format(
+      "上传后未找到文件：memUnit={} 已扫描 {} 个文件，期望 size={} type=0x{:x} modDate={}。{}",
+      mem_unit, scanned, expected.size, expected.type, expected.mod_date, first_text));
+}
+
+}  // namespace vexan::core

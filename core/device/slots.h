@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/device/transport.h"
+#include "core/protocol/file_record.h"
+#include "core/protocol/mem_record.h"
+#include "core/result.h"
+#include "core/time.h"
+
+namespace vexan::core {
+
+// The memory record of one memory unit (0 internal memory, 1 SD card).
+Result<RioMem> get_mem_info(Transport& transport, std::uint8_t mem_unit,
+                            Sleeper& sleeper = real_sleeper());
+
+// The file record of one slot; none for an empty slot.
+Result<std::optional<RioFile>> read_slot(Transport& transport, std::uint8_t mem_unit,
+                                         std::uint16_t slot, Sleeper& sleeper = real_sleeper());
+
+// Every filled slot from 1 to 3000 in slot order; the walk ends after 200 empty slots in a
+// row. The first failing read fails the whole listing.
+Result<std::vector<RioFile>> list_files(Transport& transport, std::uint8_t mem_unit,
+                                        Sleeper& sleeper = real_sleeper());
+
+// The 2048 bytes of the lowest slot (0 to 2999) that holds `file_no`, exactly as the player
+// sent them; none when the walk ends without it.
+Result<std::optional<Bytes>> find_slot_buffer_by_file_no(Transport& transport,
+                                                         std::uint8_t mem_unit,
+                                                         std::uint32_t file_no,
+                                                         Sleeper& sleeper = real_sleeper());
+
+// The number the player gave to a file just written with `expected` as its record: the
+// greatest number whose size, type and modification date match, else the greatest whose
+// size and type match (some players override the date). Fails with a Device error when
+// neither exists.
+Result<std::uint32_t> find_uploaded_file_no(Transport& transport, std::uint8_t mem_unit,
+                                            const RioFile& expected,
+                                            Sleeper& sleeper = real_sleeper());
+
+}  // namespace vexan::core
