@@ -1,0 +1,108 @@
+#pragma once
+
+// Test support: real MP3 files made by `lame` and tagged by `mid3v2` or `eyeD3` in a
+// temporary folder. Tests skip themselves when a tool is missing.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace vexan::core::testing {
+
+inline bool tool_available(const std::string& tool) {
+  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Wraps a text in single quotes for the shell; the texts here are the tests' own.
+inline std::string shell_quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+inline bool run_quietly(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+inline std::vector<std::uint8_t> read_whole_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A 16-bit PCM WAV of a 440 Hz tone.
+inline void write_tone_wav(const std::filesystem::path& path, std::uint32_t rate,
+                           std::uint16_t channels, std::uint32_t seconds) {
+  const std::uint32_t frames = rate * seconds;
+  const std::uint32_t data_size = frames * channels * 2;
+  std::vector<std::uint8_t> wav;
+  const auto put = [&wav](std::uint32_t value, int width) {
+    for (int i = 0; i < width; ++i) wav.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  };
+  const auto put_text = [&wav](const char* text) { wav.insert(wav.end(), text, text + 4); };
+  put_text("RIFF");
+  put(36 + data_size, 4);
+  put_text("WAVE");
+  put_text("fmt ");
+  put(16, 4);
+  put(1, 2);  // PCM
+  put(channels, 2);
+  put(rate, 4);
+  put(rate * channels * 2, 4);
+  put(channels * 2u, 2);
+  put(16, 2);
+  put_text("data");
+  put(data_size, 4);
+  for (std::uint32_t i = 0; i < frames; ++i) {
+    const double phase = 2.0 * std::numbers::pi * 440.0 * i / rate;
+    const auto sample = static_cast<std::int16_t>(8000.0 * std::sin(phase));
+    for (std::uint16_t c = 0; c < channels; ++c) put(static_cast<std::uint16_t>(sample), 2);
+  }
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+}
+
+// A temporary folder for one test, removed with it.
+class EncodedSongFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!tool_available("lame")) GTEST_SKIP() << "lame is not installed";
+    std::string pattern = (std::filesystem::temp_directory_path() / "vexan-mp3-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+
+  void TearDown() override {
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+
+  // Encodes `seconds` of tone at a constant bit rate; `lame_mode` is its -m letter.
+  std::filesystem::path encode(const std::string& name, std::uint32_t rate, std::uint16_t channels,
+                               std::uint32_t seconds, std::uint32_t kbps, char lame_mode) {
+    const auto wav = dir_ / (name + ".wav");
+    const auto mp3 = dir_ / (name + ".mp3");
+    write_tone_wav(wav, rate, channels, seconds);
+    const std::string command = "lame --quiet --cbr -b " + std::to_string(kbps) + " -m " +
+                                lame_mode + " " + shell_quoted(wav.string()) + " " +
+                                shell_quoted(mp3.string());
+    EXPECT_TRUE(run_quietly(command)) << command;
+    return mp3;
+  }
+
+  std::filesystem::path dir_;
+};
+
+}  // namespace vexan::core::testing
