@@ -2,11 +2,12 @@
 
 import { useCallback, useEffect, useRef, useState, type MouseEvent } from "react";
 import { useApp } from "../../app/AppContext";
-import { ContextMenu, type MenuEntry } from "../shared/ContextMenu";
+import { ContextMenu } from "../shared/ContextMenu";
 import { formatDurationCell, formatShortSize } from "../shared/format";
 import { useGone } from "../shared/hooks";
 import { playlistDisplayName, songDisplayTitle } from "../shared/names";
 import { RenameDialog } from "../shared/RenameDialog";
+import { repairSongEncoding, songMenuEntries } from "../shared/songMenu";
 import { entryKey, errorText, type SongEntry } from "../shared/types";
 import { UnitBadge } from "../shared/UnitSwitch";
 
@@ -45,28 +46,16 @@ export function PlaylistDetail({ playlist, onBack }: { playlist: SongEntry; onBa
     void load();
   }, [load]);
 
-  const menuEntries = (song: SongEntry): MenuEntry[] => [
-    { label: "播放试听", action: () => void playSong(song) },
-    { label: "加入歌单", action: () => notify("歌单内歌曲无需再添加到歌单") },
-    { label: "详细信息", action: () => showDetail(song) },
-    "rule",
-    { label: "重命名", action: () => setRenaming(song) },
-    { label: "下载到本地", action: () => notify("请在歌曲页面下载") },
-    {
-      label: "修复编码",
-      action: async () => {
-        try {
-          await callCommand("repair_song_encoding", { fileNo: song.file_no, memUnit: song.mem_unit });
-          notify("编码已修复");
-          if (!gone.current) void load();
-        } catch (error) {
-          notify(`修复失败：${errorText(error)}`);
-        }
-      },
-    },
-    "rule",
-    { label: "删除", danger: true, action: () => notify("请在歌曲页面删除") },
-  ];
+  const menuEntries = (song: SongEntry) =>
+    songMenuEntries({
+      play: () => void playSong(song),
+      addToPlaylist: () => notify("歌单内歌曲无需再添加到歌单"),
+      detail: () => showDetail(song),
+      rename: () => setRenaming(song),
+      download: () => notify("请在歌曲页面下载"),
+      repair: () => void repairSongEncoding(callCommand, notify, song, () => !gone.current && void load()),
+      remove: () => notify("请在歌曲页面删除"),
+    });
 
   const onContextMenu = (song: SongEntry, event: MouseEvent) => {
     event.preventDefault();

@@ -1,12 +1,10 @@
 // Chooses the playlist that the chosen songs are added to.
 
 import { useApp } from "../../app/AppContext";
-import { formatShortSize } from "./format";
 import { Modal } from "./Modal";
-import { playlistDisplayName } from "./names";
+import { PlaylistTable } from "./PlaylistTable";
 import { countNotice } from "./selection";
-import { entryKey, type SongEntry } from "./types";
-import { UnitBadge } from "./UnitSwitch";
+import type { SongEntry } from "./types";
 
 interface PlaylistPickerProps {
   songs: SongEntry[];
@@ -57,26 +55,7 @@ export function PlaylistPicker({ songs, onClose, onDone }: PlaylistPickerProps) 
       {playlistsCache.length === 0 ? (
         <div className="empty-text">暂无歌单，请先创建</div>
       ) : (
-        <table className="song-table">
-          <thead>
-            <tr>
-              <th>歌单名</th>
-              <th className="col-size">大小</th>
-              <th className="col-unit">存储</th>
-            </tr>
-          </thead>
-          <tbody>
-            {playlistsCache.map((playlist) => (
-              <tr key={entryKey(playlist)} onClick={() => void add(playlist)}>
-                <td>{playlistDisplayName(playlist)}</td>
-                <td className="col-size">{formatShortSize(playlist.size)}</td>
-                <td className="col-unit">
-                  <UnitBadge memUnit={playlist.mem_unit} />
-                </td>
-              </tr>
-            ))}
-          </tbody>
-        </table>
+        <PlaylistTable playlists={playlistsCache} onRowClick={(index) => void add(playlistsCache[index])} />
       )}
     </Modal>
   );

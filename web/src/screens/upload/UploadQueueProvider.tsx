@@ -14,7 +14,6 @@ import {
   outcomeOfCallFailure,
   pendingItems,
   queueEndNotice,
-  trayTransferring,
   type UploadItem,
 } from "./queueModel";
 
@@ -70,17 +69,22 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
   useEffect(() => {
     const onProgress = (payload: unknown) => {
       if (!isProgress(payload)) return;
-      setUploadFiles((items) => applyProgress(items, currentIndex.current, payload));
+      // Read the index now: the updater runs later, maybe after the next file has started.
+      const index = currentIndex.current;
+      setUploadFiles((items) => applyProgress(items, index, payload));
     };
     const stops = [listen("upload-progress", onProgress), listen("download-progress", onProgress)];
     return () => stops.forEach((stop) => stop());
   }, []);
 
-  // The tray tooltip follows the list while the queue runs.
-  useEffect(() => {
-    const pair = trayTransferring(uploading, uploadFiles);
-    if (pair) callCommand("update_tray_tooltip", { connected: true, transferring: pair }).catch(() => {});
-  }, [uploading, uploadFiles, callCommand]);
+  // The tray tooltip follows the queue: [finished items, all items]. Files finish in order and
+  // progress events change no count, so the pair is sent whenever one of its numbers changes.
+  const reportTray = useCallback(
+    (finished: number, count: number) => {
+      callCommand("update_tray_tooltip", { connected: true, transferring: [finished, count] }).catch(() => {});
+    },
+    [callCommand],
+  );
 
   const finish = useCallback(() => {
     lingerTimer.current = window.setTimeout(() => {
@@ -109,6 +113,7 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
         }
         currentIndex.current = 0;
         setUploadFiles(pendingItems(list));
+        reportTray(0, list.length);
         let success = 0;
         let failed = 0;
         for (let index = 0; index < list.length; index += 1) {
@@ -132,6 +137,7 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
             failed += 1;
             notify(result.notice);
           }
+          reportTray(index + 1, list.length);
         }
         notify(queueEndNotice(success, failed));
         await refreshStorage();
@@ -141,7 +147,7 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
       }
       finish();
     },
-    [callCommand, notify, navigate, refreshStorage, bumpRefresh, finish],
+    [callCommand, notify, navigate, refreshStorage, bumpRefresh, finish, reportTray],
   );
 
   // Drag and drop while connected: a drop outside an upload waits for the drop dialog.

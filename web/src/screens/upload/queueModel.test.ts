@@ -12,7 +12,7 @@ import {
   pendingItems,
   queueEndNotice,
   transmissionSummary,
-  trayTransferring,
+  finishedCount,
   uploadItemName,
   type UploadItem,
 } from "./queueModel";
@@ -64,21 +64,20 @@ describe("answers of one file", () => {
   });
 });
 
-describe("queue end texts and tray pair", () => {
+describe("queue end texts and the running transfer", () => {
   it("counts successes and failures", () => {
     expect(queueEndNotice(3, 2)).toBe("上传完成：成功 3 首，失败 2 首");
     expect(queueEndNotice(4, 0)).toBe("上传完成：成功 4 首");
   });
 
-  it("reports finished of all items while the queue runs", () => {
+  it("counts finished items and tells whether the transfer runs", () => {
     const items: UploadItem[] = [
       { name: "a", transferred: 1, total: 1, status: "done" },
       { name: "b", transferred: 0, total: 0, status: "failed", error: "x" },
       { name: "c", transferred: 0, total: 0, status: "pending" },
     ];
-    expect(trayTransferring(true, items)).toEqual([2, 3]);
-    expect(trayTransferring(false, items)).toBeNull();
-    expect(trayTransferring(true, [])).toBeNull();
+    expect(finishedCount(items)).toBe(2);
+    expect(finishedCount([])).toBe(0);
     expect(isTransferRunning(true, items)).toBe(true);
     expect(isTransferRunning(true, items.slice(0, 2))).toBe(false);
     expect(isTransferRunning(false, items)).toBe(false);

@@ -84,12 +84,6 @@ export function isTransferRunning(uploading: boolean, items: readonly UploadItem
   return uploading && items.length > 0 && finishedCount(items) < items.length;
 }
 
-// The "transferring" pair of the tray tooltip, or null when the tooltip is not the queue's.
-export function trayTransferring(uploading: boolean, items: readonly UploadItem[]): [number, number] | null {
-  if (!uploading || items.length === 0) return null;
-  return [finishedCount(items), items.length];
-}
-
 // Paths from the native open dialog: a text, a list, or records that carry a path.
 export function dialogPaths(answer: unknown): string[] {
   if (answer === null || answer === undefined) return [];

@@ -1,0 +1,46 @@
+// Filter bar, selection toolbar, body and pagination of a list page.
+
+import type { ReactNode } from "react";
+import { useApp } from "../../app/AppContext";
+import { BatchToolbar, FilterBar, Pagination } from "./ListTools";
+import type { EntryList } from "./useEntryList";
+
+interface EntryListViewProps {
+  model: EntryList;
+  onDelete: () => void;
+  onAddToPlaylist?: () => void;
+  emptyText: string; // shown when there are no entries at all
+  children: ReactNode; // the table of the shown rows
+}
+
+export function EntryListView({ model, onDelete, onAddToPlaylist, emptyText, children }: EntryListViewProps) {
+  const { paginate } = useApp();
+  const { list } = model;
+  let body: ReactNode;
+  if (model.loading) body = <div className="loading-text">加载中…</div>;
+  else if (list.shown.length === 0) body = <div className="empty-text">{model.entries.length === 0 ? emptyText : "无匹配项"}</div>;
+  else body = children;
+  return (
+    <>
+      <FilterBar
+        search={list.search}
+        onSearch={list.setSearch}
+        sortKey={list.sortKey}
+        onSortKey={list.setSortKey}
+        shown={list.filtered.length}
+        total={model.entries.length}
+      />
+      <BatchToolbar
+        selectedCount={model.selected.size}
+        onSelectAll={model.selectAll}
+        onClear={() => model.setSelected(new Set())}
+        onDelete={onDelete}
+        onAddToPlaylist={onAddToPlaylist}
+        onRefresh={() => void model.load()}
+        refreshDisabled={model.loading || model.deleting}
+      />
+      {body}
+      {paginate && list.pageCount > 1 && <Pagination page={list.page} pageCount={list.pageCount} onPage={list.setPage} />}
+    </>
+  );
+}

@@ -1,0 +1,36 @@
+// Renders screens inside the real root-view provider, with the shell replaced by the fake one.
+
+import { act, render } from "@testing-library/react";
+import type { ReactNode } from "react";
+import { AppProvider, useApp, type AppContextValue } from "../../app/AppContext";
+import { UploadQueueProvider, useUploadQueue, type UploadQueue } from "../upload/UploadQueueProvider";
+
+export interface Probe {
+  app: AppContextValue;
+  queue: UploadQueue;
+}
+
+export async function settle(ms = 0): Promise<void> {
+  await act(async () => {
+    await new Promise((resolve) => setTimeout(resolve, ms));
+  });
+}
+
+export async function renderWithApp(children: ReactNode): Promise<Probe> {
+  const probe = {} as Probe;
+  function Spy() {
+    probe.app = useApp();
+    probe.queue = useUploadQueue();
+    return null;
+  }
+  render(
+    <AppProvider>
+      <UploadQueueProvider>
+        {children}
+        <Spy />
+      </UploadQueueProvider>
+    </AppProvider>,
+  );
+  await settle();
+  return probe;
+}
