@@ -68,7 +68,7 @@ TEST(DecodeDeviceString, AlwaysYieldsValidUtf8) {
       b = static_cast<std::uint8_t>(next() | (round % 3 ? 0x80 : 0));
     }
     const std::string text = decode_device_string(record_with_title(slot), kSlot);
-    ASSERT_TRUE(is_valid_utf8(as_bytes(text))) << round;
+    ASSERT_TRUE(is_valid_utf8(text_bytes(text))) << round;
   }
 }
 

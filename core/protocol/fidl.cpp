@@ -19,7 +19,7 @@ constexpr std::size_t kWidth24 = 3;
 constexpr std::uint32_t kLow24 = 0xFFFFFF;
 
 bool bytes_equal(ByteView bytes, std::string_view text) {
-  return std::equal(bytes.begin(), bytes.end(), as_bytes(text).begin(), as_bytes(text).end());
+  return std::equal(bytes.begin(), bytes.end(), text_bytes(text).begin(), text_bytes(text).end());
 }
 
 }  // namespace

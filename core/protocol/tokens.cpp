@@ -74,7 +74,7 @@ Status expect_token(ByteView reply, std::string_view expected, std::string_view 
     return {};
   }
   return CoreError::magic(
-      fmt::format("{} (context: {})", decode_utf8_lossy(as_bytes(expected)), context),
+      fmt::format("{} (context: {})", decode_utf8_lossy(text_bytes(expected)), context),
       fmt::format("{} (raw: {})", name, hex_of(reply.first(std::min(reply.size(), kTokenLength)))));
 }
 

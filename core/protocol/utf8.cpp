@@ -99,7 +99,7 @@ void append_utf8(std::string& out, char32_t cp) {
 }
 
 std::size_t utf8_prefix_length(std::string_view text, std::size_t max_bytes) {
-  const ByteView bytes = as_bytes(text);
+  const ByteView bytes = text_bytes(text);
   std::size_t pos = 0;
   while (pos < bytes.size()) {
     const std::size_t length = next_utf8_step(bytes, pos).length;

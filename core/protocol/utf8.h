@@ -32,7 +32,8 @@ void append_utf8(std::string& out, char32_t code_point);
 // character boundary (an ill-formed subpart counts as one unit and is never split).
 std::size_t utf8_prefix_length(std::string_view text, std::size_t max_bytes);
 
-inline ByteView as_bytes(std::string_view text) {
+// The bytes of a text, for the byte-oriented decoders.
+inline ByteView text_bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
