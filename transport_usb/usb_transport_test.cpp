@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/core_error.h"
+#include "testing/fake_time.h"
 #include "transport_usb/transfer_error_text.h"
 
 namespace vexan::usb {
@@ -20,11 +21,7 @@ using core::ControlSetup;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class CountingSleeper final : public core::Sleeper {
- public:
-  void sleep_for(std::chrono::milliseconds duration) override { pauses.push_back(duration); }
-  std::vector<std::chrono::milliseconds> pauses;
-};
+using vexan::testing::CountingSleeper;
 
 constexpr EndpointInfo kGoodIn{0x81, 0x02, 64};
 constexpr EndpointInfo kGoodOut{0x02, 0x02, 64};
@@ -113,7 +110,7 @@ TEST(OpenTransport, ThreeFailedClaimsThenSuccessPausesThreeTimes) {
   auto transport = open_transport(device, sleeper);
 
   ASSERT_TRUE(transport) << error_text(transport.error());
-  EXPECT_EQ(sleeper.pauses, std::vector<std::chrono::milliseconds>(3, kClaimRetryPause));
+  EXPECT_EQ(sleeper.pauses(), std::vector<std::chrono::milliseconds>(3, kClaimRetryPause));
   EXPECT_THAT(device.state.log, ElementsAre("open", "claim 0", "claim 0", "claim 0", "claim 0"));
 }
 
@@ -127,7 +124,7 @@ TEST(OpenTransport, FiveFailedClaimsKeepOnlyTheLastText) {
   ASSERT_FALSE(transport);
   EXPECT_EQ(error_text(transport.error()),
             "USB transport error: claim interface (attempt 5): busy 5");
-  EXPECT_EQ(sleeper.pauses, std::vector<std::chrono::milliseconds>(5, kClaimRetryPause));
+  EXPECT_EQ(sleeper.pauses(), std::vector<std::chrono::milliseconds>(5, kClaimRetryPause));
   // Nothing was claimed, so nothing is released; the device is closed.
   EXPECT_EQ(device.state.log.back(), "close");
   EXPECT_EQ(std::ranges::count(device.state.log, "release 0"), 0);
@@ -143,7 +140,7 @@ TEST(OpenTransport, OpenFailureIsNotRetried) {
   ASSERT_FALSE(transport);
   EXPECT_EQ(error_text(transport.error()),
             "USB transport error: open device: Access denied (insufficient permissions)");
-  EXPECT_THAT(sleeper.pauses, IsEmpty());
+  EXPECT_THAT(sleeper.pauses(), IsEmpty());
   EXPECT_THAT(device.state.log, ElementsAre("open"));
 }
 

@@ -1,0 +1,147 @@
+#include "testing/usb/emulated_usb_bus.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <utility>
+
+#include <fmt/format.h>
+
+namespace vexan::testing::usb {
+namespace {
+
+constexpr std::uint8_t kBusNumber = 1;
+constexpr const char* kPreloadLibrary = "libumockdev-preload.so.0";
+
+std::string hex(const core::Bytes& bytes) {
+  std::string out;
+  for (const std::uint8_t b : bytes) out += fmt::format("{:02X}", b);
+  return out;
+}
+
+// A text attribute line of a umockdev device description; backslash and newline are escaped.
+std::string attribute(std::string_view name, std::string_view value) {
+  std::string escaped;
+  for (const char c : value) {
+    if (c == '\\') {
+      escaped += "\\\\";
+    } else if (c == '\n') {
+      escaped += "\\n";
+    } else {
+      escaped += c;
+    }
+  }
+  return fmt::format("A: {}={}\\n\n", name, escaped);
+}
+
+std::string describe(const EmulatedDevice& device, const EmulatedDeviceSpec& spec, int port) {
+  core::Bytes descriptors = device_descriptor(spec);
+  const core::Bytes config = configuration_descriptor(spec);
+  descriptors.insert(descriptors.end(), config.begin(), config.end());
+
+  std::string text = fmt::format("P: /devices/pci0000:00/0000:00:14.0/usb{}/{}-{}\n",
+                                 device.bus_number, device.bus_number, port);
+  text += fmt::format("N: {}\n", device.devnode.substr(5));
+  text += "E: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\n";
+  text += fmt::format("E: DEVNAME={}\n", device.devnode);
+  text += fmt::format("E: BUSNUM={:03}\nE: DEVNUM={:03}\n", device.bus_number, device.address);
+  text += fmt::format("E: PRODUCT={:x}/{:x}/100\n", spec.vendor_id, spec.product_id);
+  text += attribute("busnum", fmt::format("{}", device.bus_number));
+  text += attribute("devnum", fmt::format("{}", device.address));
+  text += attribute("idVendor", fmt::format("{:04x}", spec.vendor_id));
+  text += attribute("idProduct", fmt::format("{:04x}", spec.product_id));
+  text += attribute("bConfigurationValue", "1");
+  text += attribute("speed", "12");
+  if (spec.strings_in_sysfs && !spec.product.empty()) text += attribute("product", spec.product);
+  if (spec.strings_in_sysfs && !spec.manufacturer.empty()) {
+    text += attribute("manufacturer", spec.manufacturer);
+  }
+  text += fmt::format("H: descriptors={}\n", hex(descriptors));
+  return text;
+}
+
+}  // namespace
+
+EmulatedUsbBus::EmulatedUsbBus() : testbed_(umockdev_testbed_new()) {}
+
+EmulatedUsbBus::~EmulatedUsbBus() {
+  // The testbed goes first: it stops serving the device nodes before their handlers go.
+  testbed_.reset();
+  devices_.clear();
+}
+
+EmulatedDevice& EmulatedUsbBus::add_player(SimPlayer& player, EmulatedDeviceSpec spec) {
+  return add(std::move(spec), &player);
+}
+
+EmulatedDevice& EmulatedUsbBus::add_device(EmulatedDeviceSpec spec) {
+  return add(std::move(spec), nullptr);
+}
+
+EmulatedDevice& EmulatedUsbBus::add(EmulatedDeviceSpec spec, SimPlayer* player) {
+  const int port = static_cast<int>(devices_.size()) + 1;
+  auto device = std::make_unique<EmulatedDevice>();
+  device->bus_number = kBusNumber;
+  device->address = static_cast<std::uint8_t>(port + 1);  // address 1 is the root hub's
+  device->devnode = fmt::format("/dev/bus/usb/{:03}/{:03}", device->bus_number, device->address);
+  device->syspath = fmt::format("/sys/devices/pci0000:00/0000:00:14.0/usb{}/{}-{}",
+                                device->bus_number, device->bus_number, port);
+  const std::string description = describe(*device, spec, port);
+  device->usbfs = std::make_unique<UsbfsDevice>(std::move(spec), player);
+
+  GError* error = nullptr;
+  // The handler must be in place before the node appears.
+  if (!umockdev_testbed_attach_ioctl(testbed_.get(), device->devnode.c_str(),
+                                     device->usbfs->handler(), &error) ||
+      !umockdev_testbed_add_from_string(testbed_.get(), description.c_str(), &error)) {
+    const std::string message = error != nullptr ? error->message : "unknown error";
+    if (error != nullptr) g_error_free(error);
+    throw std::runtime_error("emulated USB device: " + message);
+  }
+  devices_.push_back(std::move(device));
+  return *devices_.back();
+}
+
+void EmulatedUsbBus::unplug(EmulatedDevice& device) {
+  device.usbfs->unplug();
+  umockdev_testbed_uevent(testbed_.get(), device.syspath.c_str(), "remove");
+  umockdev_testbed_remove_device(testbed_.get(), device.syspath.c_str());
+}
+
+std::string EmulatedUsbBus::root_dir() const {
+  gchar* dir = umockdev_testbed_get_root_dir(testbed_.get());
+  std::string result = dir;
+  g_free(dir);
+  return result;
+}
+
+bool umockdev_preload_active() {
+  // umockdev's own check needs a testbed first; the library being mapped is what counts here.
+  std::ifstream maps("/proc/self/maps");
+  const std::string text((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+  return text.find("libumockdev-preload") != std::string::npos;
+}
+
+core::Status reexec_under_umockdev(char** argv) {
+  constexpr const char* kRestarted = "VEXAN_UMOCKDEV_RESTARTED";
+  if (umockdev_preload_active()) return {};
+  // A second restart would loop for ever when the library cannot be loaded.
+  if (std::getenv(kRestarted) != nullptr) {
+    return core::CoreError::other(fmt::format("{} is not active after a restart", kPreloadLibrary));
+  }
+  setenv(kRestarted, "1", 1);
+  const char* old = std::getenv("LD_PRELOAD");
+  const std::string preload =
+      old != nullptr && *old != '\0' ? fmt::format("{}:{}", kPreloadLibrary, old) : kPreloadLibrary;
+  setenv("LD_PRELOAD", preload.c_str(), 1);
+  execv("/proc/self/exe", argv);
+  return core::CoreError::other(
+      fmt::format("cannot restart under {}: {}", kPreloadLibrary, std::strerror(errno)));
+}
+
+}  // namespace vexan::testing::usb
