@@ -85,13 +85,13 @@ Result<Bytes> SimPlayer::control_in(ControlSetup setup) {
   event.setup = setup;
   if (auto fault = take_call_fault(fmt::format("control_in(req=0x{:02x})", setup.request))) {
     event.failed = true;
-    log_.push_back(std::move(event));
+    record(std::move(event));
     return std::move(*fault);
   }
   Bytes reply = control_reply(setup);
   if (reply.size() > setup.length) reply.resize(setup.length);
   event.data = reply;
-  log_.push_back(std::move(event));
+  record(std::move(event));
   return reply;
 }
 
@@ -103,12 +103,12 @@ Status SimPlayer::control_out(ControlSetup setup, ByteView data) {
   event.data.assign(data.begin(), data.end());
   if (auto fault = take_call_fault(fmt::format("control_out(req=0x{:02x})", setup.request))) {
     event.failed = true;
-    log_.push_back(std::move(event));
+    record(std::move(event));
     return std::move(*fault);
   }
   // The player knows no control OUT request of its own: it stalls them.
   event.failed = true;
-  log_.push_back(std::move(event));
+  record(std::move(event));
   return CoreError::usb(fmt::format("control_out(req=0x{:02x}): endpoint stalled", setup.request));
 }
 
@@ -119,12 +119,12 @@ Status SimPlayer::bulk_out(ByteView data) {
   event.data.assign(data.begin(), data.end());
   if (auto fault = take_call_fault("bulk_out")) {
     event.failed = true;
-    log_.push_back(std::move(event));
+    record(std::move(event));
     return std::move(*fault);
   }
   const bool accepted = handle_bulk_out(data);
   event.failed = !accepted;
-  log_.push_back(std::move(event));
+  record(std::move(event));
   if (!accepted) return CoreError::usb("bulk_out: endpoint stalled");
   return {};
 }
@@ -136,7 +136,7 @@ Result<Bytes> SimPlayer::bulk_in(std::size_t length) {
   event.requested = length;
   if (auto fault = take_call_fault("bulk_in")) {
     event.failed = true;
-    log_.push_back(std::move(event));
+    record(std::move(event));
     return std::move(*fault);
   }
   ++bulk_ins_;
@@ -153,12 +153,12 @@ Result<Bytes> SimPlayer::bulk_in(std::size_t length) {
   if (!reply) {
     // A real read would wait for ever; failing at once keeps a broken test from hanging.
     event.failed = true;
-    log_.push_back(std::move(event));
+    record(std::move(event));
     return CoreError::usb("bulk_in: no reply queued by the simulated player");
   }
   if (reply->size() > length) reply->resize(length);
   event.data = *reply;
-  log_.push_back(std::move(event));
+  record(std::move(event));
   return std::move(*reply);
 }
 
@@ -168,10 +168,10 @@ Status SimPlayer::reset() {
   event.kind = WireEvent::Kind::Reset;
   if (auto fault = take_call_fault("reset (set_alt_setting)")) {
     event.failed = true;
-    log_.push_back(std::move(event));
+    record(std::move(event));
     return std::move(*fault);
   }
-  log_.push_back(std::move(event));
+  record(std::move(event));
   return {};
 }
 
@@ -311,22 +311,15 @@ bool SimPlayer::handle_bulk_out(ByteView data) {
       if (data.size() != kReplySize || !starts_with(data, core::kTokenCrioData)) return false;
       serve_block();
       return true;
-    case Exchange::DeleteExpectRecord: {
+    case Exchange::DeleteExpectRecord:
       if (data.size() != kRecordSize) return false;
       exchange_ = Exchange::Idle;
-      Unit& unit = units_[transfer_.unit];
-      const std::uint32_t file_no = get_le32(data, 0);
-      const auto it = std::find_if(unit.slots.begin(), unit.slots.end(), [&](const auto& slot) {
-        return slot.second.file_no == file_no;
-      });
-      if (it == unit.slots.end()) {
+      if (!erase_file(transfer_.unit, get_le32(data, 0))) {
         queue(token_reply(core::kTokenSrioNofl));
         return true;
       }
-      unit.slots.erase(it);
       queue(token_reply(core::kTokenSrioDeld));
       return true;
-    }
     case Exchange::WriteExpectFinalize:
     case Exchange::Idle:
       return false;
@@ -395,6 +388,10 @@ void SimPlayer::abort_exchange() {
   replies_.clear();
 }
 
+void SimPlayer::record(WireEvent event) {
+  if (logging_) log_.push_back(std::move(event));
+}
+
 void SimPlayer::start_transfer(std::uint16_t unit) {
   transfer_ = Transfer{};
   transfer_.unit = static_cast<std::uint8_t>(unit);
@@ -431,6 +428,16 @@ SimFile* SimPlayer::find_file(std::uint8_t index, std::uint32_t file_no) {
     if (file.file_no == file_no) return &file;
   }
   return nullptr;
+}
+
+bool SimPlayer::erase_file(std::uint8_t index, std::uint32_t file_no) {
+  if (index > 1) return false;
+  auto& slots = units_[index].slots;
+  const auto it = std::find_if(slots.begin(), slots.end(),
+                               [&](const auto& slot) { return slot.second.file_no == file_no; });
+  if (it == slots.end()) return false;
+  slots.erase(it);
+  return true;
 }
 
 SimFile* SimPlayer::overwrite_target() {
@@ -485,6 +492,11 @@ std::optional<SimFile> SimPlayer::file(std::uint8_t index, std::uint32_t file_no
   return std::nullopt;
 }
 
+bool SimPlayer::remove_file(std::uint8_t index, std::uint32_t file_no) {
+  const std::lock_guard lock(mutex_);
+  return erase_file(index, file_no);
+}
+
 std::vector<SimFile> SimPlayer::files(std::uint8_t index) const {
   const std::lock_guard lock(mutex_);
   std::vector<SimFile> result;
@@ -529,6 +541,11 @@ std::optional<std::uint32_t> SimPlayer::host_time() const {
 std::vector<WireEvent> SimPlayer::wire_log() const {
   const std::lock_guard lock(mutex_);
   return log_;
+}
+
+void SimPlayer::set_wire_logging(bool enabled) {
+  const std::lock_guard lock(mutex_);
+  logging_ = enabled;
 }
 
 void SimPlayer::clear_wire_log() {

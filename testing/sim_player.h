@@ -90,6 +90,8 @@ class SimPlayer {
   // Seeds a slot with a raw record (any bytes, padded or cut to 2048) and data.
   void put_raw_slot(std::uint8_t unit, std::uint16_t slot, Bytes record, Bytes data);
   std::optional<SimFile> file(std::uint8_t unit, std::uint32_t file_no) const;
+  // Takes a file away without a wire exchange; false when there is none with that number.
+  bool remove_file(std::uint8_t unit, std::uint32_t file_no);
   // Every stored file of the unit in slot order.
   std::vector<SimFile> files(std::uint8_t unit) const;
   // The 256-byte memory record the player answers for the unit.
@@ -106,6 +108,8 @@ class SimPlayer {
   // --- The wire log ------------------------------------------------------------------------
   std::vector<WireEvent> wire_log() const;
   void clear_wire_log();
+  // On by default; off, nothing is recorded (long transfers in benchmarks).
+  void set_wire_logging(bool enabled);
   // Replies queued and not read yet (a finished exchange leaves none).
   std::size_t pending_replies() const;
   // Blocks whose checksum did not match the announced one.
@@ -181,6 +185,7 @@ class SimPlayer {
   Bytes control_reply(ControlSetup setup);
   // False when the data fits no step of the current exchange (the player stalls).
   bool handle_bulk_out(ByteView data);
+  void record(WireEvent event);
   void start_transfer(std::uint16_t unit);
   void queue(Bytes reply);
   void finish_write(ByteView record);
@@ -189,6 +194,7 @@ class SimPlayer {
   Bytes memory_record_locked(std::uint8_t unit) const;
   std::uint32_t used(const Unit& unit) const;
   SimFile* find_file(std::uint8_t unit, std::uint32_t file_no);
+  bool erase_file(std::uint8_t unit, std::uint32_t file_no);
   SimFile* overwrite_target();
   std::uint16_t free_slot(const Unit& unit) const;
 
@@ -196,6 +202,7 @@ class SimPlayer {
   Unit units_[2];
   std::deque<Bytes> replies_;
   std::vector<WireEvent> log_;
+  bool logging_ = true;
   Exchange exchange_ = Exchange::Idle;
   Transfer transfer_;
   std::optional<std::uint32_t> host_time_;
