@@ -6,6 +6,8 @@
 #include "desktop/connection_commands.h"
 #include "desktop/listing_commands.h"
 #include "desktop/mp3_path_collector.h"
+#include "desktop/song_detail.h"
+#include "desktop/song_file_commands.h"
 #include "desktop/tray_tooltip.h"
 
 namespace vexan::desktop {
@@ -23,6 +25,9 @@ constexpr std::array kCommands = {
     CommandSpec{"close_device", close_device},
     CommandSpec{"expand_paths", expand_paths},
     CommandSpec{"update_tray_tooltip", update_tray_tooltip},
+    CommandSpec{"download_song", download_song},
+    CommandSpec{"delete_song", delete_song},
+    CommandSpec{"get_song_detail", get_song_detail},
 };
 
 }  // namespace

@@ -295,6 +295,9 @@ class CommandHarness {
     return answer;
   }
 
+  // Opens the first device with "open_device"; true when it answered connected.
+  bool connect() { return invoke("open_device").ok; }
+
   bool declines(std::string_view name) {
     return !host_->dispatch_command(name, "{}", [](bool, std::string) {});
   }

@@ -1,0 +1,108 @@
+// How commands meet on the device lock and the song cache, with a player held still in the
+// middle of a command's device work.
+
+#include <gtest/gtest.h>
+
+#include "desktop/testing_harness.h"
+
+namespace vexan::desktop {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Answer;
+using testing::CommandHarness;
+using vexan::testing::SimPlayer;
+using vexan::testing::WireEvent;
+
+class DeviceLocking : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    player_.add_file(0, testing::file_info("a"), core::Bytes(20000, 3));
+    ASSERT_TRUE(harness_.connect());
+    player_.clear_wire_log();
+  }
+
+  // Starts `command` and waits until it is held inside its first device call.
+  std::future<Answer> start_held(std::string_view command, std::string_view args) {
+    harness_.bus().latch().arm();
+    auto answer = harness_.start(command, args);
+    EXPECT_TRUE(harness_.bus().latch().wait_reached());
+    return answer;
+  }
+
+  static bool still_waiting(std::future<Answer>& answer) {
+    return answer.wait_for(100ms) == std::future_status::timeout;
+  }
+
+  SimPlayer player_;
+  CommandHarness harness_{&player_};
+};
+
+TEST_F(DeviceLocking, SecondCommandStartsItsTransfersAfterTheFirstReleasedTheLock) {
+  auto storage = start_held("get_storage", R"({"memUnit":0})");
+  auto playlists = harness_.start("list_playlists", R"({"memUnit":0})");
+  EXPECT_TRUE(still_waiting(playlists));
+  // Neither has reached the player: the first is held, the second waits for the lock.
+  EXPECT_TRUE(player_.wire_log().empty());
+
+  harness_.bus().latch().release();
+  ASSERT_TRUE(storage.get().ok);
+  ASSERT_TRUE(playlists.get().ok);
+  const auto log = player_.wire_log();
+  ASSERT_FALSE(log.empty());
+  // The memory query and its record read come first, every slot read after them.
+  EXPECT_EQ(log[0].setup.request, 0x68);
+  EXPECT_EQ(log[1].kind, WireEvent::Kind::BulkIn);
+  for (std::size_t i = 2; i < log.size(); ++i) {
+    if (log[i].kind == WireEvent::Kind::ControlIn) {
+      EXPECT_EQ(log[i].setup.request, 0x69) << i;
+    }
+  }
+}
+
+TEST_F(DeviceLocking, FreshCacheHitAnswersWhileATransferHoldsTheDevice) {
+  const Answer listed = harness_.invoke("list_songs", R"({"memUnit":0})");
+  ASSERT_TRUE(listed.ok);
+  auto download = start_held("get_song_detail", R"({"fileNo":100,"memUnit":0})");
+
+  auto cached = harness_.start("list_songs", R"({"memUnit":0})");
+  ASSERT_EQ(cached.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(cached.get(), listed);
+
+  harness_.bus().latch().release();
+  EXPECT_TRUE(download.get().ok);
+}
+
+TEST_F(DeviceLocking, CacheMissWaitsForTheDevice) {
+  auto storage = start_held("get_storage", R"({"memUnit":0})");
+  auto songs = harness_.start("list_songs", R"({"memUnit":0})");
+  EXPECT_TRUE(still_waiting(songs));
+  harness_.bus().latch().release();
+  EXPECT_TRUE(songs.get().ok);
+  EXPECT_TRUE(storage.get().ok);
+}
+
+TEST_F(DeviceLocking, IsConnectedAndCloseWaitBehindARunningTransfer) {
+  auto detail = start_held("get_song_detail", R"({"fileNo":100,"memUnit":0})");
+  auto connected = harness_.start("is_connected");
+  auto closed = harness_.start("close_device");
+  EXPECT_TRUE(still_waiting(connected));
+  EXPECT_TRUE(still_waiting(closed));
+
+  harness_.bus().latch().release();
+  // The transfer completes on the device it started with.
+  EXPECT_TRUE(detail.get().ok);
+  EXPECT_EQ(closed.get(), (Answer{true, "null"}));
+  EXPECT_EQ(harness_.bus().alive_transports(), 0);
+  (void)connected.get();
+}
+
+TEST_F(DeviceLocking, FailedCommandLeavesTheTransportForTheNext) {
+  EXPECT_FALSE(harness_.invoke("get_song_detail", R"({"fileNo":99,"memUnit":0})").ok);
+  EXPECT_EQ(harness_.invoke("is_connected"), (Answer{true, "true"}));
+  EXPECT_TRUE(harness_.invoke("get_song_detail", R"({"fileNo":100,"memUnit":0})").ok);
+  EXPECT_EQ(harness_.bus().alive_transports(), 1);
+}
+
+}  // namespace
+}  // namespace vexan::desktop
