@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace vexan::shell {
+
+// One call of the page's bridge script: {"op": "...", ...fields}. The ops are "invoke"
+// (a program command), "window.*", "dialog.*", "app.getVersion" and "page.rendered".
+struct BridgeRequest {
+  std::string op;
+  nlohmann::json message;  // the whole object, for the op's own fields
+};
+
+// Reads the text that the bridge script posted; the error says what was wrong with it.
+struct ParsedBridgeRequest {
+  std::optional<BridgeRequest> request;
+  std::string error;
+};
+ParsedBridgeRequest parse_bridge_request(std::string_view text);
+
+// The text a call is answered with: a JSON array [ok, text] where text is the JSON of the value
+// (ok) or of the error string (not ok). The script parses it twice, so nothing of a value is
+// ever read as script.
+std::string bridge_reply(bool ok, std::string_view json_text);
+std::string bridge_value_reply(const nlohmann::json& value);
+std::string bridge_error_reply(std::string_view error_text);
+
+// Compact JSON that never throws on text that is not valid UTF-8.
+std::string to_json_text(const nlohmann::json& value);
+
+// Fields of a request, each with the fallback the page's contract implies when it is absent
+// or of another type.
+std::string string_field(const nlohmann::json& message, std::string_view key,
+                         std::string_view fallback = "");
+bool bool_field(const nlohmann::json& message, std::string_view key, bool fallback = false);
+
+}  // namespace vexan::shell

@@ -1,0 +1,75 @@
+#include "shell/main_thread_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace vexan::shell {
+namespace {
+
+class MainThreadQueueTest : public ::testing::Test {
+ protected:
+  GMainContext* context = g_main_context_new();
+  ~MainThreadQueueTest() override { g_main_context_unref(context); }
+
+  void run_until(const std::function<bool()>& done) {
+    for (int i = 0; i < 100000 && !done(); ++i) g_main_context_iteration(context, TRUE);
+  }
+};
+
+TEST_F(MainThreadQueueTest, JobsFromOneThreadRunInOrderOnTheContextThread) {
+  MainThreadQueue queue(context);
+  std::vector<int> seen;
+  const std::thread::id main_thread = std::this_thread::get_id();
+  bool all_on_main = true;
+  std::thread worker([&] {
+    // A progress event and then the answer of the same command.
+    for (int i = 0; i < 1000; ++i) {
+      queue.post([&, i] {
+        all_on_main = all_on_main && std::this_thread::get_id() == main_thread;
+        seen.push_back(i);
+      });
+    }
+  });
+  worker.join();
+  run_until([&] { return seen.size() == 1000; });
+  ASSERT_EQ(seen.size(), 1000u);
+  for (int i = 0; i < 1000; ++i) EXPECT_EQ(seen[i], i);
+  EXPECT_TRUE(all_on_main);
+}
+
+TEST_F(MainThreadQueueTest, AJobThatThrowsDoesNotStopTheOthers) {
+  MainThreadQueue queue(context);
+  int ran = 0;
+  queue.post([] { throw std::runtime_error("broken job"); });
+  queue.post([&] { ++ran; });
+  run_until([&] { return ran == 1; });
+  EXPECT_EQ(ran, 1);
+}
+
+TEST_F(MainThreadQueueTest, JobsPostedWhileDrainingStillRun) {
+  MainThreadQueue queue(context);
+  std::vector<int> seen;
+  queue.post([&] {
+    seen.push_back(1);
+    queue.post([&] { seen.push_back(3); });
+  });
+  queue.post([&] { seen.push_back(2); });
+  run_until([&] { return seen.size() == 3; });
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(MainThreadQueueTest, PendingJobsAreDroppedWithTheQueue) {
+  int ran = 0;
+  {
+    MainThreadQueue queue(context);
+    queue.post([&] { ++ran; });
+  }
+  while (g_main_context_iteration(context, FALSE)) {
+  }
+  EXPECT_EQ(ran, 0);
+}
+
+}  // namespace
+}  // namespace vexan::shell

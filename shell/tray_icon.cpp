@@ -1,0 +1,84 @@
+#include "shell/tray_icon.h"
+
+#include <libayatana-appindicator/app-indicator.h>
+
+#include "core/log.h"
+#include "shell/app_icon.h"
+#include "shell/app_info.h"
+
+namespace vexan::shell {
+
+namespace {
+
+std::shared_ptr<spdlog::logger> logger() {
+  return core::log::get("vexan_shell::tray");
+}
+
+std::string icon_folder() {
+  const std::string identifier(APP_IDENTIFIER);
+  char* path = g_build_filename(g_get_user_cache_dir(), identifier.c_str(), "icons", nullptr);
+  std::string out(path);
+  g_free(path);
+  return out;
+}
+
+}  // namespace
+
+TrayIcon::TrayIcon(std::function<void()> on_show, std::function<void()> on_quit)
+    : on_show_(std::move(on_show)), on_quit_(std::move(on_quit)) {
+  menu_ = gtk_menu_new();
+  g_object_ref_sink(menu_);
+  GtkWidget* show = gtk_menu_item_new_with_label("显示窗口");
+  GtkWidget* quit = gtk_menu_item_new_with_label("断开并退出");
+  g_signal_connect(show, "activate", G_CALLBACK(&TrayIcon::on_show_cb), this);
+  g_signal_connect(quit, "activate", G_CALLBACK(&TrayIcon::on_quit_cb), this);
+  gtk_menu_shell_append(GTK_MENU_SHELL(menu_), show);
+  gtk_menu_shell_append(GTK_MENU_SHELL(menu_), quit);
+  gtk_widget_show_all(menu_);
+
+  const std::string folder = icon_folder();
+  write_app_icon_png(folder);
+  indicator_ = app_indicator_new_with_path(
+      "main", TRAY_ICON_NAME, APP_INDICATOR_CATEGORY_APPLICATION_STATUS, folder.c_str());
+  g_signal_connect(indicator_, "connection-changed", G_CALLBACK(&TrayIcon::on_connection_cb), this);
+  app_indicator_set_menu(indicator_, GTK_MENU(menu_));
+  app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_ACTIVE);
+  set_tooltip(std::string(INITIAL_TRAY_TOOLTIP));
+}
+
+TrayIcon::~TrayIcon() {
+  // Dropping the indicator takes the icon off the tray.
+  if (indicator_) {
+    g_signal_handlers_disconnect_by_data(indicator_, this);
+    app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_PASSIVE);
+    g_object_unref(indicator_);
+  }
+  if (menu_) {
+    gtk_widget_destroy(menu_);
+    g_object_unref(menu_);
+  }
+}
+
+void TrayIcon::set_tooltip(const std::string& text) {
+  tooltip_ = text;
+  app_indicator_set_title(indicator_, tooltip_.c_str());
+  logger()->debug("tray tooltip: {}", tooltip_);
+}
+
+void TrayIcon::on_show_cb(GtkMenuItem*, gpointer self) {
+  if (auto& show = static_cast<TrayIcon*>(self)->on_show_) show();
+}
+
+void TrayIcon::on_quit_cb(GtkMenuItem*, gpointer self) {
+  if (auto& quit = static_cast<TrayIcon*>(self)->on_quit_) quit();
+}
+
+void TrayIcon::on_connection_cb(AppIndicator*, gboolean connected, gpointer) {
+  if (connected) {
+    logger()->info("tray icon shown by the desktop's tray host");
+  } else {
+    logger()->warn("no tray host on the desktop; the tray icon falls back to a status icon");
+  }
+}
+
+}  // namespace vexan::shell

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <string>
+
+// libayatana-appindicator's type, kept out of this header.
+typedef struct _AppIndicator AppIndicator;
+
+namespace vexan::shell {
+
+// The icon "main" in the notification area with its menu "显示窗口" and "断开并退出".
+// Without a tray host on the desktop it logs a warning and the program goes on.
+// Main thread only.
+class TrayIcon {
+ public:
+  TrayIcon(std::function<void()> on_show, std::function<void()> on_quit);
+  ~TrayIcon();
+  TrayIcon(const TrayIcon&) = delete;
+  TrayIcon& operator=(const TrayIcon&) = delete;
+
+  // App indicators have no tooltip; the text becomes the indicator's title, which tray hosts
+  // show on hover.
+  void set_tooltip(const std::string& text);
+  const std::string& tooltip() const { return tooltip_; }
+
+ private:
+  static void on_show_cb(GtkMenuItem*, gpointer self);
+  static void on_quit_cb(GtkMenuItem*, gpointer self);
+  static void on_connection_cb(AppIndicator*, gboolean connected, gpointer self);
+
+  std::function<void()> on_show_;
+  std::function<void()> on_quit_;
+  AppIndicator* indicator_ = nullptr;
+  GtkWidget* menu_ = nullptr;
+  std::string tooltip_;
+};
+
+}  // namespace vexan::shell

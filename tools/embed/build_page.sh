@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the page in web/ and copies the five files the program embeds into OUTPUT_DIR.
+# Several build folders share web/ (its node_modules and dist), so the work runs under a lock.
+# Usage: build_page.sh WEB_DIR OUTPUT_DIR
+set -euo pipefail
+web=$1
+out=$2
+files=(index.html assets/index.js assets/dialog.js assets/version.js assets/index.css)
+exec 9>"${TMPDIR:-/tmp}/vexan-page-build-$(printf %s "$(cd "$web" && pwd)" | md5sum | cut -c1-12).lock"
+flock 9
+cd "$web"
+if [[ ! -d node_modules || package-lock.json -nt node_modules ]]; then
+  npm ci --no-audit --no-fund
+  touch node_modules
+fi
+npm run build
+mkdir -p "$out/assets"
+for f in "${files[@]}"; do
+  if [[ ! -f dist/$f ]]; then
+    echo "build_page: the page build did not make dist/$f" >&2
+    exit 1
+  fi
+  cp "dist/$f" "$out/$f"
+done
