@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "core/id3/id3_tags.h"
 #include "core/id3/upload_record.h"
@@ -63,6 +64,31 @@ INSTANTIATE_TEST_SUITE_P(Taggers, TaggedFiles,
                                            TaggerCase{"eyeD3", "--to-v2.3 --encoding utf16"},
                                            TaggerCase{"eyeD3", "--encoding utf16-be"},
                                            TaggerCase{"eyeD3", "--encoding latin1"}));
+
+class CoverArtFiles : public testing::EncodedSongFixture {};
+
+// eyeD3 writes the picture first, with a synchsafe v2.4 size well above 127.
+TEST_F(CoverArtFiles, TextFramesAfterALargePictureAreRead) {
+  if (!tool_available("eyeD3")) GTEST_SKIP() << "eyeD3 is not installed";
+  const auto path = encode("covered", 44100, 2, 1, 128, 's');
+  const auto cover_path = dir_ / "cover.jpg";
+  std::vector<std::uint8_t> cover{0xFF, 0xD8, 0xFF, 0xE0};
+  for (int i = 0; i < 3000; ++i) cover.push_back(static_cast<std::uint8_t>(i * 37 + 11));
+  std::ofstream(cover_path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(cover.data()),
+             static_cast<std::streamsize>(cover.size()));
+  const std::string command =
+      "eyeD3 --to-v2.4 --encoding utf8 -t '赛马' -a Artist -A Album "
+      "--add-image " +
+      shell_quoted(cover_path.string() + ":FRONT_COVER") + " " + shell_quoted(path.string());
+  ASSERT_TRUE(run_quietly(command)) << command;
+
+  const auto tags = read_id3_tags(read_whole_file(path));
+  EXPECT_EQ(tags.title, "赛马");
+  EXPECT_EQ(tags.artist, "Artist");
+  EXPECT_EQ(tags.album, "Album");
+  EXPECT_EQ(tags.cover_art, cover);
+}
 
 class UntaggedFiles : public testing::EncodedSongFixture {};
 

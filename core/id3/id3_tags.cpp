@@ -13,9 +13,19 @@ constexpr std::size_t kFrameHeaderSize = 10;
 
 using Bytes = std::span<const std::uint8_t>;
 
-std::uint32_t read_u32_be(Bytes bytes, std::size_t offset) {
-  return std::uint32_t{bytes[offset]} << 24 | std::uint32_t{bytes[offset + 1]} << 16 |
-         std::uint32_t{bytes[offset + 2]} << 8 | std::uint32_t{bytes[offset + 3]};
+constexpr std::uint8_t kVersion24 = 4;
+
+// ID3v2.4 stores frame sizes synchsafe (seven bits a byte), earlier versions as plain
+// big-endian numbers. Some v2.4 writers store plain sizes anyway; a size byte with its top
+// bit set cannot be synchsafe, so such a size is read plainly.
+std::uint32_t frame_body_size(Bytes size_bytes, std::uint8_t version) {
+  const bool synchsafe =
+      version == kVersion24 &&
+      std::none_of(size_bytes.begin(), size_bytes.end(), [](std::uint8_t b) { return b & 0x80; });
+  const unsigned bits_per_byte = synchsafe ? 7 : 8;
+  std::uint32_t size = 0;
+  for (const std::uint8_t b : size_bytes) size = (size << bits_per_byte) | b;
+  return size;
 }
 
 // Encoding byte, MIME type, zero, picture type, description, zero, picture. The description
@@ -48,6 +58,7 @@ Id3Tags read_id3_tags(std::span<const std::uint8_t> data) {
   const auto tag_size = id3v2_tag_size(data);
   if (!tag_size) return tags;
   const std::uint64_t size = *tag_size;
+  const std::uint8_t version = data[3];
   const Bytes frames = data.subspan(kId3HeaderSize, *tag_size);
 
   std::uint64_t pos = 0;
@@ -56,7 +67,7 @@ Id3Tags read_id3_tags(std::span<const std::uint8_t> data) {
     if (std::all_of(header.begin(), header.begin() + 4, [](std::uint8_t b) { return b == 0; })) {
       break;  // padding
     }
-    const std::uint64_t body_size = read_u32_be(header, 4);
+    const std::uint64_t body_size = frame_body_size(header.subspan(4, 4), version);
     const std::uint64_t next = pos + kFrameHeaderSize + body_size;
     if (next > size) break;
     const Bytes body = frames.subspan(pos + kFrameHeaderSize, body_size);

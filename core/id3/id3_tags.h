@@ -22,9 +22,9 @@ struct Id3Tags {
   bool operator==(const Id3Tags&) const = default;
 };
 
-// Walks the frames of a leading ID3v2 tag. Malformed data degrades to empty fields: no
-// believable tag gives nothing, a frame running past the tag ends the walk with the frames
-// before it kept, and a later frame of the same field replaces the earlier one.
+// Walks the frames of a leading ID3v2 tag (frame sizes synchsafe in v2.4). Malformed data degrades
+// to empty fields: no believable tag gives nothing, a frame running past the tag ends the walk with
+// the frames before it kept, and a later frame of the same field replaces the earlier one.
 Id3Tags read_id3_tags(std::span<const std::uint8_t> data);
 
 }  // namespace vexan::core

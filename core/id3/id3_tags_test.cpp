@@ -64,6 +64,26 @@ TEST(ReadId3Tags, WalkStops) {
             "T");
 }
 
+TEST(ReadId3Tags, FrameSizesFollowTheTagVersion) {
+  using testing::FrameSize;
+  const ByteVector big_body(200, 'x');
+  const auto title = id3_frame("TIT2", utf8_text("T"));
+  struct Case {
+    std::uint8_t version;
+    FrameSize form;
+  };
+  // v2.4 sizes are synchsafe; a v2.4 size that cannot be synchsafe (0xC8) is read plainly, as
+  // every size of an earlier version is.
+  for (const auto& c : {Case{4, FrameSize::kSynchsafe}, Case{4, FrameSize::kPlain},
+                        Case{3, FrameSize::kPlain}, Case{2, FrameSize::kPlain}}) {
+    const auto tag = id3_tag({id3_frame("COMM", big_body, c.form), title}, 0, c.version);
+    EXPECT_EQ(read_id3_tags(tag).title, "T") << int{c.version};
+  }
+  // Plain and synchsafe sizes agree below 128.
+  const auto small = id3_tag({id3_frame("COMM", ByteVector(127, 'x')), title}, 0, 4);
+  EXPECT_EQ(read_id3_tags(small).title, "T");
+}
+
 TEST(ReadId3Tags, LaterFramesReplaceEarlierOnes) {
   const auto tags = read_id3_tags(id3_tag({
       id3_frame("TIT2", utf8_text("first")),
