@@ -470,6 +470,13 @@ std::uint32_t SimPlayer::add_file(std::uint8_t index, const SimFileInfo& info, B
   return file_no;
 }
 
+std::uint32_t SimPlayer::add_playlist(std::uint8_t unit, std::string name, Bytes document) {
+  SimFileInfo info;
+  info.name = std::move(name);
+  info.type = kPlaylistType;
+  return add_file(unit, info, std::move(document));
+}
+
 void SimPlayer::put_raw_slot(std::uint8_t index, std::uint16_t slot, Bytes record, Bytes data) {
   const std::lock_guard lock(mutex_);
   record.resize(kRecordSize, 0);

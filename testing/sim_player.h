@@ -87,6 +87,8 @@ class SimPlayer {
   // --- Contents ----------------------------------------------------------------------------
   // Seeds a file and answers its file number.
   std::uint32_t add_file(std::uint8_t unit, const SimFileInfo& info, Bytes data);
+  // Seeds a playlist ("PLS ") named `name` whose data is the given playlist document.
+  std::uint32_t add_playlist(std::uint8_t unit, std::string name, Bytes document);
   // Seeds a slot with a raw record (any bytes, padded or cut to 2048) and data.
   void put_raw_slot(std::uint8_t unit, std::uint16_t slot, Bytes record, Bytes data);
   std::optional<SimFile> file(std::uint8_t unit, std::uint32_t file_no) const;

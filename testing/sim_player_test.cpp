@@ -104,6 +104,22 @@ TEST(SimPlayer, FirmwareThatIgnoresTheOverwriteKeepsTheOldTitle) {
   EXPECT_EQ(sim.player.file(1, file_no)->data, byte_pattern(4));
 }
 
+TEST(SimPlayer, SeededPlaylistIsListedAndDownloadedAsItsDocument) {
+  SimDevice sim;
+  const Bytes document = {'F', 'I', 'D', 'L', 'S', 'T', 1, 0, 0, 0, 0, 0};
+  const std::uint32_t file_no = sim.player.add_playlist(0, "Mix", document);
+
+  const auto files = core::list_files(sim.transport, 0, sim.sleeper);
+  ASSERT_TRUE(files.ok());
+  ASSERT_EQ(files->size(), 1u);
+  EXPECT_EQ((*files)[0].type, kPlaylistType);
+  EXPECT_EQ((*files)[0].name, "Mix");
+  EXPECT_EQ((*files)[0].size, 12u);
+  const auto downloaded = core::download_file(sim.transport, 0, file_no, {}, sim.sleeper);
+  ASSERT_TRUE(downloaded.ok());
+  EXPECT_EQ(downloaded->data, document);
+}
+
 TEST(SimPlayer, AbsentCardHasNoFilesAndRefusesWrites) {
   SimDevice sim;
   sim.player.add_file(1, {}, byte_pattern(3));
