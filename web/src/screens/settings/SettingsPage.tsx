@@ -96,9 +96,12 @@ export function SettingsPage() {
           <Row label="去除音质/分辨率标签" desc="移除 Hi-Res、无损、4K、高清、原创 等 B 站下载常见标签" disabled={stripOff}>
             {flag("strip_quality_tags", "去除音质/分辨率标签", stripOff)}
           </Row>
-          <Row label="自定义停用词" desc="每行一个词，匹配到的内容将被移除" disabled={stripOff}>
-            <span />
-          </Row>
+          <div className={`settings-row settings-words${stripOff ? " disabled" : ""}`}>
+            <div className="settings-text">
+              <div className="settings-label">自定义停用词</div>
+              <div className="settings-desc">每行一个词，匹配到的内容将被移除</div>
+            </div>
+          </div>
           <textarea
             className="custom-stop-words mono"
             rows={5}

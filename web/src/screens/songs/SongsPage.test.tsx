@@ -1,0 +1,142 @@
+import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { installFakeNative, removeFakeNative, type FakeNative } from "../../native/fakeNative";
+import { playlist, song } from "../testing/fixtures";
+import { renderWithApp, settle } from "../testing/renderWithApp";
+import { SongsPage } from "./SongsPage";
+
+let fake: FakeNative;
+
+beforeEach(() => {
+  fake = installFakeNative();
+  fake.respond("list_songs", (args) =>
+    args.memUnit === 0 ? [song(1, "晴天"), song(2, ""), song(3, "夜曲")] : [song(1, "Yesterday", { mem_unit: 1 })],
+  );
+});
+
+afterEach(() => {
+  cleanup();
+  removeFakeNative();
+});
+
+const callsOf = (cmd: string) => fake.calls.filter((call) => call.cmd === cmd).map((call) => call.args);
+const row = (text: string) => screen.getByText(text).closest("tr")!;
+
+describe("songs page", () => {
+  it("lists both units with their forms", async () => {
+    await renderWithApp(<SongsPage />);
+    expect(callsOf("list_songs")).toEqual([{ memUnit: 0 }, { memUnit: 1 }]);
+    expect(screen.getByText("4 / 4")).toBeTruthy();
+    const nameless = row("track2");
+    expect(within(nameless).getByText("3:02")).toBeTruthy();
+    expect(within(nameless).getByText("128kbps")).toBeTruthy();
+    expect(within(row("Yesterday")).getByText("SD 卡")).toBeTruthy();
+  });
+
+  it("filters and says when nothing matches", async () => {
+    await renderWithApp(<SongsPage />);
+    fireEvent.change(screen.getByPlaceholderText("搜索…"), { target: { value: "YESTER" } });
+    expect(screen.getByText("1 / 4")).toBeTruthy();
+    fireEvent.change(screen.getByPlaceholderText("搜索…"), { target: { value: "不存在" } });
+    expect(screen.getByText("无匹配项")).toBeTruthy();
+  });
+
+  it("deletes the selected songs one by one and counts failures", async () => {
+    fake.respond("delete_song", (args) => {
+      if (args.fileNo === 3) throw "device error: busy";
+      return null;
+    });
+    const probe = await renderWithApp(<SongsPage />);
+    fireEvent.click(screen.getByText("全选"));
+    fireEvent.click(row("Yesterday")); // toggles it off again
+    expect(screen.getByText("删除 (3)")).toBeTruthy();
+    fireEvent.click(screen.getByText("删除 (3)"));
+    expect(screen.getByText("确认删除选中的 3 首歌曲？此操作不可撤销。")).toBeTruthy();
+    fireEvent.click(screen.getByText("确认"));
+    await waitFor(() => expect(probe.app.notice).toBe("删除完成：成功 2 项，失败 1 项"));
+    expect(callsOf("delete_song")).toEqual([
+      { fileNo: 1, memUnit: 0 },
+      { fileNo: 2, memUnit: 0 },
+      { fileNo: 3, memUnit: 0 },
+    ]);
+    expect(callsOf("list_songs")).toHaveLength(4);
+    expect(screen.getByText("删除")).toBeTruthy();
+  });
+
+  it("adds the chosen songs to a playlist of the cache", async () => {
+    fake.respond("list_playlists", (args) => (args.memUnit === 1 ? [playlist(9, "跑步")] : []));
+    const probe = await renderWithApp(<SongsPage />);
+    await act(() => probe.app.reloadPlaylists());
+    fireEvent.click(row("晴天"));
+    fireEvent.click(row("夜曲"));
+    fireEvent.click(screen.getByText("加入歌单 (2)"));
+    fireEvent.click(screen.getByText("跑步"));
+    await waitFor(() => expect(probe.app.notice).toBe("加入歌单完成：成功 2 项"));
+    expect(callsOf("add_song_to_playlist")).toEqual([
+      { songFileNo: 1, songMemUnit: 0, playlistFileNo: 9, playlistMemUnit: 1 },
+      { songFileNo: 3, songMemUnit: 0, playlistFileNo: 9, playlistMemUnit: 1 },
+    ]);
+    expect(screen.getByText("加入歌单")).toBeTruthy();
+  });
+
+  it("renames through the context menu, and sends nothing for the same title", async () => {
+    const probe = await renderWithApp(<SongsPage />);
+    fireEvent.contextMenu(row("晴天"), { clientX: 5000, clientY: 5000 });
+    const menu = document.querySelector(".context-menu") as HTMLElement;
+    expect(menu.style.left).toBe(`${window.innerWidth - 200}px`);
+    expect(menu.style.top).toBe(`${window.innerHeight - 280}px`);
+    fireEvent.click(within(menu).getByText("重命名"));
+    const input = screen.getByPlaceholderText("输入新的歌曲标题") as HTMLInputElement;
+    expect(input.value).toBe("晴天");
+    fireEvent.change(input, { target: { value: "  晴天 " } });
+    fireEvent.keyDown(input, { key: "Enter" });
+    expect(screen.queryByPlaceholderText("输入新的歌曲标题")).toBeNull();
+    expect(callsOf("rename_song")).toEqual([]);
+
+    fireEvent.contextMenu(row("晴天"));
+    fireEvent.click(within(document.querySelector(".context-menu") as HTMLElement).getByText("重命名"));
+    fireEvent.change(screen.getByPlaceholderText("输入新的歌曲标题"), { target: { value: " 晴天 (Live) " } });
+    fireEvent.click(screen.getByText("确认"));
+    await waitFor(() => expect(probe.app.notice).toBe("已重命名"));
+    expect(callsOf("rename_song")).toEqual([{ fileNo: 1, memUnit: 0, newTitle: "晴天 (Live)" }]);
+  });
+
+  it("shows the download hint and the delete failure text", async () => {
+    fake.respond("delete_song", () => {
+      throw "设备未连接";
+    });
+    const probe = await renderWithApp(<SongsPage />);
+    fireEvent.contextMenu(row("track2"));
+    fireEvent.click(screen.getByText("下载到本地"));
+    expect(probe.app.notice).toBe("下载功能：请用 track2.mp3");
+    expect(document.querySelector(".context-menu")).toBeNull();
+
+    fireEvent.contextMenu(row("夜曲"));
+    fireEvent.click(within(document.querySelector(".context-menu") as HTMLElement).getByText("删除"));
+    expect(screen.getByText('确认删除 "夜曲"？此操作不可撤销。')).toBeTruthy();
+    fireEvent.click(screen.getByText("确认"));
+    await waitFor(() => expect(probe.app.notice).toBe("删除失败: 设备未连接"));
+  });
+
+  it("closes the context menu on a click elsewhere, but not on the click that opened it", async () => {
+    await renderWithApp(<SongsPage />);
+    fireEvent.contextMenu(row("晴天"));
+    fireEvent.click(window);
+    expect(document.querySelector(".context-menu")).not.toBeNull();
+    await settle();
+    fireEvent.click(document.body);
+    expect(document.querySelector(".context-menu")).toBeNull();
+  });
+
+  it("moves the highlight with the arrow keys", async () => {
+    await renderWithApp(<SongsPage />);
+    fireEvent.keyDown(window, { key: "ArrowDown" });
+    fireEvent.keyDown(window, { key: "ArrowDown" });
+    // Sorted by name in Chinese order: 晴天, 夜曲, track2, Yesterday.
+    const active = () => [...document.querySelectorAll("tr.active")].map((tr) => tr.textContent);
+    expect(active()).toEqual([expect.stringContaining("夜曲")]);
+    fireEvent.keyDown(window, { key: "ArrowUp" });
+    fireEvent.keyDown(window, { key: "ArrowUp" });
+    expect(active()).toEqual([expect.stringContaining("晴天")]);
+  });
+});
