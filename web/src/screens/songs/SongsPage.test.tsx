@@ -128,6 +128,28 @@ describe("songs page", () => {
     expect(document.querySelector(".context-menu")).toBeNull();
   });
 
+  it("pages by 10 and returns to the first page when the search changes", async () => {
+    fake.respond("list_songs", (args) =>
+      args.memUnit === 0 ? Array.from({ length: 25 }, (_, i) => song(i + 1, `歌${String(i + 1).padStart(2, "0")}`)) : [],
+    );
+    const probe = await renderWithApp(<SongsPage />);
+    expect(document.querySelector(".pagination")).toBeNull();
+    act(() => probe.app.togglePaginate());
+    expect(screen.getByText("1 / 3")).toBeTruthy();
+    expect(document.querySelectorAll("tbody tr:not(.spacer)")).toHaveLength(10);
+    expect((screen.getByText("上一页") as HTMLButtonElement).disabled).toBe(true);
+    fireEvent.click(screen.getByText("下一页"));
+    fireEvent.click(screen.getByText("下一页"));
+    expect(screen.getByText("3 / 3")).toBeTruthy();
+    expect(document.querySelectorAll("tbody tr:not(.spacer)")).toHaveLength(5);
+    expect((screen.getByText("下一页") as HTMLButtonElement).disabled).toBe(true);
+    fireEvent.change(screen.getByPlaceholderText("搜索…"), { target: { value: "歌1" } });
+    expect(screen.getByText("10 / 25")).toBeTruthy();
+    expect(document.querySelector(".pagination")).toBeNull(); // one page only
+    fireEvent.change(screen.getByPlaceholderText("搜索…"), { target: { value: "" } });
+    expect(screen.getByText("1 / 3")).toBeTruthy();
+  });
+
   it("moves the highlight with the arrow keys", async () => {
     await renderWithApp(<SongsPage />);
     fireEvent.keyDown(window, { key: "ArrowDown" });
