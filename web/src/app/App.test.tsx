@@ -117,13 +117,16 @@ describe("demo mode", () => {
 describe("title bar", () => {
   it("minimises, maximises and reads the maximised state again after a resize", async () => {
     await renderRoot();
+    expect(document.querySelectorAll(".resize-edge")).toHaveLength(8);
     fireEvent.click(screen.getByTitle("最小化"));
     fireEvent.click(screen.getByTitle("最大化"));
     await settle();
     act(() => fake.fireResized());
     await settle();
     expect(screen.getByTitle("向下还原")).toBeTruthy();
-    expect(fake.windowCalls).toEqual(["isMaximized", "minimize", "toggleMaximize", "isMaximized"]);
+    expect(fake.windowCalls.filter((call) => call !== "isMaximized")).toEqual(["minimize", "toggleMaximize"]);
+    // A maximised window has no resize strips.
+    expect(document.querySelector(".resize-edge")).toBeNull();
   });
 
   it("closes at once when no transfer runs", async () => {

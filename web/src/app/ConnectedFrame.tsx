@@ -14,10 +14,10 @@ export function ConnectedFrame({ uploading }: { uploading: boolean }) {
       {!mobile && <TopBar uploading={uploading} />}
       <div className="launcher">
         <ContentArea />
+        {PlayerBarScreen && playingSong && <PlayerBarScreen />}
         <StorageStatusBar />
         <NoticeToast />
         <DropOverlay />
-        {PlayerBarScreen && playingSong && <PlayerBarScreen />}
         {DetailDialogScreen && detailSong && <DetailDialogScreen />}
         <DebugPanel />
       </div>

@@ -1,9 +1,13 @@
 import { appWindow, type ResizeEdge } from "../native";
+import { useMaximized } from "./useMaximized";
 
 const EDGES: ResizeEdge[] = ["n", "s", "e", "w", "ne", "nw", "se", "sw"];
 
-// The window has no system frame: thin strips along its border start a resize.
+// The window has no system frame: thin strips along its border start a resize (not while the
+// window is maximised).
 export function ResizeEdges() {
+  const maximized = useMaximized();
+  if (maximized) return null;
   return (
     <>
       {EDGES.map((edge) => (

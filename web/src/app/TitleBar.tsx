@@ -1,4 +1,5 @@
 import { useEffect, useState, type MouseEvent } from "react";
+import { useMaximized } from "./useMaximized";
 import { appWindow } from "../native";
 import { useApp } from "./AppContext";
 import { forceCloseWindow, guardClose } from "./closeGuard";
@@ -20,25 +21,6 @@ function startDrag(event: MouseEvent<HTMLElement>) {
     return;
   }
   void appWindow.startDragging().catch(() => {});
-}
-
-function useMaximized(): boolean {
-  const [maximized, setMaximized] = useState(false);
-  useEffect(() => {
-    let gone = false;
-    const read = () =>
-      appWindow
-        .isMaximized()
-        .then((value) => !gone && setMaximized(value))
-        .catch(() => {});
-    void read();
-    const unlisten = appWindow.onResized(() => void read());
-    return () => {
-      gone = true;
-      unlisten();
-    };
-  }, []);
-  return maximized;
 }
 
 // `route` is the page shown; the connect screen passes null ("首页").
