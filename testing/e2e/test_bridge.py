@@ -1,0 +1,66 @@
+"""The page's bridge against the real back-end, and what the shell refuses."""
+import unittest
+
+from vexan_e2e import VexanRun, wait_until
+
+
+class Bridge(unittest.TestCase):
+    def test_commands_versions_and_refusals(self):
+        with VexanRun() as run:
+            s = run.session
+            with self.subTest("bad arguments reject with the command layer's text"):
+                answer = s.invoke("list_songs", {"memUnit": 256})
+                self.assertIn("error", answer)
+                self.assertTrue(answer["error"].startswith(
+                    "invalid args `memUnit` for command `list_songs`: "), answer)
+                answer = s.invoke("list_songs", {})
+                self.assertEqual(answer["error"],
+                                 "invalid args `memUnit` for command `list_songs`: "
+                                 "command list_songs missing required key memUnit")
+
+            with self.subTest("a name the dispatcher declines gets the shell's own error"):
+                self.assertEqual(s.invoke("delete_playlist"),
+                                 {"error": "command delete_playlist not found"})
+
+            with self.subTest("a command answers its JSON value"):
+                self.assertEqual(s.invoke("is_connected"), {"ok": False})
+
+            with self.subTest("version"):
+                self.assertEqual(s.execute_async(
+                    "window.__VEXAN__.app.getVersion().then(arguments[0])"), "0.1.0")
+
+            with self.subTest("a path the binary does not carry is 404"):
+                self.assertEqual(s.execute_async(
+                    "fetch('/assets/missing.js').then((r) => arguments[0](r.status))"), 404)
+                self.assertEqual(s.execute_async(
+                    "fetch('/fonts/CJKSubset.ttf').then((r) => arguments[0](r.status))"), 200)
+
+            with self.subTest("the page has a secure origin"):
+                self.assertTrue(s.execute("return window.isSecureContext"))
+
+            with self.subTest("navigation elsewhere and new windows are refused"):
+                self.assertIsNone(s.execute("return window.open('https://example.com/')"))
+                s.execute("location.href = 'file:///etc/passwd'")
+                s.execute("setTimeout(() => { location.href = 'https://example.com/'; }, 0)")
+                s.execute_async("setTimeout(arguments[0], 500)")
+                self.assertTrue(s.url().startswith("vexan://app/"))
+                self.assertTrue(s.execute("return !!window.__VEXAN__"))
+
+    def test_local_storage_persists_across_runs(self):
+        import tempfile
+        import shutil
+        home = tempfile.mkdtemp(prefix="vexan-e2e-home-")
+        try:
+            with VexanRun(home=home) as run:
+                run.session.execute("localStorage.setItem('vexan.e2e', 'kept')")
+                close = run.session.wait_for(".titlebar-btn.close")
+                self.assertEqual(run.until_exit(lambda: run.session.click(close)), 0)
+            with VexanRun(home=home) as run:
+                self.assertEqual(
+                    run.session.execute("return localStorage.getItem('vexan.e2e')"), "kept")
+        finally:
+            shutil.rmtree(home, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,74 @@
+"""The window as a user meets it: the page's title bar and its three buttons, and the close guard."""
+import unittest
+
+from vexan_e2e import VexanRun, wait_until
+
+DEMO_BUTTON = "演示模式（无需设备）"
+
+
+def title_text(session):
+    return session.execute(
+        "const t = document.querySelector('.titlebar-title'); return t ? t.textContent : null")
+
+
+class TitleBar(unittest.TestCase):
+    def test_demo_title_then_maximise_and_minimise(self):
+        with VexanRun() as run:
+            s = run.session
+            s.click(s.wait_for_text(DEMO_BUTTON))
+            wait_until(lambda: title_text(s) == "[Rio S50] 歌曲 Vexan Ver 0.1.0", 20,
+                       what="the demo title")
+
+            maximise = s.find(".titlebar-btn.maximize")
+            self.assertEqual(s.attribute(maximise, "title"), "最大化")
+            s.click(maximise)
+            wait_until(lambda: s.attribute(s.find(".titlebar-btn.maximize"), "title") == "向下还原",
+                       10, what="the restore title")
+            self.assertTrue({"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}
+                            <= run.window_state())
+
+            s.click(s.find(".titlebar-btn.maximize"))
+            wait_until(lambda: s.attribute(s.find(".titlebar-btn.maximize"), "title") == "最大化",
+                       10, what="the maximise title again")
+
+            s.click(s.find(".titlebar-btn.minimize"))
+            wait_until(lambda: "_NET_WM_STATE_HIDDEN" in run.window_state(), 10,
+                       what="the window to be minimised")
+            self.assertIsNone(run.exit_code())
+
+
+class Closing(unittest.TestCase):
+    def test_close_button_exits_with_code_0(self):
+        with VexanRun() as run:
+            s = run.session
+            close = s.wait_for(".titlebar-btn.close")
+            self.assertEqual(run.until_exit(lambda: s.click(close)), 0)
+
+    def test_a_prevented_close_keeps_the_window_until_destroyed(self):
+        with VexanRun() as run:
+            s = run.session
+            s.wait_for(".titlebar-btn.close")
+            s.execute("""
+                window.__e2eCloseAsked = 0;
+                window.__VEXAN__.window.onCloseRequested((event) => {
+                  window.__e2eCloseAsked += 1;
+                  event.preventDefault();
+                });
+            """)
+            s.click(s.find(".titlebar-btn.close"))
+            wait_until(lambda: s.execute("return window.__e2eCloseAsked") == 1, 10,
+                       what="the close handler to run")
+            # Held back: the program goes on and the page still answers.
+            self.assertIsNone(run.exit_code())
+            self.assertEqual(s.invoke("is_connected"), {"ok": False})
+            self.assertEqual(
+                run.until_exit(lambda: s.execute("window.__VEXAN__.window.destroy()")), 0)
+
+    @unittest.skip("needs a running transfer: an emulated player the real binary can open "
+                   "(the demo answers uploads at once)")
+    def test_close_during_a_transfer_asks_first(self):
+        pass
+
+
+if __name__ == "__main__":
+    unittest.main()

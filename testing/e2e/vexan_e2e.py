@@ -1,0 +1,384 @@
+"""End-to-end harness: the real vexan binary on a private Xvfb, driven by WebKitWebDriver.
+
+A test opens a `VexanRun` (a context manager) and talks to the page through its `session`:
+
+    with VexanRun() as run:
+        run.session.click(run.session.wait_for_text("演示模式（无需设备）"))
+        ...
+        run.session.click(run.session.find(".titlebar-btn.close"))
+        assert run.wait_exit() == 0
+
+Every run gets its own display, runtime, data and cache folders and D-Bus is disabled, so runs
+never share state (unless a test hands the same `home` to two runs on purpose). Everything a run
+starts lives in one process group, which is killed when the run ends.
+
+Only the Python 3 standard library is used.
+"""
+
+import json
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import tempfile
+import time
+import urllib.error
+import urllib.request
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DRIVER = shutil.which("WebKitWebDriver") or "/usr/bin/WebKitWebDriver"
+XVFB = shutil.which("Xvfb") or "/usr/bin/Xvfb"
+WINDOW_MANAGER = shutil.which("openbox")
+XPROP = shutil.which("xprop")
+MAIN_WINDOW_TITLE = "vexan - Diamond Rio S-Series Manager"
+
+
+def program_path():
+    """The binary under test: $VEXAN_BINARY (set by CTest), else the default build."""
+    path = os.environ.get("VEXAN_BINARY")
+    if path:
+        return path
+    root = os.path.dirname(os.path.dirname(HERE))
+    return os.path.join(root, "build", "default", "shell", "vexan")
+
+
+class E2EError(AssertionError):
+    pass
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def wait_until(predicate, timeout, interval=0.1, what="condition"):
+    deadline = time.monotonic() + timeout
+    last_error = None
+    while time.monotonic() < deadline:
+        try:
+            value = predicate()
+            if value:
+                return value
+        except (WebDriverError, OSError, ValueError) as error:
+            last_error = error
+        time.sleep(interval)
+    raise E2EError(f"timed out after {timeout}s waiting for {what}" +
+                   (f" (last error: {last_error})" if last_error else ""))
+
+
+class WebDriverError(Exception):
+    def __init__(self, status, error, message):
+        super().__init__(f"{status} {error}: {message}")
+        self.status = status
+        self.error = error
+        self.message = message
+
+
+ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf"
+
+
+class Session:
+    """A small W3C WebDriver client for one session."""
+
+    def __init__(self, base_url, session_id):
+        self.base_url = base_url
+        self.session_id = session_id
+
+    # --- transport -------------------------------------------------------------------------
+    def _request(self, method, path, body=None, timeout=60):
+        url = f"{self.base_url}/session/{self.session_id}{path}"
+        return http_json(method, url, body, timeout)
+
+    # --- scripts -----------------------------------------------------------------------------
+    def execute(self, script, *args):
+        return self._request("POST", "/execute/sync", {"script": script, "args": list(args)})
+
+    def execute_async(self, script, *args):
+        """Runs `script` with a callback as its last argument and returns what it passed."""
+        return self._request("POST", "/execute/async", {"script": script, "args": list(args)})
+
+    def invoke(self, command, args=None):
+        """Calls window.__VEXAN__.invoke; returns {"ok": value} or {"error": text}."""
+        return self.execute_async(
+            """
+            const [command, args, done] = arguments;
+            window.__VEXAN__.invoke(command, args).then(
+                (value) => done({ok: value === undefined ? null : value}),
+                (error) => done({error: error}));
+            """,
+            command,
+            args if args is not None else {},
+        )
+
+    # --- elements ----------------------------------------------------------------------------
+    def find_all(self, css):
+        found = self._request("POST", "/elements", {"using": "css selector", "value": css})
+        return [item[ELEMENT_KEY] for item in found]
+
+    def find(self, css):
+        found = self.find_all(css)
+        if not found:
+            raise WebDriverError(404, "no such element", css)
+        return found[0]
+
+    def wait_for(self, css, timeout=20):
+        return wait_until(lambda: self.find_all(css) and self.find_all(css)[0], timeout,
+                          what=f"element {css}")
+
+    def wait_for_text(self, text, css="button", timeout=20):
+        """The first element matching `css` whose text content contains `text`."""
+        def look():
+            return self.execute(
+                """
+                const [css, text] = arguments;
+                return [...document.querySelectorAll(css)]
+                    .find((e) => e.textContent.includes(text)) || null;
+                """, css, text)
+        element = wait_until(look, timeout, what=f"{css} with text {text!r}")
+        return element[ELEMENT_KEY]
+
+    def click(self, element):
+        self._request("POST", f"/element/{element}/click", {})
+
+    def text(self, element):
+        return self._request("GET", f"/element/{element}/text")
+
+    def attribute(self, element, name):
+        return self._request("GET", f"/element/{element}/attribute/{name}")
+
+    def rect(self, element):
+        return self._request("GET", f"/element/{element}/rect")
+
+    # --- window ------------------------------------------------------------------------------
+    def title(self):
+        return self._request("GET", "/title")
+
+    def url(self):
+        return self._request("GET", "/url")
+
+    def screenshot_png(self):
+        """The viewport as PNG bytes (element screenshots come back black in this mode: crop
+        this one with an element's rect instead)."""
+        import base64
+        return base64.b64decode(self._request("GET", "/screenshot"))
+
+    def delete(self):
+        try:
+            http_json("DELETE", f"{self.base_url}/session/{self.session_id}", None, timeout=10)
+        except (WebDriverError, OSError):
+            pass
+
+
+def http_json(method, url, body, timeout):
+    data = None if body is None else json.dumps(body).encode()
+    request = urllib.request.Request(url, data=data, method=method,
+                                     headers={"Content-Type": "application/json"})
+    try:
+        with urllib.request.urlopen(request, timeout=timeout) as response:
+            payload = json.loads(response.read() or b"{}")
+    except urllib.error.HTTPError as error:
+        try:
+            payload = json.loads(error.read() or b"{}")
+        except ValueError:
+            payload = {}
+        value = payload.get("value", {}) if isinstance(payload, dict) else {}
+        raise WebDriverError(error.code, value.get("error", "unknown"),
+                             value.get("message", str(error))) from None
+    return payload.get("value")
+
+
+class VexanRun:
+    """One start of the program under WebDriver, with everything it needs and nothing shared.
+
+    home: a folder to keep the program's data in (to check what persists across runs);
+          by default a fresh temporary folder that is removed afterwards.
+    env:  extra environment for the program (VEXAN_LOG and the like).
+    """
+
+    def __init__(self, home=None, env=None, startup_timeout=60):
+        self.own_home = home is None
+        self.home = home or tempfile.mkdtemp(prefix="vexan-e2e-")
+        self.extra_env = dict(env or {})
+        self.startup_timeout = startup_timeout
+        self.scratch = tempfile.mkdtemp(prefix="vexan-e2e-run-")
+        self.exit_file = os.path.join(self.scratch, "exit-code")
+        self.log_path = os.path.join(self.scratch, "program.log")
+        self.xvfb = None
+        self.window_manager = None
+        self.driver = None
+        self.session = None
+        self.display = None
+
+    # --- set-up ------------------------------------------------------------------------------
+    def _environment(self):
+        runtime = os.path.join(self.scratch, "runtime")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": self.home,
+            "DISPLAY": self.display,
+            "XDG_RUNTIME_DIR": runtime,
+            "XDG_DATA_HOME": os.path.join(self.home, "data"),
+            "XDG_CACHE_HOME": os.path.join(self.home, "cache"),
+            "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
+            "DBUS_SESSION_BUS_ADDRESS": "disabled:",
+            "NO_AT_BRIDGE": "1",
+            "LANG": "C.UTF-8",
+            "VEXAN_LOG": "info",
+            "VEXAN_LOG_STYLE": "never",
+            "VEXAN_E2E_PROGRAM": program_path(),
+            "VEXAN_E2E_EXIT_FILE": self.exit_file,
+        }
+        env.update(self.extra_env)
+        return env
+
+    def _start_xvfb(self):
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            [XVFB, "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten",
+             "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise E2EError("Xvfb did not start")
+        self.display = f":{number}"
+
+    def _start_window_manager(self, env):
+        """Minimise and maximise need a window manager; Xvfb has none of its own."""
+        if not WINDOW_MANAGER:
+            return
+        self.window_manager = subprocess.Popen(
+            [WINDOW_MANAGER, "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, start_new_session=True)
+        wait_until(lambda: "window id" in self.xprop("-root", "_NET_SUPPORTING_WM_CHECK"), 10,
+                   what="the window manager")
+
+    def xprop(self, *args):
+        """xprop on this run's display; "" when it fails."""
+        if not XPROP:
+            return ""
+        done = subprocess.run([XPROP, "-display", self.display, *args], capture_output=True,
+                              text=True, timeout=10)
+        return done.stdout if done.returncode == 0 else ""
+
+    def window_state(self):
+        """The main window's _NET_WM_STATE atoms as the window manager set them."""
+        text = self.xprop("-name", MAIN_WINDOW_TITLE, "_NET_WM_STATE")
+        if "=" not in text:
+            return set()
+        return {atom.strip() for atom in text.split("=", 1)[1].split(",") if atom.strip()}
+
+    def _start_driver(self, env):
+        port = free_port()
+        self.log = open(self.log_path, "wb")
+        self.driver = subprocess.Popen([DRIVER, f"--port={port}", "--host=127.0.0.1"], env=env,
+                                       stdout=self.log, stderr=subprocess.STDOUT,
+                                       start_new_session=True)
+        base = f"http://127.0.0.1:{port}"
+        wait_until(lambda: http_json("GET", f"{base}/status", None, 2).get("ready"), 20,
+                   what="WebKitWebDriver")
+        capabilities = {
+            "capabilities": {
+                "alwaysMatch": {
+                    "webkitgtk:browserOptions": {
+                        "binary": os.path.join(HERE, "record_exit.sh"),
+                        "args": ["--automation"],
+                    }
+                }
+            }
+        }
+        created = http_json("POST", f"{base}/session", capabilities, self.startup_timeout)
+        self.session = Session(base, created["sessionId"])
+
+    def __enter__(self):
+        if not os.access(program_path(), os.X_OK):
+            raise E2EError(f"no program at {program_path()}")
+        try:
+            self._start_xvfb()
+            env = self._environment()
+            self._start_window_manager(env)
+            self._start_driver(env)
+            # The page is ours and its bridge is in place before a test touches it.
+            wait_until(lambda: self.session.execute(
+                "return document.readyState === 'complete' && !!window.__VEXAN__"), 30,
+                what="the page to load")
+        except BaseException:
+            self._stop()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self._stop()
+        return False
+
+    # --- results -----------------------------------------------------------------------------
+    def exit_code(self):
+        """The program's exit code once it has ended, else None."""
+        try:
+            with open(self.exit_file) as f:
+                text = f.read().strip()
+        except FileNotFoundError:
+            return None
+        return int(text) if text else None
+
+    def wait_exit(self, timeout=20):
+        code = wait_until(lambda: self.exit_code() is not None and [self.exit_code()], timeout,
+                          what="the program to exit")
+        return code[0]
+
+    def until_exit(self, action, timeout=20):
+        """Runs an action that ends the program (the session goes with it, so the action's own
+        WebDriver answer may be an error) and returns the exit code."""
+        try:
+            action()
+        except (WebDriverError, OSError):
+            pass
+        return self.wait_exit(timeout)
+
+    def program_log(self):
+        with open(self.log_path, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    # --- tear-down ---------------------------------------------------------------------------
+    def _stop(self):
+        if self.session:
+            self.session.delete()
+            self.session = None
+        for process in (self.driver, self.window_manager, self.xvfb):
+            if process is None:
+                continue
+            kill_group(process)
+        self.driver = self.window_manager = self.xvfb = None
+        if getattr(self, "log", None):
+            self.log.close()
+        if os.environ.get("VEXAN_E2E_KEEP"):
+            print(f"kept {self.scratch} and {self.home}")
+            return
+        shutil.rmtree(self.scratch, ignore_errors=True)
+        if self.own_home:
+            shutil.rmtree(self.home, ignore_errors=True)
+
+
+def kill_group(process):
+    """Ends a process and everything it started in its session."""
+    try:
+        os.killpg(process.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        pass
+    try:
+        process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        pass
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    try:
+        process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        pass
