@@ -116,3 +116,31 @@ TEST(ReadId3Tags, PictureNeedsEveryPart) {
 
 }  // namespace
 }  // namespace vexan::core
+
+namespace vexan::core {
+namespace {
+
+// Random frame headers and bodies inside a valid tag header must never read outside the data.
+TEST(ReadId3Tags, SurvivesRandomFrames) {
+  std::uint32_t state = 12345;
+  const auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<std::uint8_t>(state >> 24);
+  };
+  for (int round = 0; round < 2000; ++round) {
+    ByteVector content(next() % 64 + 1);
+    for (auto& b : content) b = next() % 4 == 0 ? 0 : next();
+    // Real frame ids now and then, so the dispatch runs on random bodies.
+    if (content.size() >= 4 && round % 3 == 0) {
+      const char* ids[] = {"TIT2", "APIC", "TYER", "TPE1"};
+      std::copy_n(ids[round % 4], 4, content.begin());
+    }
+    auto tag = id3_tag({content}, 0, static_cast<std::uint8_t>(round % 5));
+    tag.resize(tag.size() + next() % 4, 0xFF);
+    const auto tags = read_id3_tags(tag);
+    EXPECT_LE(tags.title.size(), 4 * tag.size());
+  }
+}
+
+}  // namespace
+}  // namespace vexan::core

@@ -135,3 +135,28 @@ TEST(ProbeMp3, LayerOneAndTwoDurations) {
 
 }  // namespace
 }  // namespace vexan::core
+
+namespace vexan::core {
+namespace {
+
+// Random bytes rich in sync patterns must never read outside the data.
+TEST(ProbeMp3, SurvivesRandomData) {
+  std::uint32_t state = 777;
+  const auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<std::uint8_t>(state >> 24);
+  };
+  for (int round = 0; round < 500; ++round) {
+    std::vector<std::uint8_t> data(next() * 8u + next() % 8);
+    for (auto& b : data) b = next() % 3 == 0 ? 0xFF : next();
+    if (round % 4 == 0 && data.size() >= 10) std::copy_n("ID3", 3, data.begin());
+    const auto info = probe_mp3(data);
+    if (info.found == 1) {
+      EXPECT_GE(info.layer, 1);
+      EXPECT_LE(info.layer, 3);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vexan::core

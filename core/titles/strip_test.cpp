@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/titles/slug.h"
+#include "core/titles/utf8.h"
 
 namespace vexan::core::titles {
 namespace {
@@ -100,6 +101,32 @@ TEST(StripThenSlug, StripRunsFirst) {
   EXPECT_EQ(slugify_title(stripped, SlugOptions{U'-', true, true}), "Sai-Ma");
   const auto stripped_japanese = strip_title("さくら【MV】", all_flags()).text;
   EXPECT_EQ(slugify_title(stripped_japanese, SlugOptions{U'-', true, true}), "Sa-Ku-Ra");
+}
+
+}  // namespace
+}  // namespace vexan::core::titles
+
+namespace vexan::core::titles {
+namespace {
+
+// Random bytes, brackets, quotes, kana and Han characters: both rules always give valid UTF-8.
+TEST(TitleRules, RandomInputGivesValidText) {
+  const std::vector<std::string> pieces{"(",  ")",  "【",   "】",       "\"",   "'",
+                                        "「", "」", "っ",   "ー",       "キ",   "ャ",
+                                        "赛", " ",  "\xFF", "\xE8\xB5", "FLAC", "a"};
+  std::uint32_t state = 99;
+  const auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 16;
+  };
+  for (int round = 0; round < 2000; ++round) {
+    std::string title;
+    for (std::uint32_t i = next() % 12; i > 0; --i) title += pieces[next() % pieces.size()];
+    const auto stripped = strip_title(title, all_flags({"a", ""})).text;
+    const auto slug = slugify_title(title, SlugOptions{U'-', round % 2 == 0, true});
+    EXPECT_EQ(sanitize_utf8(stripped), stripped) << title;
+    EXPECT_EQ(sanitize_utf8(slug), slug) << title;
+  }
 }
 
 }  // namespace
