@@ -11,9 +11,11 @@ import { callCommand as bridgeCall, isDemoMode, setDemoMode, type CommandArgs } 
 import { applyRoute, routeOf, type Route } from "./routes";
 import { loadSettings, storeSettings, type UiSettings } from "./settings";
 import { useInterval } from "./useInterval";
+import { useWebdav, type WebDavStatus } from "./useWebdav";
+import { readPlaylists, readStorage, type StorageState } from "./rootReads";
 import { ConfirmCard } from "./ConfirmCard";
 import { getAppVersion } from "../native";
-import { errorText, type SongEntry, type StorageInfo } from "../screens/shared/types";
+import { errorText, type SongEntry } from "../screens/shared/types";
 
 export type { Route } from "./routes";
 export type { UiSettings } from "./settings";
@@ -27,23 +29,14 @@ export interface ConfirmRequest {
   onConfirm: () => void | Promise<void>;
 }
 
-export type WebDavStatus =
-  | { type: "stopped" }
-  | { type: "running"; addr: string }
-  | { type: "error"; message: string };
+export type { WebDavStatus } from "./useWebdav";
 
-export interface StorageState {
-  internal: StorageInfo | null;
-  sd: StorageInfo | null;
-}
+export type { StorageState } from "./rootReads";
 
 export const DEFAULT_MODEL = "s-series";
 export const HEARTBEAT_MS = 30_000;
 export const PLAYLIST_REFRESH_MS = 60_000;
-export const WEBDAV_POLL_MS = 3_000;
 const NO_STORAGE: StorageState = { internal: null, sd: null };
-const WEBDAV_STOPPED: WebDavStatus = { type: "stopped" };
-const WEBDAV_ADDR = "http://127.0.0.1:8765";
 
 export interface AppContextValue {
   /** The command bridge: the back-end's value, or a rejection with its error text (demo mode answers locally). */
@@ -145,30 +138,6 @@ export function isMobileAgent(userAgent: string): boolean {
   return agent.includes("android") || agent.includes("iphone") || agent.includes("ipad");
 }
 
-async function readStorage(current: StorageState): Promise<StorageState> {
-  let internal: StorageInfo;
-  try {
-    internal = await bridgeCall<StorageInfo>("get_storage", { memUnit: 0 });
-  } catch {
-    return current;
-  }
-  const sd = await bridgeCall<StorageInfo>("get_storage", { memUnit: 1 }).catch(() => null);
-  return { internal, sd };
-}
-
-async function readPlaylists(): Promise<SongEntry[]> {
-  const all: SongEntry[] = [];
-  for (const memUnit of [0, 1]) {
-    try {
-      const list = await bridgeCall<SongEntry[]>("list_playlists", { memUnit });
-      if (Array.isArray(list)) all.push(...list.map((entry) => ({ ...entry, mem_unit: memUnit })));
-    } catch {
-      // A failing unit contributes nothing.
-    }
-  }
-  return all;
-}
-
 export function AppProvider({ children }: { children?: ReactNode }) {
   const [connected, setConnected] = useState(false);
   const [connecting, setConnecting] = useState(false);
@@ -184,8 +153,6 @@ export function AppProvider({ children }: { children?: ReactNode }) {
   const [playingSong, setPlayingSong] = useState<SongEntry | null>(null);
   const [detailSong, setDetailSong] = useState<SongEntry | null>(null);
   const [confirmRequest, setConfirmRequest] = useState<ConfirmRequest | null>(null);
-  const [webdav, setWebdav] = useState<WebDavStatus>(WEBDAV_STOPPED);
-  const [webdavBusy, setWebdavBusy] = useState(false);
   const [debugShown, setDebugShown] = useState(false);
   const [forceAddOpen, setForceAddOpen] = useState(false);
   const [settings, setSettings] = useState<UiSettings>(loadSettings);
@@ -196,7 +163,6 @@ export function AppProvider({ children }: { children?: ReactNode }) {
   const connection = useRef(0);
   const storageRef = useRef(storage);
   storageRef.current = storage;
-  const webdavBusyRef = useRef(false);
 
   const callCommand = useCallback(<T,>(name: string, args?: CommandArgs) => bridgeCall<T>(name, args), []);
 
@@ -337,44 +303,7 @@ export function AppProvider({ children }: { children?: ReactNode }) {
 
   useInterval(() => void reloadPlaylists(), PLAYLIST_REFRESH_MS, connected, true, refreshKey);
 
-  const pollWebdav = useCallback(() => {
-    const generation = connection.current;
-    bridgeCall<WebDavStatus>("get_webdav_status")
-      .then((status) => {
-        if (generation === connection.current && status && typeof status === "object") setWebdav(status);
-      })
-      .catch(() => {});
-  }, []);
-  useInterval(pollWebdav, WEBDAV_POLL_MS, connected, true);
-  useEffect(() => {
-    if (!connected) setWebdav(WEBDAV_STOPPED);
-  }, [connected]);
-
-  const toggleWebdav = useCallback(async () => {
-    if (webdavBusyRef.current) return;
-    webdavBusyRef.current = true;
-    setWebdavBusy(true);
-    const running = webdav.type === "running";
-    try {
-      if (running) {
-        await bridgeCall("stop_webdav");
-        setWebdav(WEBDAV_STOPPED);
-      } else {
-        await bridgeCall("start_webdav");
-        setWebdav({ type: "running", addr: WEBDAV_ADDR });
-        try {
-          await bridgeCall("mount_webdav");
-        } catch (error) {
-          setNotice(`WebDAV 已启动，但自动挂载失败：${errorText(error)}`);
-        }
-      }
-    } catch (error) {
-      setWebdav({ type: "error", message: errorText(error) });
-    } finally {
-      webdavBusyRef.current = false;
-      setWebdavBusy(false);
-    }
-  }, [webdav]);
+  const { webdav, webdavBusy, toggleWebdav } = useWebdav(connected, connection, setNotice);
 
   const saveSettings = useCallback((next: UiSettings) => {
     setSettings(next);

@@ -1,0 +1,60 @@
+// The WebDAV status and the top bar's WebDAV button.
+
+import { useCallback, useEffect, useRef, useState, type RefObject } from "react";
+import { callCommand } from "./commandBridge";
+import { useInterval } from "./useInterval";
+import { errorText } from "../screens/shared/types";
+
+export type WebDavStatus =
+  | { type: "stopped" }
+  | { type: "running"; addr: string }
+  | { type: "error"; message: string };
+
+export const WEBDAV_POLL_MS = 3_000;
+const STOPPED: WebDavStatus = { type: "stopped" };
+const SERVER_ADDR = "http://127.0.0.1:8765";
+
+// Polls the status while connected; `connection` changes when the connection does, so a late
+// answer of an earlier connection is dropped.
+export function useWebdav(connected: boolean, connection: RefObject<number>, notify: (text: string) => void) {
+  const [webdav, setWebdav] = useState<WebDavStatus>(STOPPED);
+  const [webdavBusy, setWebdavBusy] = useState(false);
+  const busy = useRef(false);
+
+  const poll = useCallback(() => {
+    const generation = connection.current;
+    callCommand<WebDavStatus>("get_webdav_status")
+      .then((status) => {
+        if (generation === connection.current && status && typeof status === "object") setWebdav(status);
+      })
+      .catch(() => {});
+  }, [connection]);
+  useInterval(poll, WEBDAV_POLL_MS, connected, true);
+  useEffect(() => {
+    if (!connected) setWebdav(STOPPED);
+  }, [connected]);
+
+  const toggleWebdav = useCallback(async () => {
+    if (busy.current) return;
+    busy.current = true;
+    setWebdavBusy(true);
+    try {
+      if (webdav.type === "running") {
+        await callCommand("stop_webdav");
+        setWebdav(STOPPED);
+      } else {
+        await callCommand("start_webdav");
+        setWebdav({ type: "running", addr: SERVER_ADDR });
+        // The server runs either way; only the drive mapping failed.
+        await callCommand("mount_webdav").catch((error) => notify(`WebDAV 已启动，但自动挂载失败：${errorText(error)}`));
+      }
+    } catch (error) {
+      setWebdav({ type: "error", message: errorText(error) });
+    } finally {
+      busy.current = false;
+      setWebdavBusy(false);
+    }
+  }, [webdav, notify]);
+
+  return { webdav, webdavBusy, toggleWebdav };
+}
