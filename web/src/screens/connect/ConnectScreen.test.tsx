@@ -1,33 +1,25 @@
-import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { AppProvider } from "../../app/AppContext";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeNative, removeFakeNative, type FakeNative } from "../../native/fakeNative";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { useFakeShell } from "../testing/fakeShell";
 import { renderWithApp, settle } from "../testing/renderWithApp";
 import type { UsbDeviceInfo } from "../shared/types";
 import { ConnectScreen } from "./ConnectScreen";
 
-let fake: FakeNative;
-
 const rio: UsbDeviceInfo = { vid: "0x045a", pid: "0x5006", vid_num: 0x45a, pid_num: 0x5006, name: "", manufacturer: "", is_diamond: true };
 const hub: UsbDeviceInfo = { vid: "0x1d6b", pid: "0x0002", vid_num: 0x1d6b, pid_num: 2, name: "Hub", manufacturer: "Linux", is_diamond: false };
 
-beforeEach(() => {
-  fake = installFakeNative();
-});
+const shell = useFakeShell();
 
 afterEach(() => {
-  cleanup();
-  removeFakeNative();
   vi.useRealTimers();
 });
-
-const callsOf = (cmd: string) => fake.calls.filter((call) => call.cmd === cmd).map((call) => call.args);
 
 describe("connect screen", () => {
   it("scans at once and every 8000 ms", async () => {
     vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "setInterval", "clearInterval"] });
     let devices: UsbDeviceInfo[] = [hub];
-    fake.respond("list_usb_devices", () => devices);
+    shell.fake.respond("list_usb_devices", () => devices);
     // Rendered without renderWithApp: its settling pause is a timer too.
     render(
       <AppProvider>
@@ -37,17 +29,17 @@ describe("connect screen", () => {
     await act(async () => {
       await vi.advanceTimersByTimeAsync(0);
     });
-    expect(callsOf("list_usb_devices")).toHaveLength(1);
+    expect(shell.callsOf("list_usb_devices")).toHaveLength(1);
     expect(screen.getByText("未检测到 Rio 设备，请连接后自动识别")).toBeTruthy();
     devices = [hub, rio];
     await act(async () => {
       await vi.advanceTimersByTimeAsync(7999);
     });
-    expect(callsOf("list_usb_devices")).toHaveLength(1);
+    expect(shell.callsOf("list_usb_devices")).toHaveLength(1);
     await act(async () => {
       await vi.advanceTimersByTimeAsync(1);
     });
-    expect(callsOf("list_usb_devices")).toHaveLength(2);
+    expect(shell.callsOf("list_usb_devices")).toHaveLength(2);
     await act(async () => {
       await vi.advanceTimersByTimeAsync(0);
     });
@@ -57,22 +49,22 @@ describe("connect screen", () => {
   });
 
   it("shows a failed device button and scans again 1000 ms later", async () => {
-    fake.respond("list_usb_devices", () => [rio]);
-    fake.respond("open_device_force", () => {
+    shell.fake.respond("list_usb_devices", () => [rio]);
+    shell.fake.respond("open_device_force", () => {
       throw "USB transport error: busy";
     });
     await renderWithApp(<ConnectScreen />);
     fireEvent.click(screen.getByTitle("Rio · VID 0x045a PID 0x5006"));
     await screen.findByText("连接失败：USB transport error: busy");
-    expect(callsOf("open_device_force")).toEqual([{ vid: 0x45a, pid: 0x5006 }]);
-    const scans = callsOf("list_usb_devices").length;
+    expect(shell.callsOf("open_device_force")).toEqual([{ vid: 0x45a, pid: 0x5006 }]);
+    const scans = shell.callsOf("list_usb_devices").length;
     await settle(1100);
-    expect(callsOf("list_usb_devices").length).toBe(scans + 1);
+    expect(shell.callsOf("list_usb_devices").length).toBe(scans + 1);
   });
 
   it("connects through a device button", async () => {
-    fake.respond("list_usb_devices", () => [rio]);
-    fake.respond("open_device_force", () => ({ connected: true, model: "USB 0x045a:0x5006" }));
+    shell.fake.respond("list_usb_devices", () => [rio]);
+    shell.fake.respond("open_device_force", () => ({ connected: true, model: "USB 0x045a:0x5006" }));
     const probe = await renderWithApp(<ConnectScreen />);
     fireEvent.click(screen.getByTitle("Rio · VID 0x045a PID 0x5006"));
     await waitFor(() => expect(probe.app.connected).toBe(true));
@@ -80,8 +72,8 @@ describe("connect screen", () => {
   });
 
   it("lists every device in the force-add dialog, Diamond first", async () => {
-    fake.respond("list_usb_devices", () => [hub, rio]);
-    fake.respond("open_device_force", () => {
+    shell.fake.respond("list_usb_devices", () => [hub, rio]);
+    shell.fake.respond("open_device_force", () => {
       throw "no USB device found (vid=0x1d6b, pid=0x0002)";
     });
     const probe = await renderWithApp(<ConnectScreen />);

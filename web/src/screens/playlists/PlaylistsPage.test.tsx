@@ -1,24 +1,14 @@
-import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { installFakeNative, removeFakeNative, type FakeNative } from "../../native/fakeNative";
+import { fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { describe, expect, it } from "vitest";
+import { useFakeShell } from "../testing/fakeShell";
 import { playlist, song } from "../testing/fixtures";
 import { renderWithApp } from "../testing/renderWithApp";
 import { DevicePage } from "../device/DevicePage";
 import { PlaylistsPage } from "./PlaylistsPage";
 
-let fake: FakeNative;
-
-beforeEach(() => {
-  fake = installFakeNative();
+const shell = useFakeShell((fake) => {
   fake.respond("list_playlists", (args) => (args.memUnit === 0 ? [playlist(5, "通勤"), playlist(6, "")] : [playlist(2, "跑步", 1)]));
 });
-
-afterEach(() => {
-  cleanup();
-  removeFakeNative();
-});
-
-const callsOf = (cmd: string) => fake.calls.filter((call) => call.cmd === cmd).map((call) => call.args);
 const row = (text: string) => screen.getByText(text).closest("tr")!;
 const checkedRows = () => [...document.querySelectorAll("tr.checked")].map((tr) => tr.textContent?.trim());
 
@@ -47,16 +37,16 @@ describe("playlists page", () => {
     fireEvent.click(within(document.querySelector(".modal-content") as HTMLElement).getByText("SD 卡"));
     fireEvent.click(screen.getByText("创建"));
     await waitFor(() => expect(probe.app.notice).toBe('歌单 "夜跑" 已创建'));
-    expect(callsOf("create_playlist")).toEqual([{ name: "夜跑", memUnit: 1 }]);
+    expect(shell.callsOf("create_playlist")).toEqual([{ name: "夜跑", memUnit: 1 }]);
     expect(screen.queryByPlaceholderText("歌单名称")).toBeNull();
   });
 
   it("opens a playlist whose songs lie on both units", async () => {
-    fake.respond("list_playlist_songs", () => [song(1, "甲"), song(4, "乙", { mem_unit: 1 })]);
+    shell.fake.respond("list_playlist_songs", () => [song(1, "甲"), song(4, "乙", { mem_unit: 1 })]);
     const probe = await renderWithApp(<PlaylistsPage />);
     fireEvent.doubleClick(row("跑步"));
     await screen.findByText("甲");
-    expect(callsOf("list_playlist_songs")).toEqual([{ playlistFileNo: 2, memUnit: 1 }]);
+    expect(shell.callsOf("list_playlist_songs")).toEqual([{ playlistFileNo: 2, memUnit: 1 }]);
     expect(screen.getByText("2 首")).toBeTruthy();
     expect(within(row("甲")).getByText("内置")).toBeTruthy();
     expect(within(row("乙")).getByText("SD 卡")).toBeTruthy();
@@ -64,15 +54,15 @@ describe("playlists page", () => {
     fireEvent.contextMenu(row("乙"));
     fireEvent.click(within(document.querySelector(".context-menu") as HTMLElement).getByText("删除"));
     expect(probe.app.notice).toBe("请在歌曲页面删除");
-    expect(callsOf("delete_song")).toEqual([]);
+    expect(shell.callsOf("delete_song")).toEqual([]);
 
     fireEvent.click(screen.getByTitle("返回"));
     expect(screen.getByText("通勤")).toBeTruthy();
-    expect(callsOf("list_playlists")).toHaveLength(2);
+    expect(shell.callsOf("list_playlists")).toHaveLength(2);
   });
 
   it("shows the load failure of a playlist", async () => {
-    fake.respond("list_playlist_songs", () => {
+    shell.fake.respond("list_playlist_songs", () => {
       throw "parse error: bad";
     });
     const probe = await renderWithApp(<PlaylistsPage />);
@@ -86,7 +76,7 @@ describe("device page", () => {
   const internal = { mem_unit: 0, present: true, size: 64 << 20, used: 16 << 20, free: 48 << 20, size_formatted: "16.0MB used / 48.0MB free / 64.0MB total" };
 
   it("shows the SD card as not inserted when its read fails", async () => {
-    fake.respond("get_storage", (args) => {
+    shell.fake.respond("get_storage", (args) => {
       if (args.memUnit === 1) throw "device error: 内存单元 1 不存在（SD 卡未插入？）";
       return internal;
     });
@@ -98,11 +88,11 @@ describe("device page", () => {
   });
 
   it("shows the failure of the internal memory in a banner", async () => {
-    fake.respond("get_storage", () => {
+    shell.fake.respond("get_storage", () => {
       throw "设备未连接";
     });
     await renderWithApp(<DevicePage />);
     await screen.findByText("加载失败: 设备未连接");
-    expect(callsOf("get_storage").filter((args) => args.memUnit === 1)).toHaveLength(0);
+    expect(shell.callsOf("get_storage").filter((args) => args.memUnit === 1)).toHaveLength(0);
   });
 });

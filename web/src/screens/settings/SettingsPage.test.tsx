@@ -1,20 +1,12 @@
-import { cleanup, fireEvent, screen } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { fireEvent, screen } from "@testing-library/react";
+import { describe, expect, it } from "vitest";
 import { SETTINGS_KEY } from "../../app/settings";
-import { installFakeNative, removeFakeNative } from "../../native/fakeNative";
+import { useFakeShell } from "../testing/fakeShell";
 import { AboutPage, versionText } from "../about/AboutPage";
 import { renderWithApp, settle } from "../testing/renderWithApp";
 import { SettingsPage } from "./SettingsPage";
 
-beforeEach(() => {
-  localStorage.clear();
-  installFakeNative();
-});
-
-afterEach(() => {
-  cleanup();
-  removeFakeNative();
-});
+useFakeShell();
 
 const toggle = (label: string) => screen.getByLabelText(label) as HTMLButtonElement;
 const stored = () => JSON.parse(localStorage.getItem(SETTINGS_KEY) ?? "null");

@@ -1,31 +1,21 @@
-import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { installFakeNative, removeFakeNative, type FakeNative } from "../../native/fakeNative";
+import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { describe, expect, it } from "vitest";
+import { useFakeShell } from "../testing/fakeShell";
 import { playlist, song } from "../testing/fixtures";
 import { renderWithApp, settle } from "../testing/renderWithApp";
 import { SongsPage } from "./SongsPage";
 
-let fake: FakeNative;
-
-beforeEach(() => {
-  fake = installFakeNative();
+const shell = useFakeShell((fake) => {
   fake.respond("list_songs", (args) =>
     args.memUnit === 0 ? [song(1, "晴天"), song(2, ""), song(3, "夜曲")] : [song(1, "Yesterday", { mem_unit: 1 })],
   );
 });
-
-afterEach(() => {
-  cleanup();
-  removeFakeNative();
-});
-
-const callsOf = (cmd: string) => fake.calls.filter((call) => call.cmd === cmd).map((call) => call.args);
 const row = (text: string) => screen.getByText(text).closest("tr")!;
 
 describe("songs page", () => {
   it("lists both units with their forms", async () => {
     await renderWithApp(<SongsPage />);
-    expect(callsOf("list_songs")).toEqual([{ memUnit: 0 }, { memUnit: 1 }]);
+    expect(shell.callsOf("list_songs")).toEqual([{ memUnit: 0 }, { memUnit: 1 }]);
     expect(screen.getByText("4 / 4")).toBeTruthy();
     const nameless = row("track2");
     expect(within(nameless).getByText("3:02")).toBeTruthy();
@@ -42,7 +32,7 @@ describe("songs page", () => {
   });
 
   it("deletes the selected songs one by one and counts failures", async () => {
-    fake.respond("delete_song", (args) => {
+    shell.fake.respond("delete_song", (args) => {
       if (args.fileNo === 3) throw "device error: busy";
       return null;
     });
@@ -54,17 +44,17 @@ describe("songs page", () => {
     expect(screen.getByText("确认删除选中的 3 首歌曲？此操作不可撤销。")).toBeTruthy();
     fireEvent.click(screen.getByText("确认"));
     await waitFor(() => expect(probe.app.notice).toBe("删除完成：成功 2 项，失败 1 项"));
-    expect(callsOf("delete_song")).toEqual([
+    expect(shell.callsOf("delete_song")).toEqual([
       { fileNo: 1, memUnit: 0 },
       { fileNo: 2, memUnit: 0 },
       { fileNo: 3, memUnit: 0 },
     ]);
-    expect(callsOf("list_songs")).toHaveLength(4);
+    expect(shell.callsOf("list_songs")).toHaveLength(4);
     expect(screen.getByText("删除")).toBeTruthy();
   });
 
   it("adds the chosen songs to a playlist of the cache", async () => {
-    fake.respond("list_playlists", (args) => (args.memUnit === 1 ? [playlist(9, "跑步")] : []));
+    shell.fake.respond("list_playlists", (args) => (args.memUnit === 1 ? [playlist(9, "跑步")] : []));
     const probe = await renderWithApp(<SongsPage />);
     await act(() => probe.app.reloadPlaylists());
     fireEvent.click(row("晴天"));
@@ -72,7 +62,7 @@ describe("songs page", () => {
     fireEvent.click(screen.getByText("加入歌单 (2)"));
     fireEvent.click(screen.getByText("跑步"));
     await waitFor(() => expect(probe.app.notice).toBe("加入歌单完成：成功 2 项"));
-    expect(callsOf("add_song_to_playlist")).toEqual([
+    expect(shell.callsOf("add_song_to_playlist")).toEqual([
       { songFileNo: 1, songMemUnit: 0, playlistFileNo: 9, playlistMemUnit: 1 },
       { songFileNo: 3, songMemUnit: 0, playlistFileNo: 9, playlistMemUnit: 1 },
     ]);
@@ -91,18 +81,18 @@ describe("songs page", () => {
     fireEvent.change(input, { target: { value: "  晴天 " } });
     fireEvent.keyDown(input, { key: "Enter" });
     expect(screen.queryByPlaceholderText("输入新的歌曲标题")).toBeNull();
-    expect(callsOf("rename_song")).toEqual([]);
+    expect(shell.callsOf("rename_song")).toEqual([]);
 
     fireEvent.contextMenu(row("晴天"));
     fireEvent.click(within(document.querySelector(".context-menu") as HTMLElement).getByText("重命名"));
     fireEvent.change(screen.getByPlaceholderText("输入新的歌曲标题"), { target: { value: " 晴天 (Live) " } });
     fireEvent.click(screen.getByText("确认"));
     await waitFor(() => expect(probe.app.notice).toBe("已重命名"));
-    expect(callsOf("rename_song")).toEqual([{ fileNo: 1, memUnit: 0, newTitle: "晴天 (Live)" }]);
+    expect(shell.callsOf("rename_song")).toEqual([{ fileNo: 1, memUnit: 0, newTitle: "晴天 (Live)" }]);
   });
 
   it("shows the download hint and the delete failure text", async () => {
-    fake.respond("delete_song", () => {
+    shell.fake.respond("delete_song", () => {
       throw "设备未连接";
     });
     const probe = await renderWithApp(<SongsPage />);
@@ -129,7 +119,7 @@ describe("songs page", () => {
   });
 
   it("pages by 10 and returns to the first page when the search changes", async () => {
-    fake.respond("list_songs", (args) =>
+    shell.fake.respond("list_songs", (args) =>
       args.memUnit === 0 ? Array.from({ length: 25 }, (_, i) => song(i + 1, `歌${String(i + 1).padStart(2, "0")}`)) : [],
     );
     const probe = await renderWithApp(<SongsPage />);

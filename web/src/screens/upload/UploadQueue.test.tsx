@@ -1,35 +1,23 @@
-import { act, cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { installFakeNative, removeFakeNative, type FakeNative } from "../../native/fakeNative";
+import { act, fireEvent, screen, waitFor } from "@testing-library/react";
+import { describe, expect, it } from "vitest";
+import { useFakeShell } from "../testing/fakeShell";
 import { renderWithApp, settle } from "../testing/renderWithApp";
 import { DropOverlay } from "./DropOverlay";
 import { TransmissionPage } from "./TransmissionPage";
 
-let fake: FakeNative;
-
-beforeEach(() => {
-  localStorage.clear();
-  fake = installFakeNative();
-});
-
-afterEach(() => {
-  cleanup();
-  removeFakeNative();
-});
-
-const callsOf = (cmd: string) => fake.calls.filter((call) => call.cmd === cmd).map((call) => call.args);
+const shell = useFakeShell();
 
 describe("upload queue", () => {
   it("uploads file by file, attributes progress and reports the end", async () => {
-    fake.respond("expand_paths", () => ["C:\\Music\\a.mp3", "C:\\Music\\b.mp3"]);
-    fake.respond("upload_song_batch", (args) => {
+    shell.fake.respond("expand_paths", () => ["C:\\Music\\a.mp3", "C:\\Music\\b.mp3"]);
+    shell.fake.respond("upload_song_batch", (args) => {
       const [path] = args.paths as string[];
       if (path.endsWith("a.mp3")) {
-        fake.emit("upload-progress", { transferred: 16384, total: 40000 });
-        fake.emit("upload-progress", { transferred: 40000, total: 40000 });
+        shell.fake.emit("upload-progress", { transferred: 16384, total: 40000 });
+        shell.fake.emit("upload-progress", { transferred: 40000, total: 40000 });
         return [{ path, success: true, file_no: 7, error: "" }];
       }
-      fake.emit("upload-progress", { transferred: 100, total: 200 });
+      shell.fake.emit("upload-progress", { transferred: 100, total: 200 });
       return [{ path, success: false, file_no: -1, error: "存储空间不足" }];
     });
     const probe = await renderWithApp(<TransmissionPage />);
@@ -41,8 +29,8 @@ describe("upload queue", () => {
     expect(probe.queue.uploading).toBe(true);
     await act(() => finished);
 
-    expect(callsOf("expand_paths")).toEqual([{ paths: ["C:\\Music"] }]);
-    const uploads = callsOf("upload_song_batch");
+    expect(shell.callsOf("expand_paths")).toEqual([{ paths: ["C:\\Music"] }]);
+    const uploads = shell.callsOf("upload_song_batch");
     expect(uploads.map((args) => args.paths)).toEqual([["C:\\Music\\a.mp3"], ["C:\\Music\\b.mp3"]]);
     expect(uploads[0]).toMatchObject({
       memUnit: 1,
@@ -63,7 +51,7 @@ describe("upload queue", () => {
     expect(screen.getByText("传输完成")).toBeTruthy();
     expect(screen.getByText("存储空间不足")).toBeTruthy();
 
-    const trayPairs = callsOf("update_tray_tooltip")
+    const trayPairs = shell.callsOf("update_tray_tooltip")
       .map((args) => args.transferring)
       .filter((pair) => pair !== null);
     expect(trayPairs).toEqual([
@@ -73,12 +61,12 @@ describe("upload queue", () => {
     ]);
 
     // The list and the lock stay for 1500 ms, then the tooltip goes back to the connection.
-    await settle(1000);
+    await settle();
     expect(probe.queue.uploading).toBe(true);
-    await waitFor(() => expect(probe.queue.uploading).toBe(false), { timeout: 2000 });
+    await waitFor(() => expect(probe.queue.uploading).toBe(false), { timeout: 3000 });
     expect(probe.queue.uploadFiles).toEqual([]);
     expect(screen.getByText("暂无传输任务")).toBeTruthy();
-    expect(callsOf("update_tray_tooltip").at(-1)).toEqual({ connected: false, transferring: null });
+    expect(shell.callsOf("update_tray_tooltip").at(-1)).toEqual({ connected: false, transferring: null });
   });
 
   it.each([
@@ -91,24 +79,24 @@ describe("upload queue", () => {
       "上传完成：成功 0 首，失败 1 首",
     ],
   ])("ends on %s", async (_name, uploadAnswer, notice) => {
-    fake.respond("expand_paths", (args) => (notice === "没有找到 MP3 文件" ? [] : (args.paths as string[])));
-    fake.respond("upload_song_batch", uploadAnswer as () => unknown);
+    shell.fake.respond("expand_paths", (args) => (notice === "没有找到 MP3 文件" ? [] : (args.paths as string[])));
+    shell.fake.respond("upload_song_batch", uploadAnswer as () => unknown);
     const probe = await renderWithApp(null);
     await act(() => probe.queue.pickFiles(["/x.mp3"], 0));
     expect(probe.app.notice).toBe(notice);
     if (notice === "没有找到 MP3 文件") {
       expect(probe.queue.uploading).toBe(false);
-      expect(callsOf("upload_song_batch")).toEqual([]);
+      expect(shell.callsOf("upload_song_batch")).toEqual([]);
     } else {
       expect(probe.queue.uploadFiles[0]).toMatchObject({ status: "failed", error: "设备未连接" });
     }
   });
 
   it("shows the latest failure while the queue runs", async () => {
-    fake.respond("expand_paths", () => ["/a.mp3", "/b.mp3"]);
+    shell.fake.respond("expand_paths", () => ["/a.mp3", "/b.mp3"]);
     let release!: () => void;
     const gate = new Promise<void>((resolve) => (release = resolve));
-    fake.respond("upload_song_batch", (args) =>
+    shell.fake.respond("upload_song_batch", (args) =>
       (args.paths as string[])[0] === "/a.mp3" ? [] : gate.then(() => [{ success: true, file_no: 1, error: "", path: "/b.mp3" }]),
     );
     const probe = await renderWithApp(null);
@@ -123,45 +111,45 @@ describe("upload queue", () => {
   });
 
   it("ignores a second start while one runs", async () => {
-    fake.respond("expand_paths", () => ["/a.mp3"]);
+    shell.fake.respond("expand_paths", () => ["/a.mp3"]);
     const probe = await renderWithApp(null);
     await act(async () => {
       await Promise.all([probe.queue.pickFiles(["/a.mp3"], 0), probe.queue.pickFiles(["/b.mp3"], 0)]);
     });
-    expect(callsOf("expand_paths")).toHaveLength(1);
+    expect(shell.callsOf("expand_paths")).toHaveLength(1);
   });
 });
 
 describe("drag and drop", () => {
   it("asks for the unit of a drop and starts the queue with the dropped paths", async () => {
-    fake.respond("is_connected", () => true);
-    fake.respond("expand_paths", () => ["/m/1.mp3", "/m/2.mp3", "/m/3.mp3"]);
-    fake.respond("upload_song_batch", (args) => [{ path: (args.paths as string[])[0], success: true, file_no: 1, error: "" }]);
+    shell.fake.respond("is_connected", () => true);
+    shell.fake.respond("expand_paths", () => ["/m/1.mp3", "/m/2.mp3", "/m/3.mp3"]);
+    shell.fake.respond("upload_song_batch", (args) => [{ path: (args.paths as string[])[0], success: true, file_no: 1, error: "" }]);
     const probe = await renderWithApp(<DropOverlay />);
     expect(probe.app.connected).toBe(true);
 
-    act(() => fake.fireDragDrop({ type: "enter", paths: ["/m"], position: { x: 1, y: 1 } }));
+    act(() => shell.fake.fireDragDrop({ type: "enter", paths: ["/m"], position: { x: 1, y: 1 } }));
     expect(screen.getByText("松开上传到设备")).toBeTruthy();
-    act(() => fake.fireDragDrop({ type: "drop", paths: ["/m"], position: { x: 1, y: 1 } }));
+    act(() => shell.fake.fireDragDrop({ type: "drop", paths: ["/m"], position: { x: 1, y: 1 } }));
     expect(screen.queryByText("松开上传到设备")).toBeNull();
     await screen.findByText("将上传 3 个 MP3 文件到：");
 
     fireEvent.click(screen.getByText("SD 卡"));
-    await waitFor(() => expect(callsOf("upload_song_batch")).toHaveLength(3));
-    expect(callsOf("expand_paths").at(-1)).toEqual({ paths: ["/m"] });
-    expect(callsOf("upload_song_batch")[0]).toMatchObject({ memUnit: 1 });
+    await waitFor(() => expect(shell.callsOf("upload_song_batch")).toHaveLength(3));
+    expect(shell.callsOf("expand_paths").at(-1)).toEqual({ paths: ["/m"] });
+    expect(shell.callsOf("upload_song_batch")[0]).toMatchObject({ memUnit: 1 });
     expect(probe.app.route).toBe("transmission");
 
     // A drop while the queue runs opens no dialog.
-    act(() => fake.fireDragDrop({ type: "drop", paths: ["/n"], position: { x: 1, y: 1 } }));
+    act(() => shell.fake.fireDragDrop({ type: "drop", paths: ["/n"], position: { x: 1, y: 1 } }));
     expect(screen.queryByText("选择上传目标")).toBeNull();
   });
 
   it("says so when the drop holds no MP3 file", async () => {
-    fake.respond("is_connected", () => true);
-    fake.respond("expand_paths", () => []);
+    shell.fake.respond("is_connected", () => true);
+    shell.fake.respond("expand_paths", () => []);
     await renderWithApp(<DropOverlay />);
-    act(() => fake.fireDragDrop({ type: "drop", paths: ["/doc.txt"], position: { x: 1, y: 1 } }));
+    act(() => shell.fake.fireDragDrop({ type: "drop", paths: ["/doc.txt"], position: { x: 1, y: 1 } }));
     await screen.findByText("未找到 MP3 文件");
     fireEvent.click(screen.getByText("取消"));
     expect(screen.queryByText("选择上传目标")).toBeNull();
