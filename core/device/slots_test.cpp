@@ -1,5 +1,6 @@
 #include "core/device/slots.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -142,6 +143,21 @@ TEST(ListFiles, SlotZeroIsNeverReadAndSlot3000IsListed) {
   EXPECT_EQ(files->front().file_no, 151u);
   EXPECT_EQ(files->back().file_no, 3001u);
   EXPECT_EQ(sim.wire(), slot_reads(0, 1, 3000));
+}
+
+TEST(ListFiles, RefusedSlotRequestIsRetriedAndTheWalkGoesOn) {
+  SimDevice sim;
+  sim.player.add_file(0, at_slot(1, 1), {});
+  sim.player.inject_status(0x69, {0x00});
+  const auto files = list_files(sim.transport, 0, sim.sleeper);
+  ASSERT_TRUE(files.ok());
+  EXPECT_EQ(numbers(*files), std::vector<std::uint32_t>{1});
+  EXPECT_EQ(sim.sleeper.pauses(),
+            std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(50)});
+  std::vector<std::string> expected = {"control_in 0x69 0 1"};
+  const std::vector<std::string> walk = slot_reads(0, 1, 201);
+  expected.insert(expected.end(), walk.begin(), walk.end());
+  EXPECT_EQ(sim.wire(), expected);
 }
 
 TEST(ListFiles, FailingReadDropsEverythingGathered) {
