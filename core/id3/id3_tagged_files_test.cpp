@@ -20,6 +20,10 @@ struct TaggerCase {
   const char* options;  // before the title, artist and album arguments
 };
 
+void PrintTo(const TaggerCase& c, std::ostream* os) {
+  *os << c.tool << ' ' << c.options;
+}
+
 class TaggedFiles : public testing::EncodedSongFixture,
                     public ::testing::WithParamInterface<TaggerCase> {};
 

@@ -12,6 +12,10 @@ struct TextCase {
   const char* text;
 };
 
+void PrintTo(const TextCase& c, std::ostream* os) {
+  *os << ::testing::PrintToString(c.body);
+}
+
 class DecodeId3Text : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(DecodeId3Text, GivesTheText) {

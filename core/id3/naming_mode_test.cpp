@@ -16,6 +16,10 @@ struct NamingCase {
   const char* stored;
 };
 
+void PrintTo(const NamingCase& c, std::ostream* os) {
+  *os << c.title << " -> " << c.stored;
+}
+
 class ApplyNamingMode : public ::testing::TestWithParam<NamingCase> {};
 
 TEST_P(ApplyNamingMode, GivesTheStoredTitle) {

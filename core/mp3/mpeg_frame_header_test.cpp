@@ -18,6 +18,10 @@ struct HeaderCase {
   std::uint8_t channels;
 };
 
+void PrintTo(const HeaderCase& c, std::ostream* os) {
+  *os << "layer " << int{c.layer} << ' ' << c.bitrate << " kbps " << c.rate << " Hz";
+}
+
 class FrameHeader : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(FrameHeader, GivesLengthAndDuration) {

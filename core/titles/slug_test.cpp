@@ -12,6 +12,10 @@ struct SlugCase {
   const char* slug;
 };
 
+void PrintTo(const SlugCase& c, std::ostream* os) {
+  *os << c.title << " -> " << c.slug;
+}
+
 const SlugOptions kCallerOptions{U'-', true, true};
 
 class SlugWithCallerOptions : public ::testing::TestWithParam<SlugCase> {};
@@ -48,6 +52,10 @@ struct OptionCase {
   SlugOptions options;
   const char* slug;
 };
+
+void PrintTo(const OptionCase& c, std::ostream* os) {
+  *os << c.title << " -> " << c.slug;
+}
 
 class SlugWithOtherOptions : public ::testing::TestWithParam<OptionCase> {};
 

@@ -20,6 +20,10 @@ struct StripCase {
   const char* stripped;
 };
 
+void PrintTo(const StripCase& c, std::ostream* os) {
+  *os << c.title << " -> " << c.stripped;
+}
+
 class StripWithAllFlags : public ::testing::TestWithParam<StripCase> {};
 
 TEST_P(StripWithAllFlags, GivesTheExpectedText) {
@@ -65,6 +69,10 @@ struct StopWordCase {
   std::vector<std::string> words;
   const char* stripped;
 };
+
+void PrintTo(const StopWordCase& c, std::ostream* os) {
+  *os << c.title << " -> " << c.stripped;
+}
 
 class StripWithStopWords : public ::testing::TestWithParam<StopWordCase> {};
 
