@@ -189,6 +189,44 @@ def http_json(method, url, body, timeout):
     return payload.get("value")
 
 
+def start_xvfb():
+    """A private X display on a free number; returns (process, ":N")."""
+    read_end, write_end = os.pipe()
+    process = subprocess.Popen(
+        [XVFB, "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+         "-noreset"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+        start_new_session=True)
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        number = pipe.readline().strip()
+    if not number:
+        kill_group(process)
+        raise E2EError("Xvfb did not start")
+    return process, f":{number}"
+
+
+def private_environment(home, runtime, display):
+    """An environment that shares nothing with the desktop or other runs: its own runtime,
+    data, cache and config folders, and no D-Bus (or stray D-Bus and accessibility processes
+    would outlive the program)."""
+    os.makedirs(runtime, mode=0o700, exist_ok=True)
+    return {
+        "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+        "HOME": home,
+        "DISPLAY": display,
+        "XDG_RUNTIME_DIR": runtime,
+        "XDG_DATA_HOME": os.path.join(home, "data"),
+        "XDG_CACHE_HOME": os.path.join(home, "cache"),
+        "XDG_CONFIG_HOME": os.path.join(home, "config"),
+        "DBUS_SESSION_BUS_ADDRESS": "disabled:",
+        "NO_AT_BRIDGE": "1",
+        "LANG": "C.UTF-8",
+        "VEXAN_LOG": "info",
+        "VEXAN_LOG_STYLE": "never",
+    }
+
+
 class VexanRun:
     """One start of the program under WebDriver, with everything it needs and nothing shared.
 
@@ -213,40 +251,14 @@ class VexanRun:
 
     # --- set-up ------------------------------------------------------------------------------
     def _environment(self):
-        runtime = os.path.join(self.scratch, "runtime")
-        os.makedirs(runtime, mode=0o700, exist_ok=True)
-        env = {
-            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-            "HOME": self.home,
-            "DISPLAY": self.display,
-            "XDG_RUNTIME_DIR": runtime,
-            "XDG_DATA_HOME": os.path.join(self.home, "data"),
-            "XDG_CACHE_HOME": os.path.join(self.home, "cache"),
-            "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
-            "DBUS_SESSION_BUS_ADDRESS": "disabled:",
-            "NO_AT_BRIDGE": "1",
-            "LANG": "C.UTF-8",
-            "VEXAN_LOG": "info",
-            "VEXAN_LOG_STYLE": "never",
-            "VEXAN_E2E_PROGRAM": program_path(),
-            "VEXAN_E2E_EXIT_FILE": self.exit_file,
-        }
+        env = private_environment(self.home, os.path.join(self.scratch, "runtime"), self.display)
+        env["VEXAN_E2E_PROGRAM"] = program_path()
+        env["VEXAN_E2E_EXIT_FILE"] = self.exit_file
         env.update(self.extra_env)
         return env
 
     def _start_xvfb(self):
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(
-            [XVFB, "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten",
-             "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            start_new_session=True)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise E2EError("Xvfb did not start")
-        self.display = f":{number}"
+        self.xvfb, self.display = start_xvfb()
 
     def _start_window_manager(self, env):
         """Minimise and maximise need a window manager; Xvfb has none of its own."""
