@@ -32,8 +32,8 @@ export function ContextMenu({ x, y, entries, onClose }: { x: number; y: number; 
             role="menuitem"
             className={`context-menu-item${entry.danger ? " danger" : ""}`}
             onClick={() => {
-              onClose();
               entry.action();
+              onClose();
             }}
           >
             {entry.label}

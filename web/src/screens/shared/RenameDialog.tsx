@@ -54,6 +54,7 @@ export function RenameDialog({ song, onClose, onRenamed }: RenameDialogProps) {
       title="重命名"
       className="rename-modal"
       onClose={onClose}
+      closeOnOverlay={false}
       footer={
         <>
           <button type="button" className="modal-btn" onClick={onClose}>
