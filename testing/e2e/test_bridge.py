@@ -46,6 +46,16 @@ class Bridge(unittest.TestCase):
                 self.assertTrue(s.url().startswith("vexan://app/"))
                 self.assertTrue(s.execute("return !!window.__VEXAN__"))
 
+    def test_tray_tooltip_follows_the_command(self):
+        with VexanRun(env={"VEXAN_LOG": "info,vexan_shell::tray=debug"}) as run:
+            s = run.session
+            wait_until(lambda: "tray tooltip: vexan - 未连接设备" in run.program_log(), 10,
+                       what="the first tooltip")
+            self.assertEqual(s.invoke("update_tray_tooltip",
+                                      {"connected": True, "transferring": [1, 3]}), {"ok": None})
+            wait_until(lambda: "tray tooltip: vexan - 正在传输 (1/3)" in run.program_log(), 10,
+                       what="the transfer tooltip")
+
     def test_local_storage_persists_across_runs(self):
         import tempfile
         import shutil
