@@ -1,3 +1,224 @@
-int main() {
-  return 0;
+// vexan_sim_usb: runs one command against a simulated S-Series player on an emulated USB bus.
+//
+//   vexan_sim_usb [options] [--] COMMAND [ARGUMENTS...]
+//
+// The player is seeded with a few songs on both memory units (see --help), put on an emulated
+// bus, and COMMAND is started with umockdev's preload library, so every libusb program it
+// runs (the desktop binary, vexan_usb_probe, lsusb) sees the player as an attached device.
+// The exit code is the command's. The player lives in this process until the command ends.
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "core/core_error.h"
+#include "testing/sim_player.h"
+#include "testing/usb/emulated_usb_bus.h"
+#include "testing/usb/seeded_player.h"
+
+extern char** environ;
+
+namespace {
+
+using vexan::testing::SimPlayer;
+using namespace vexan::testing::usb;
+
+constexpr const char* kUsage = R"(usage: vexan_sim_usb [options] [--] COMMAND [ARGUMENTS...]
+
+Runs COMMAND with a simulated Rio S-Series player (045a:5005) attached on an emulated USB bus.
+
+options:
+  --empty             start with no files (default: three songs and a playlist on the
+                      internal memory, two songs on the SD card)
+  --songs DIR         also add every .mp3 file of DIR to the internal memory
+  --sd-songs DIR      also add every .mp3 file of DIR to the SD card
+  --no-sd-card        the player has no SD card
+  --product ID        the product id in hex (default 5005)
+  --keyboard          also attach a keyboard (046d:c31c) that its driver holds
+  --report FILE       when COMMAND ends, write what the player holds as JSON to FILE
+  --help              this text
+)";
+
+struct Options {
+  bool empty = false;
+  bool no_sd_card = false;
+  bool keyboard = false;
+  std::uint16_t product_id = 0x5005;
+  std::optional<std::string> songs;
+  std::optional<std::string> sd_songs;
+  std::optional<std::string> report;
+  std::vector<char*> command;
+};
+
+int usage_error(std::string_view message) {
+  std::fprintf(stderr, "vexan_sim_usb: %.*s\n%s", static_cast<int>(message.size()), message.data(),
+               kUsage);
+  return 2;
+}
+
+std::optional<Options> parse(int argc, char** argv, int& exit_code) {
+  Options options;
+  int i = 1;
+  const auto value = [&](std::string_view flag) -> const char* {
+    if (i + 1 >= argc) {
+      exit_code = usage_error(fmt::format("{} needs a value", flag));
+      return nullptr;
+    }
+    return argv[++i];
+  };
+  for (; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") {
+      ++i;
+      break;
+    }
+    if (!arg.starts_with("--")) break;
+    if (arg == "--help") {
+      std::fputs(kUsage, stdout);
+      exit_code = 0;
+      return std::nullopt;
+    } else if (arg == "--empty") {
+      options.empty = true;
+    } else if (arg == "--no-sd-card") {
+      options.no_sd_card = true;
+    } else if (arg == "--keyboard") {
+      options.keyboard = true;
+    } else if (arg == "--songs" || arg == "--sd-songs" || arg == "--report" || arg == "--product") {
+      const char* text = value(arg);
+      if (text == nullptr) return std::nullopt;
+      if (arg == "--songs") options.songs = text;
+      if (arg == "--sd-songs") options.sd_songs = text;
+      if (arg == "--report") options.report = text;
+      if (arg == "--product") {
+        char* end = nullptr;
+        const unsigned long id = std::strtoul(text, &end, 16);
+        if (*text == '\0' || *end != '\0' || id > 0xFFFF) {
+          exit_code = usage_error(fmt::format("bad product id: {}", text));
+          return std::nullopt;
+        }
+        options.product_id = static_cast<std::uint16_t>(id);
+      }
+    } else {
+      exit_code = usage_error(fmt::format("unknown option: {}", arg));
+      return std::nullopt;
+    }
+  }
+  for (; i < argc; ++i) options.command.push_back(argv[i]);
+  if (options.command.empty()) {
+    exit_code = usage_error("no command given");
+    return std::nullopt;
+  }
+  options.command.push_back(nullptr);
+  return options;
+}
+
+// The command's environment: ours (with the testbed's UMOCKDEV_DIR) plus the preload library.
+std::vector<std::string> child_environment() {
+  std::vector<std::string> entries;
+  std::string preload = "libumockdev-preload.so.0";
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view entry = *e;
+    if (entry.starts_with("LD_PRELOAD=")) {
+      if (entry.size() > 11) preload += ":" + std::string(entry.substr(11));
+    } else {
+      entries.emplace_back(entry);
+    }
+  }
+  entries.push_back("LD_PRELOAD=" + preload);
+  return entries;
+}
+
+volatile sig_atomic_t child_pid = 0;
+
+void forward_signal(int signal) {
+  if (child_pid > 0) kill(child_pid, signal);
+}
+
+int run(const Options& options) {
+  SimPlayer player;
+  if (!options.empty) seed_demo_player(player);
+  for (const auto& [unit, folder] : {std::pair{0, options.songs}, std::pair{1, options.sd_songs}}) {
+    if (!folder) continue;
+    const vexan::core::Status seeded =
+        seed_from_folder(player, static_cast<std::uint8_t>(unit), *folder);
+    if (!seeded) {
+      std::fprintf(stderr, "vexan_sim_usb: %s\n",
+                   vexan::core::core_error_to_string(seeded.error()).c_str());
+      return 2;
+    }
+  }
+  if (options.no_sd_card) player.remove_sd_card();
+
+  EmulatedUsbBus bus;
+  EmulatedDeviceSpec spec;
+  spec.product_id = options.product_id;
+  const EmulatedDevice& device = bus.add_player(player, spec);
+  if (options.keyboard) {
+    bus.add_device({.vendor_id = 0x046D,
+                    .product_id = 0xC31C,
+                    .product = "USB Keyboard",
+                    .manufacturer = "Logitech",
+                    .driver_bound = true});
+  }
+  std::fprintf(stderr, "vexan_sim_usb: player %04x:%04x at %s (testbed %s)\n", spec.vendor_id,
+               spec.product_id, device.devnode.c_str(), bus.root_dir().c_str());
+
+  std::vector<std::string> environment = child_environment();
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  struct sigaction action {};
+  action.sa_handler = forward_signal;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+
+  pid_t pid = 0;
+  const int spawned =
+      posix_spawnp(&pid, options.command[0], nullptr, nullptr, options.command.data(), envp.data());
+  if (spawned != 0) {
+    std::fprintf(stderr, "vexan_sim_usb: cannot start %s: %s\n", options.command[0],
+                 std::strerror(spawned));
+    return 127;
+  }
+  child_pid = pid;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  child_pid = 0;
+
+  if (options.report) {
+    std::ofstream out(*options.report);
+    out << player_report(player).dump(2) << "\n";
+    if (!out) std::fprintf(stderr, "vexan_sim_usb: cannot write %s\n", options.report->c_str());
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int exit_code = 0;
+  const auto options = parse(argc, argv, exit_code);
+  if (!options) return exit_code;
+  try {
+    return run(*options);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "vexan_sim_usb: %s\n", error.what());
+    return 2;
+  }
 }

@@ -1,0 +1,80 @@
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace vexan::testing::usb {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct ProgramRun {
+  int exit_code = -1;
+  std::string output;
+};
+
+// Runs a shell command line and collects its standard output.
+ProgramRun run(const std::string& command) {
+  ProgramRun result;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+  const int status = pclose(pipe);
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::filesystem::path temp_file(const char* name) {
+  return std::filesystem::path(::testing::TempDir()) / name;
+}
+
+TEST(SimUsbProgram, ProbeSeesTheSeededPlayerOnBothUnits) {
+  const auto report = temp_file("sim_usb_report.json");
+  const ProgramRun probe = run(fmt::format("{} --report {} -- {} 2>/dev/null", VEXAN_SIM_USB,
+                                           report.string(), VEXAN_USB_PROBE));
+
+  ASSERT_EQ(probe.exit_code, 0) << probe.output;
+  const auto seen = nlohmann::json::parse(probe.output);
+  EXPECT_EQ(seen["devices"][0]["vid"], 0x045A);
+  EXPECT_EQ(seen["units"][0]["titles"][0], "Morning Light");
+  EXPECT_EQ(seen["units"][1]["titles"][0], "SD Song One");
+
+  std::ifstream file(report);
+  const auto held = nlohmann::json::parse(file);
+  EXPECT_EQ(held["units"][0]["files"].size(), 4u);
+  EXPECT_EQ(held["units"][0]["files"][3]["type"], "playlist");
+  EXPECT_EQ(held["units"][1]["files"].size(), 2u);
+  EXPECT_EQ(held["aborts"], 0);
+  std::filesystem::remove(report);
+}
+
+TEST(SimUsbProgram, PassesTheExitCodeOnAndRefusesBadUse) {
+  EXPECT_EQ(run(fmt::format("{} --empty -- sh -c 'exit 3' 2>/dev/null", VEXAN_SIM_USB)).exit_code,
+            3);
+  EXPECT_EQ(run(fmt::format("{} --no-sd-card -- {} 2>/dev/null", VEXAN_SIM_USB, VEXAN_USB_PROBE))
+                .exit_code,
+            0);
+  EXPECT_EQ(run(fmt::format("{} 2>/dev/null", VEXAN_SIM_USB)).exit_code, 2);
+  EXPECT_EQ(run(fmt::format("{} --bogus -- true 2>/dev/null", VEXAN_SIM_USB)).exit_code, 2);
+  EXPECT_EQ(run(fmt::format("{} -- /nonexistent/command 2>/dev/null", VEXAN_SIM_USB)).exit_code,
+            127);
+}
+
+TEST(SimUsbProgram, NoSdCardShowsInTheProbe) {
+  const ProgramRun probe =
+      run(fmt::format("{} --no-sd-card -- {} 2>/dev/null", VEXAN_SIM_USB, VEXAN_USB_PROBE));
+  ASSERT_EQ(probe.exit_code, 0);
+  EXPECT_EQ(nlohmann::json::parse(probe.output)["units"][1]["present"], false);
+}
+
+}  // namespace
+}  // namespace vexan::testing::usb
