@@ -1,6 +1,10 @@
 #include "transport_usb/usb_transport.h"
 
+#include <condition_variable>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +15,7 @@
 
 #include "core/core_error.h"
 #include "testing/fake_time.h"
+#include "testing/log_capture.h"
 #include "transport_usb/transfer_error_text.h"
 
 namespace vexan::usb {
@@ -312,6 +317,84 @@ TEST_F(OpenedTransport, ResetSelectsAlternateSettingZero) {
   EXPECT_EQ(error_text(failed.error()),
             "USB transport error: reset (set_alt_setting): Resource busy");
   EXPECT_THAT(device_.state.log, ElementsAre("set_alt 0 0", "set_alt 0 0"));
+}
+
+TEST_F(OpenedTransport, ReadOfNoWholePacketsIsSubmittedWithAWarning) {
+  vexan::testing::LogCapture logs;
+
+  ASSERT_TRUE(transport_->bulk_in(0x81, 0));
+  ASSERT_TRUE(transport_->bulk_in(0x81, 64));
+
+  EXPECT_THAT(device_.state.log, ElementsAre("bulk 0x81 len=0", "bulk 0x81 len=64"));
+  const auto records = logs.records("vexan_transport_usb");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].level, spdlog::level::warn);
+  EXPECT_EQ(records[0].message,
+            "Submitting transfer with length 0 which is not a multiple of max packet size 64 on "
+            "IN endpoint 81");
+}
+
+// A device whose bulk transfers wait until released, counting how many run at once on each
+// endpoint.
+class BlockingHandle final : public UsbDeviceHandle {
+ public:
+  core::Status claim_interface(std::uint8_t) override { return {}; }
+  void release_interface(std::uint8_t) override {}
+  core::Result<std::uint8_t> current_alt_setting(std::uint8_t) override { return std::uint8_t{0}; }
+  core::Result<std::vector<EndpointInfo>> endpoints(std::uint8_t, std::uint8_t) override {
+    return std::vector<EndpointInfo>{kGoodIn, kGoodOut};
+  }
+  core::Status set_alt_setting(std::uint8_t, std::uint8_t) override { return {}; }
+  TransferOutcome control_transfer(std::uint8_t, ControlSetup, std::span<std::uint8_t>,
+                                   std::chrono::milliseconds) override {
+    return TransferOutcome::done(0);
+  }
+  TransferOutcome bulk_transfer(std::uint8_t endpoint, std::span<std::uint8_t> buffer) override {
+    std::unique_lock lock(mutex_);
+    int& running = running_[endpoint];
+    ++running;
+    most_[endpoint] = std::max(most_[endpoint], running);
+    both_seen_ = both_seen_ || (running_[0x81] > 0 && running_[0x02] > 0);
+    changed_.notify_all();
+    changed_.wait_for(lock, std::chrono::milliseconds(20));
+    --running;
+    return TransferOutcome::done(buffer.size());
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::map<std::uint8_t, int> running_;
+  std::map<std::uint8_t, int> most_;
+  bool both_seen_ = false;
+};
+
+class BlockingDevice final : public UsbDeviceOpener {
+ public:
+  core::Result<std::unique_ptr<UsbDeviceHandle>> open() override {
+    auto handle = std::make_unique<BlockingHandle>();
+    handle_ = handle.get();
+    return std::unique_ptr<UsbDeviceHandle>(std::move(handle));
+  }
+  BlockingHandle* handle_ = nullptr;
+};
+
+TEST(UsbTransportLocks, OneTransferPerEndpointWhileReadAndWriteOverlap) {
+  BlockingDevice device;
+  CountingSleeper sleeper;
+  auto transport = open_transport(device, sleeper);
+  ASSERT_TRUE(transport);
+  const Bytes packet(64);
+
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; ++i) {
+    threads.emplace_back([&] { EXPECT_TRUE((*transport)->bulk_in(0x81, 64)); });
+    threads.emplace_back([&] { EXPECT_TRUE((*transport)->bulk_out(0x02, packet)); });
+  }
+  for (std::thread& t : threads) t.join();
+
+  EXPECT_EQ(device.handle_->most_[0x81], 1);
+  EXPECT_EQ(device.handle_->most_[0x02], 1);
+  EXPECT_TRUE(device.handle_->both_seen_);
 }
 
 }  // namespace

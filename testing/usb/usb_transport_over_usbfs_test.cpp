@@ -163,6 +163,26 @@ TEST_F(PlayerOverUsb, DeviceThatVanishesMidTransferReportsDisconnected) {
             "USB transport error: control_in(req=0x60): device disconnected");
 }
 
+TEST_F(PlayerOverUsb, ResetSelectsAlternateSettingZero) {
+  ASSERT_TRUE(transport_->reset());
+  EXPECT_THAT(wire_summary(player_.wire_log()), ElementsAre("reset"));
+}
+
+TEST_F(PlayerOverUsb, ControlRequestWithNoAnswerIsCancelledAfterItsTimeout) {
+  // The model never answers this request; libusb gives up after the transport's 15 s.
+  player_.fail_call(1, core::CoreError::usb("control_in(req=0x60): transfer was cancelled"));
+  const auto started = std::chrono::steady_clock::now();
+
+  const auto reply = transport_->control_in({.request = 0x60, .length = 12});
+
+  ASSERT_FALSE(reply);
+  EXPECT_EQ(text_of(reply.error()),
+            "USB transport error: control_in(req=0x60): transfer was cancelled");
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+  // The cancelled request leaves the link usable.
+  EXPECT_TRUE(transport_->control_in({.request = 0x60, .length = 12}));
+}
+
 TEST(OpenOverUsb, DeviceHeldByAKernelDriverFailsAtTheClaim) {
   EmulatedUsbBus bus;
   const EmulatedDeviceSpec keyboard{.vendor_id = 0x046D,
