@@ -8,7 +8,7 @@ import { useGone } from "../shared/hooks";
 import { playlistDisplayName, songDisplayTitle } from "../shared/names";
 import { RenameDialog } from "../shared/RenameDialog";
 import { repairSongEncoding, songMenuEntries } from "../shared/songMenu";
-import { entryKey, errorText, type SongEntry } from "../shared/types";
+import { entryKey, errorText, normalizeSongList, type SongEntry } from "../shared/types";
 import { UnitBadge } from "../shared/UnitSwitch";
 
 interface MenuState {
@@ -31,11 +31,11 @@ export function PlaylistDetail({ playlist, onBack }: { playlist: SongEntry; onBa
     setLoading(true);
     notify(null);
     try {
-      const answer = await callCommand<SongEntry[]>("list_playlist_songs", {
+      const answer = await callCommand("list_playlist_songs", {
         playlistFileNo: playlist.file_no,
         memUnit: playlist.mem_unit,
       });
-      if (!gone.current && run === loadRun.current) setSongs(Array.isArray(answer) ? answer : []);
+      if (!gone.current && run === loadRun.current) setSongs(normalizeSongList(answer));
     } catch (error) {
       if (!gone.current) notify(`加载歌单内容失败: ${errorText(error)}`);
     }

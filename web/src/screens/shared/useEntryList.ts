@@ -6,7 +6,7 @@ import { useApp, type ConfirmRequest } from "../../app/AppContext";
 import { useArrowHighlight, useGone, useListModel, type ListModel } from "./hooks";
 import type { SortValue } from "./listModel";
 import { countNotice, type RowClick, type SelectionState } from "./selection";
-import { entryKey, type SongEntry } from "./types";
+import { entryKey, normalizeSongList, type SongEntry } from "./types";
 
 type Call = <T>(name: string, args?: Record<string, unknown>) => Promise<T>;
 
@@ -15,8 +15,7 @@ export async function listBothUnits(callCommand: Call, command: string): Promise
   const all: SongEntry[] = [];
   for (const memUnit of [0, 1]) {
     try {
-      const list = await callCommand<SongEntry[]>(command, { memUnit });
-      if (Array.isArray(list)) all.push(...list.map((entry) => ({ ...entry, mem_unit: memUnit })));
+      all.push(...normalizeSongList(await callCommand(command, { memUnit }), memUnit));
     } catch {
       // That unit's entries are missing.
     }

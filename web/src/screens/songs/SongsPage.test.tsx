@@ -23,6 +23,13 @@ describe("songs page", () => {
     expect(within(row("Yesterday")).getByText("SD 卡")).toBeTruthy();
   });
 
+  it("shows blanks for a malformed listing instead of failing", async () => {
+    shell.fake.respond("list_songs", (args) => (args.memUnit === 0 ? [null, { title: 5, name: null, size: "big" }] : { not: "a list" }));
+    await renderWithApp(<SongsPage />);
+    expect(screen.getAllByText("(无标题)")).toHaveLength(2);
+    expect(screen.getByText("2 / 2")).toBeTruthy();
+  });
+
   it("filters and says when nothing matches", async () => {
     await renderWithApp(<SongsPage />);
     fireEvent.change(screen.getByPlaceholderText("搜索…"), { target: { value: "YESTER" } });
