@@ -159,6 +159,7 @@ gboolean MainWindow::on_delete_cb(GtkWidget*, GdkEvent*, gpointer self) {
 void MainWindow::on_destroy_cb(GtkWidget*, gpointer self_ptr) {
   auto* self = static_cast<MainWindow*>(self_ptr);
   self->window_ = nullptr;
+  self->page_.detach();
   logger()->info("main window destroyed");
   if (self->on_destroyed_) self->on_destroyed_();
 }

@@ -68,6 +68,7 @@ void on_close_answered(GObject* source, GAsyncResult* result, gpointer data) {
 PageChannel::PageChannel(WebKitWebView* view) : view_(view) {}
 
 void PageChannel::deliver(std::string_view name, std::string json_payload) {
+  if (!view_) return;
   const std::string payload = valid_utf8(std::move(json_payload));
   webkit_web_view_call_async_javascript_function(
       view_, DELIVER_BODY, -1, deliver_arguments(name, payload), nullptr, nullptr, nullptr,
@@ -75,6 +76,7 @@ void PageChannel::deliver(std::string_view name, std::string json_payload) {
 }
 
 void PageChannel::ask_close(std::function<void(bool go_on)> done) {
+  if (!view_) return done(true);
   webkit_web_view_call_async_javascript_function(
       view_, DELIVER_BODY, -1, deliver_arguments("vexan://close-requested", "null"), nullptr,
       nullptr, nullptr, &on_close_answered,

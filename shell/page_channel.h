@@ -25,6 +25,9 @@ class PageChannel {
   // close is already being decided.
   void ask_close(std::function<void(bool go_on)> done);
 
+  // The view is being destroyed: later events are dropped and a close goes on at once.
+  void detach() { view_ = nullptr; }
+
  private:
   WebKitWebView* view_;
 };

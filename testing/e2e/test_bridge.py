@@ -45,6 +45,18 @@ class Bridge(unittest.TestCase):
                 s.execute_async("setTimeout(arguments[0], 500)")
                 self.assertTrue(s.url().startswith("vexan://app/"))
                 self.assertTrue(s.execute("return !!window.__VEXAN__"))
+                self.assertIn("refused navigation to https://example.com/", run.program_log())
+
+            with self.subTest("a frame of foreign content never loads, so it cannot call"):
+                s.execute("""
+                    const frame = document.createElement('iframe');
+                    frame.src = 'data:text/html,<script>window.webkit.messageHandlers.vexan'
+                        + '.postMessage(JSON.stringify({op: "invoke", cmd: "close_device"}))'
+                        + '</script>';
+                    document.body.appendChild(frame);
+                """)
+                wait_until(lambda: "refused navigation to data:text/html" in run.program_log(),
+                           10, what="the frame's navigation to be refused")
 
     def test_tray_tooltip_follows_the_command(self):
         with VexanRun(env={"VEXAN_LOG": "info,vexan_shell::tray=debug"}) as run:
