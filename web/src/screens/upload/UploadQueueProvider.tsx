@@ -153,7 +153,9 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
   // Drag and drop while connected: a drop outside an upload waits for the drop dialog.
   useEffect(() => {
     if (!connected) {
+      // A drop left waiting when the connection ended must not come back with the next one.
       setDragging(false);
+      setDroppedPaths(null);
       return;
     }
     return dragDrop.onDragDropEvent((event) => {
@@ -161,7 +163,7 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
       else if (event.type === "leave") setDragging(false);
       else if (event.type === "drop") {
         setDragging(false);
-        if (!running.current) setDroppedPaths(Array.isArray(event.paths) ? [...event.paths] : []);
+        if (!running.current) setDroppedPaths(Array.isArray(event.paths) ? event.paths.filter((path) => typeof path === "string") : []);
       }
     });
   }, [connected]);
