@@ -64,6 +64,24 @@ TEST(EmulatedBus, StringsMissingFromSysfsAreReadFromTheDevice) {
   EXPECT_THAT(player.wire_log(), ::testing::IsEmpty());
 }
 
+TEST(EmulatedBus, DevicePluggedInLaterJoinsTheList) {
+  SimPlayer player;
+  EmulatedUsbBus bus;
+  bus.add_device({.vendor_id = 0x1234, .product_id = 0x0001});
+  CountingSleeper sleeper;
+  const auto usb = vexan::usb::make_libusb_bus(sleeper);
+  ASSERT_EQ(usb->list_devices()->size(), 1u);
+
+  bus.add_player(player);
+
+  std::size_t listed = 1;
+  for (int i = 0; i < 200 && listed != 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    listed = usb->list_devices()->size();
+  }
+  EXPECT_EQ(listed, 2u);
+}
+
 TEST(EmulatedBus, UnpluggedDeviceLeavesTheList) {
   SimPlayer player;
   EmulatedUsbBus bus;

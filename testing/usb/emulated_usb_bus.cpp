@@ -103,6 +103,8 @@ EmulatedDevice& EmulatedUsbBus::add(EmulatedDeviceSpec spec, SimPlayer* player) 
     if (error != nullptr) g_error_free(error);
     throw std::runtime_error("emulated USB device: " + message);
   }
+  // A libusb session that is already running hears of the new device as the kernel would tell it.
+  umockdev_testbed_uevent(testbed_.get(), device->syspath.c_str(), "add");
   devices_.push_back(std::move(device));
   return *devices_.back();
 }

@@ -25,9 +25,10 @@ struct EmulatedDevice {
 };
 
 // An emulated USB bus (a umockdev testbed) whose devices real libusb code can list and open.
-// Order matters: add every device before the first libusb session starts, since a session
-// made earlier does not see them. libusb must run under umockdev's preload library (see
-// `reexec_under_umockdev`), in this process or in a child that inherits UMOCKDEV_DIR.
+// Devices added while a libusb session runs reach it through its hotplug monitor a moment
+// later, as do removals; those added before the session starts are there at once. libusb must
+// run under umockdev's preload library (see `reexec_under_umockdev`), in this process or in a
+// child that inherits UMOCKDEV_DIR.
 class EmulatedUsbBus {
  public:
   EmulatedUsbBus();

@@ -6,12 +6,15 @@
 // bus, and COMMAND is started with umockdev's preload library, so every libusb program it
 // runs (the desktop binary, vexan_usb_probe, lsusb) sees the player as an attached device.
 // The exit code is the command's. The player lives in this process until the command ends.
+// SIGUSR1 pulls the player out; SIGUSR2 plugs it in again (a new device address, the same
+// contents).
 
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -49,6 +53,9 @@ options:
   --keyboard          also attach a keyboard (046d:c31c) that its driver holds
   --report FILE       when COMMAND ends, write what the player holds as JSON to FILE
   --help              this text
+
+signals: SIGUSR1 unplugs the player, SIGUSR2 plugs it in again; SIGINT and SIGTERM are
+passed on to COMMAND.
 )";
 
 struct Options {
@@ -141,9 +148,44 @@ std::vector<std::string> child_environment() {
 }
 
 volatile sig_atomic_t child_pid = 0;
+volatile sig_atomic_t unplug_requested = 0;
+volatile sig_atomic_t replug_requested = 0;
 
 void forward_signal(int signal) {
   if (child_pid > 0) kill(child_pid, signal);
+}
+
+void note_plug_request(int signal) {
+  if (signal == SIGUSR1) unplug_requested = 1;
+  if (signal == SIGUSR2) replug_requested = 1;
+}
+
+// Waits for the command to end, pulling the player out and plugging it in again on request.
+// It looks every few milliseconds, so a request is never missed between two waits.
+int wait_for(pid_t pid, EmulatedUsbBus& bus, SimPlayer& player, const EmulatedDeviceSpec& spec,
+             EmulatedDevice* device) {
+  int status = 0;
+  while (true) {
+    const pid_t ended = waitpid(pid, &status, WNOHANG);
+    if (ended == pid) return status;
+    if (ended < 0 && errno != EINTR) return -1;
+    if (unplug_requested) {
+      unplug_requested = 0;
+      if (device != nullptr) {
+        bus.unplug(*device);
+        std::fprintf(stderr, "vexan_sim_usb: player unplugged from %s\n", device->devnode.c_str());
+        device = nullptr;
+      }
+    }
+    if (replug_requested) {
+      replug_requested = 0;
+      if (device == nullptr) {
+        device = &bus.add_player(player, spec);
+        std::fprintf(stderr, "vexan_sim_usb: player plugged in at %s\n", device->devnode.c_str());
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 int run(const Options& options) {
@@ -164,7 +206,7 @@ int run(const Options& options) {
   EmulatedUsbBus bus;
   EmulatedDeviceSpec spec;
   spec.product_id = options.product_id;
-  const EmulatedDevice& device = bus.add_player(player, spec);
+  EmulatedDevice& device = bus.add_player(player, spec);
   if (options.keyboard) {
     bus.add_device({.vendor_id = 0x046D,
                     .product_id = 0xC31C,
@@ -184,6 +226,10 @@ int run(const Options& options) {
   action.sa_handler = forward_signal;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  struct sigaction plug {};
+  plug.sa_handler = note_plug_request;
+  sigaction(SIGUSR1, &plug, nullptr);
+  sigaction(SIGUSR2, &plug, nullptr);
 
   pid_t pid = 0;
   const int spawned =
@@ -194,9 +240,7 @@ int run(const Options& options) {
     return 127;
   }
   child_pid = pid;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  const int status = wait_for(pid, bus, player, spec, &device);
   child_pid = 0;
 
   if (options.report) {

@@ -69,6 +69,22 @@ TEST(SimUsbProgram, PassesTheExitCodeOnAndRefusesBadUse) {
             127);
 }
 
+TEST(SimUsbProgram, SignalsUnplugAndReplugThePlayer) {
+  // The command signals its parent, then probes: after the unplug no player is found, after
+  // the replug the same contents are there again.
+  const std::string script = fmt::format(
+      "kill -USR1 $PPID; sleep 0.3; {0} > /dev/null && exit 10; "
+      "kill -USR2 $PPID; sleep 0.3; {0}",
+      VEXAN_USB_PROBE);
+  const ProgramRun probe = run(fmt::format("{} -- sh -c '{}' 2>/dev/null", VEXAN_SIM_USB, script));
+
+  ASSERT_EQ(probe.exit_code, 0) << probe.output;
+  const auto seen = nlohmann::json::parse(probe.output);
+  EXPECT_EQ(seen["devices"].size(), 1u);
+  EXPECT_EQ(seen["devices"][0]["address"], 3);  // a new address, as a real replug gets
+  EXPECT_EQ(seen["units"][0]["titles"][0], "Morning Light");
+}
+
 TEST(SimUsbProgram, NoSdCardShowsInTheProbe) {
   const ProgramRun probe =
       run(fmt::format("{} --no-sd-card -- {} 2>/dev/null", VEXAN_SIM_USB, VEXAN_USB_PROBE));
