@@ -7,10 +7,6 @@ import { Modal } from "../shared/Modal";
 import { errorText, type UsbDeviceInfo } from "../shared/types";
 import { diamondFirst, forceAddLine } from "./connectModel";
 
-function sameDevice(a: UsbDeviceInfo | null, b: UsbDeviceInfo): boolean {
-  return a === b;
-}
-
 export function ForceAddDialog() {
   const { callCommand, connectForce, closeForceAdd } = useApp();
   const gone = useGone();
@@ -68,7 +64,7 @@ export function ForceAddDialog() {
               </span>
               <span className="usb-device-ids mono">{forceAddLine(device)}</span>
             </span>
-            <span className="usb-device-action">{sameDevice(opening, device) ? "连接中…" : "连接"}</span>
+            <span className="usb-device-action">{opening === device ? "连接中…" : "连接"}</span>
           </button>
         ))}
       </div>
