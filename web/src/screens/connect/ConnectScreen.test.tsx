@@ -89,6 +89,23 @@ describe("connect screen", () => {
     expect(probe.app.forceAddOpen).toBe(false);
   });
 
+  it("marks only the row being opened while every row is disabled", async () => {
+    const second = { ...rio, pid: "0x5007", pid_num: 0x5007, name: "Rio S30S" };
+    shell.fake.respond("list_usb_devices", () => [rio, second]);
+    let release!: () => void;
+    shell.fake.respond("open_device_force", () => new Promise<void>((_, reject) => (release = () => reject("busy"))));
+    const probe = await renderWithApp(<ConnectScreen />);
+    act(() => probe.app.openForceAdd());
+    await screen.findByText("Rio S30S", { selector: ".usb-device-name" });
+    const items = () => [...document.querySelectorAll(".usb-device-item")] as HTMLButtonElement[];
+    fireEvent.click(items()[1]);
+    expect(items().map((item) => item.querySelector(".usb-device-action")?.textContent)).toEqual(["连接", "连接中…"]);
+    expect(items().every((item) => item.disabled)).toBe(true);
+    await act(async () => release());
+    await screen.findByText("连接失败：busy");
+    expect(items().every((item) => !item.disabled)).toBe(true);
+  });
+
   it("enters demo mode", async () => {
     const probe = await renderWithApp(<ConnectScreen />);
     fireEvent.click(screen.getByText("演示模式（无需设备）"));
