@@ -36,13 +36,18 @@ bool edge_from_text(std::string_view text, GdkWindowEdge& edge) {
   return false;
 }
 
-// Where the pointer is now: the page asks to drag after its own mouse-down, so the button is
-// still held when the request arrives.
-bool pointer_position(GtkWindow* window, int& x, int& y) {
+// Where the pointer is now, when its first button is still held: the page asks to drag after
+// its own mouse-down, and a move started after a quick click has ended would hang on the
+// pointer until the next click.
+bool held_pointer_position(GtkWindow* window, int& x, int& y) {
   GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
   GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
   GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-  if (!pointer) return false;
+  GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window));
+  if (!pointer || !gdk_window) return false;
+  GdkModifierType mask{};
+  gdk_window_get_device_position(gdk_window, pointer, nullptr, nullptr, &mask);
+  if (!(mask & GDK_BUTTON1_MASK)) return false;
   gdk_device_get_position(pointer, nullptr, &x, &y);
   return true;
 }
@@ -134,7 +139,7 @@ void MainWindow::destroy() {
 void MainWindow::start_dragging() {
   int x = 0;
   int y = 0;
-  if (window_ && pointer_position(window_, x, y)) {
+  if (window_ && held_pointer_position(window_, x, y)) {
     gtk_window_begin_move_drag(window_, 1, x, y, GDK_CURRENT_TIME);
   }
 }
@@ -144,7 +149,7 @@ bool MainWindow::start_resize_dragging(std::string_view edge_text) {
   if (!edge_from_text(edge_text, edge)) return false;
   int x = 0;
   int y = 0;
-  if (window_ && pointer_position(window_, x, y)) {
+  if (window_ && held_pointer_position(window_, x, y)) {
     gtk_window_begin_resize_drag(window_, edge, 1, x, y, GDK_CURRENT_TIME);
   }
   return true;
