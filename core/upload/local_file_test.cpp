@@ -1,0 +1,123 @@
+#include "core/upload/local_file.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "core/upload/upload_test_files.h"
+
+namespace vexan::core {
+namespace {
+
+namespace fs = std::filesystem;
+
+using upload_testing::TempFolder;
+
+struct NameCase {
+  std::string label;
+  std::string path;
+  std::string name;
+};
+
+class UploadFileName : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(UploadFileName, IsTheLastComponentOrUnknown) {
+  EXPECT_EQ(upload_file_name(fs::path(GetParam().path)), GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, UploadFileName,
+    ::testing::Values(NameCase{"PlainFile", "/music/a.mp3", "a.mp3"},
+                      NameCase{"RelativeFile", "a.mp3", "a.mp3"},
+                      NameCase{"ChineseName", "/music/赛马.mp3", "赛马.mp3"},
+                      NameCase{"TrailingSeparator", "/music/album/", "album"},
+                      NameCase{"DotComponentIgnored", "/music/a.mp3/.", "a.mp3"},
+                      NameCase{"RootOnly", "/", "unknown.mp3"},
+                      NameCase{"Empty", "", "unknown.mp3"},
+                      NameCase{"EndsInParent", "/music/..", "unknown.mp3"},
+                      NameCase{"NotUtf8", "/music/\xff\xfe.mp3", "unknown.mp3"}),
+    [](const auto& info) { return info.param.label; });
+
+TEST(ReadLocalFile, ReadsTheWholeFile) {
+  const TempFolder folder;
+  Bytes expected(100'000);
+  for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<std::uint8_t>(i * 13);
+  const fs::path path = folder.write("song.mp3", expected);
+
+  const Result<Bytes> data = read_local_file(path);
+
+  ASSERT_TRUE(data.ok()) << data.error().display();
+  EXPECT_EQ(*data, expected);
+}
+
+TEST(ReadLocalFile, ReadsAnEmptyFile) {
+  const TempFolder folder;
+  const fs::path path = folder.write("empty.mp3", {});
+
+  const Result<Bytes> data = read_local_file(path);
+
+  ASSERT_TRUE(data.ok()) << data.error().display();
+  EXPECT_TRUE(data->empty());
+}
+
+TEST(ReadLocalFile, ReportsTheSystemsReason) {
+  const TempFolder folder;
+  const struct {
+    fs::path path;
+    std::string reason;
+  } cases[] = {{folder.path() / "missing.mp3", "No such file or directory"},
+               {folder.path(), "Is a directory"}};
+  for (const auto& c : cases) {
+    const Result<Bytes> data = read_local_file(c.path);
+    ASSERT_FALSE(data.ok()) << c.path;
+    EXPECT_EQ(data.error().kind(), CoreError::Kind::Io);
+    EXPECT_EQ(data.error().text(), c.reason);
+  }
+}
+
+// Restores the address-space limit of the process when the test ends.
+class AddressSpaceLimit {
+ public:
+  explicit AddressSpaceLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_AS, &saved_);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    applied_ = ::setrlimit(RLIMIT_AS, &limit) == 0;
+  }
+  ~AddressSpaceLimit() { ::setrlimit(RLIMIT_AS, &saved_); }
+  bool applied() const { return applied_; }
+
+ private:
+  rlimit saved_{};
+  bool applied_ = false;
+};
+
+std::uint64_t mapped_bytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::uint64_t pages = 0;
+  statm >> pages;
+  return pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+TEST(ReadLocalFile, TurnsAFileTooLargeForMemoryIntoAnError) {
+  const TempFolder folder;
+  const fs::path path = folder.write("huge.mp3", {});
+  // Sparse: it takes no room on the disk.
+  fs::resize_file(path, std::uint64_t{8} << 30);
+  const AddressSpaceLimit limit(mapped_bytes() + (std::uint64_t{512} << 20));
+  if (!limit.applied()) GTEST_SKIP() << "the address-space limit cannot be set here";
+
+  const Result<Bytes> data = read_local_file(path);
+
+  ASSERT_FALSE(data.ok());
+  EXPECT_EQ(data.error().kind(), CoreError::Kind::Io);
+  EXPECT_EQ(data.error().text(), "Cannot allocate memory");
+}
+
+}  // namespace
+}  // namespace vexan::core
