@@ -6,9 +6,11 @@
 #include "desktop/connection_commands.h"
 #include "desktop/listing_commands.h"
 #include "desktop/mp3_path_collector.h"
+#include "desktop/playlist_commands.h"
 #include "desktop/song_detail.h"
 #include "desktop/song_file_commands.h"
 #include "desktop/tray_tooltip.h"
+#include "desktop/upload_commands.h"
 
 namespace vexan::desktop {
 namespace {
@@ -25,9 +27,15 @@ constexpr std::array kCommands = {
     CommandSpec{"close_device", close_device},
     CommandSpec{"expand_paths", expand_paths},
     CommandSpec{"update_tray_tooltip", update_tray_tooltip},
+    CommandSpec{"upload_song", upload_song},
+    CommandSpec{"upload_song_batch", upload_song_batch},
     CommandSpec{"download_song", download_song},
     CommandSpec{"delete_song", delete_song},
     CommandSpec{"get_song_detail", get_song_detail},
+    CommandSpec{"list_playlist_songs", list_playlist_songs},
+    CommandSpec{"create_playlist", create_playlist},
+    CommandSpec{"add_song_to_playlist", add_song_to_playlist},
+    CommandSpec{"repair_playlist_encoding", repair_playlist_encoding},
 };
 
 }  // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/protocol/playlist_song.h"
+#include "core/result.h"
+#include "desktop/command_args.h"
+#include "desktop/command_context.h"
+#include "desktop/json_text.h"
+#include "desktop/song_entry.h"
+
+namespace vexan::desktop {
+
+// The entry of a playlist's song: its bit rate in kbps and the unit it was found on.
+SongEntry song_entry_from_playlist_song(const core::PlaylistSong& song);
+
+// The entry flags of a playlist entry: the third byte marks a song on the other unit.
+std::array<std::uint8_t, 3> playlist_entry_flags(std::uint8_t song_mem_unit,
+                                                 std::uint8_t playlist_mem_unit);
+
+// Commands "list_playlist_songs" {"playlistFileNo", "memUnit"}, "create_playlist" {"name",
+// "memUnit"}, "add_song_to_playlist" {"songFileNo", "songMemUnit", "playlistFileNo",
+// "playlistMemUnit"} and "repair_playlist_encoding" {"playlistFileNo", "playlistMemUnit"}.
+// Each runs one playlist operation under the device lock; none touches the song cache.
+core::Result<Json> list_playlist_songs(CommandContext& context, const CommandArgs& args);
+core::Result<Json> create_playlist(CommandContext& context, const CommandArgs& args);
+core::Result<Json> add_song_to_playlist(CommandContext& context, const CommandArgs& args);
+core::Result<Json> repair_playlist_encoding(CommandContext& context, const CommandArgs& args);
+
+}  // namespace vexan::desktop
