@@ -1,7 +1,9 @@
 """The window as a user meets it: the page's title bar and its three buttons, and the close guard."""
+import os
+import tempfile
 import unittest
 
-from vexan_e2e import VexanRun, wait_until
+from vexan_e2e import VexanRun, player_launcher_path, wait_until
 
 DEMO_BUTTON = "演示模式（无需设备）"
 
@@ -64,10 +66,36 @@ class Closing(unittest.TestCase):
             self.assertEqual(
                 run.until_exit(lambda: s.execute("window.__VEXAN__.window.destroy()")), 0)
 
-    @unittest.skip("needs a running transfer: an emulated player the real binary can open "
-                   "(the demo answers uploads at once)")
+    @unittest.skipUnless(player_launcher_path(), "the simulated player (vexan_sim_usb) is not built")
     def test_close_during_a_transfer_asks_first(self):
-        pass
+        with tempfile.TemporaryDirectory(prefix="vexan-e2e-songs-") as songs:
+            # Large enough that the upload is still running while the test clicks.
+            song = os.path.join(songs, "long.mp3")
+            with open(song, "wb") as f:
+                f.write(b"\xff\xfb\x90\x00" * (6 * 1024 * 1024))
+            with VexanRun(player=[]) as run:
+                s = run.session
+                s.click(s.wait_for(".rio-orb"))
+                wait_until(lambda: title_text(s) == "[Rio S50] 歌曲 Vexan Ver 0.1.0", 20,
+                           what="the connected title")
+                # What the shell tells the page when a file is dropped onto the window.
+                s.execute("""window.__VEXAN_DELIVER__('vexan://drag-drop', JSON.stringify(
+                    {type: 'drop', paths: [arguments[0]], position: {x: 100, y: 100}}))""", song)
+                s.click(s.wait_for(".drop-target.mem-0"))
+                wait_until(lambda: "[正在传输]" in (title_text(s) or ""), 20,
+                           what="the transfer to start")
+
+                s.click(s.find(".titlebar-btn.close"))
+                s.wait_for(".danger-modal", timeout=10)
+                s.click(s.wait_for_text("继续传输"))
+                wait_until(lambda: not s.find_all(".danger-modal"), 10,
+                           what="the danger dialog to go")
+                self.assertIsNone(run.exit_code())
+                self.assertIn("[正在传输]", title_text(s))
+
+                s.click(s.find(".titlebar-btn.close"))
+                force = s.wait_for_text("强制关闭")
+                self.assertEqual(run.until_exit(lambda: s.click(force)), 0)
 
 
 if __name__ == "__main__":

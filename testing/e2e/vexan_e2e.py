@@ -34,6 +34,16 @@ XPROP = shutil.which("xprop")
 MAIN_WINDOW_TITLE = "vexan - Diamond Rio S-Series Manager"
 
 
+def player_launcher_path():
+    """The simulated player's launcher: $VEXAN_SIM_USB (set by CTest), else the default build;
+    None when it is not built."""
+    path = os.environ.get("VEXAN_SIM_USB")
+    if not path:
+        root = os.path.dirname(os.path.dirname(HERE))
+        path = os.path.join(root, "build", "default", "testing", "usb", "vexan_sim_usb")
+    return path if os.access(path, os.X_OK) else None
+
+
 def program_path():
     """The binary under test: $VEXAN_BINARY (set by CTest), else the default build."""
     path = os.environ.get("VEXAN_BINARY")
@@ -233,12 +243,15 @@ class VexanRun:
     home: a folder to keep the program's data in (to check what persists across runs);
           by default a fresh temporary folder that is removed afterwards.
     env:  extra environment for the program (VEXAN_LOG and the like).
+    player: None, or the options of vexan_sim_usb (a list, may be empty): the program then
+          runs with a simulated S-Series player attached on an emulated USB bus.
     """
 
-    def __init__(self, home=None, env=None, startup_timeout=60):
+    def __init__(self, home=None, env=None, startup_timeout=60, player=None):
         self.own_home = home is None
         self.home = home or tempfile.mkdtemp(prefix="vexan-e2e-")
         self.extra_env = dict(env or {})
+        self.player = player
         self.startup_timeout = startup_timeout
         self.scratch = tempfile.mkdtemp(prefix="vexan-e2e-run-")
         self.exit_file = os.path.join(self.scratch, "exit-code")
@@ -254,6 +267,12 @@ class VexanRun:
         env = private_environment(self.home, os.path.join(self.scratch, "runtime"), self.display)
         env["VEXAN_E2E_PROGRAM"] = program_path()
         env["VEXAN_E2E_EXIT_FILE"] = self.exit_file
+        if self.player is not None:
+            launcher = player_launcher_path()
+            if not launcher:
+                raise E2EError("the simulated player's launcher vexan_sim_usb is not built")
+            env["VEXAN_E2E_LAUNCHER"] = launcher
+            env["VEXAN_E2E_LAUNCHER_ARGS"] = " ".join(self.player)
         env.update(self.extra_env)
         return env
 
