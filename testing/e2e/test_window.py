@@ -46,6 +46,11 @@ class Closing(unittest.TestCase):
             close = s.wait_for(".titlebar-btn.close")
             self.assertEqual(run.until_exit(lambda: s.click(close)), 0)
 
+    def test_alt_f4_exits_with_code_0(self):
+        with VexanRun() as run:
+            run.session.wait_for(".titlebar-btn.close")
+            self.assertEqual(run.until_exit(lambda: run.press_keys("Alt_L", "F4")), 0)
+
     def test_a_prevented_close_keeps_the_window_until_destroyed(self):
         with VexanRun() as run:
             s = run.session
@@ -93,7 +98,8 @@ class Closing(unittest.TestCase):
                 self.assertIsNone(run.exit_code())
                 self.assertIn("[正在传输]", title_text(s))
 
-                s.click(s.find(".titlebar-btn.close"))
+                # A close from the system passes the same guard.
+                run.press_keys("Alt_L", "F4")
                 force = s.wait_for_text("强制关闭")
                 self.assertEqual(run.until_exit(lambda: s.click(force)), 0)
 

@@ -297,6 +297,36 @@ class VexanRun:
                               text=True, timeout=10)
         return done.stdout if done.returncode == 0 else ""
 
+    def press_keys(self, *keysyms):
+        """Presses the keys together on the X server, as a user's keyboard would (so the window
+        manager's bindings such as Alt+F4 apply), then lets them go in reverse order."""
+        import ctypes
+        x11 = ctypes.CDLL("libX11.so.6")
+        xtst = ctypes.CDLL("libXtst.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XStringToKeysym.restype = ctypes.c_ulong
+        x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                           ctypes.c_ulong]
+        display = x11.XOpenDisplay(self.display.encode())
+        if not display:
+            raise E2EError(f"cannot open display {self.display}")
+        try:
+            codes = [x11.XKeysymToKeycode(display, x11.XStringToKeysym(k.encode()))
+                     for k in keysyms]
+            for code in codes:
+                xtst.XTestFakeKeyEvent(display, code, 1, 0)
+            for code in reversed(codes):
+                xtst.XTestFakeKeyEvent(display, code, 0, 0)
+            x11.XFlush(display)
+        finally:
+            x11.XCloseDisplay(display)
+
     def window_state(self):
         """The main window's _NET_WM_STATE atoms as the window manager set them."""
         text = self.xprop("-name", MAIN_WINDOW_TITLE, "_NET_WM_STATE")
