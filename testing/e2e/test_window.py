@@ -39,6 +39,17 @@ class TitleBar(unittest.TestCase):
             self.assertIsNone(run.exit_code())
 
 
+class Moving(unittest.TestCase):
+    def test_dragging_the_title_bar_moves_the_window(self):
+        with VexanRun() as run:
+            run.session.wait_for(".titlebar-title")
+            x, y, width, _ = wait_until(run.window_geometry, 10, what="the window geometry")
+            self.assertEqual(width, 1024)
+            run.drag_pointer((x + 200, y + 14), (x + 320, y + 94))
+            wait_until(lambda: run.window_geometry()[:2] == (x + 120, y + 80), 10,
+                       what="the window to move")
+
+
 class Closing(unittest.TestCase):
     def test_close_button_exits_with_code_0(self):
         with VexanRun() as run:

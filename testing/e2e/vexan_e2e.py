@@ -297,9 +297,8 @@ class VexanRun:
                               text=True, timeout=10)
         return done.stdout if done.returncode == 0 else ""
 
-    def press_keys(self, *keysyms):
-        """Presses the keys together on the X server, as a user's keyboard would (so the window
-        manager's bindings such as Alt+F4 apply), then lets them go in reverse order."""
+    def _x11(self):
+        """libX11 and libXtst with the few calls the tests use, and an open display."""
         import ctypes
         x11 = ctypes.CDLL("libX11.so.6")
         xtst = ctypes.CDLL("libXtst.so.6")
@@ -313,9 +312,19 @@ class VexanRun:
         x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
         xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
                                            ctypes.c_ulong]
+        xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                              ctypes.c_ulong]
+        xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                              ctypes.c_int, ctypes.c_ulong]
         display = x11.XOpenDisplay(self.display.encode())
         if not display:
             raise E2EError(f"cannot open display {self.display}")
+        return x11, xtst, display
+
+    def press_keys(self, *keysyms):
+        """Presses the keys together on the X server, as a user's keyboard would (so the window
+        manager's bindings such as Alt+F4 apply), then lets them go in reverse order."""
+        x11, xtst, display = self._x11()
         try:
             codes = [x11.XKeysymToKeycode(display, x11.XStringToKeysym(k.encode()))
                      for k in keysyms]
@@ -326,6 +335,38 @@ class VexanRun:
             x11.XFlush(display)
         finally:
             x11.XCloseDisplay(display)
+
+    def drag_pointer(self, start, end, steps=10, pause=0.03):
+        """Presses the first mouse button at screen point `start`, moves to `end` and lets go,
+        with real pointer events on the X server."""
+        x11, xtst, display = self._x11()
+        try:
+            def motion(x, y):
+                xtst.XTestFakeMotionEvent(display, -1, int(x), int(y), 0)
+                x11.XFlush(display)
+                time.sleep(pause)
+            motion(*start)
+            xtst.XTestFakeButtonEvent(display, 1, 1, 0)
+            x11.XFlush(display)
+            time.sleep(0.3)  # the page asks the shell to move while the button is held
+            for i in range(1, steps + 1):
+                motion(start[0] + (end[0] - start[0]) * i / steps,
+                       start[1] + (end[1] - start[1]) * i / steps)
+            xtst.XTestFakeButtonEvent(display, 1, 0, 0)
+            x11.XFlush(display)
+        finally:
+            x11.XCloseDisplay(display)
+
+    def window_geometry(self):
+        """(x, y, width, height) of the main window on the screen."""
+        done = subprocess.run(["xwininfo", "-display", self.display, "-name", MAIN_WINDOW_TITLE],
+                              capture_output=True, text=True, timeout=10)
+        values = {}
+        for line in done.stdout.splitlines():
+            key, _, value = line.strip().partition(":")
+            values[key] = value.strip()
+        return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+                int(values["Width"]), int(values["Height"]))
 
     def window_state(self):
         """The main window's _NET_WM_STATE atoms as the window manager set them."""
