@@ -256,6 +256,13 @@ int run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The testbed announces plugging and unplugging through udev, which has to see the testbed's
+  // sysfs as the command does.
+  if (const vexan::core::Status preloaded = reexec_under_umockdev(argv); !preloaded) {
+    std::fprintf(stderr, "vexan_sim_usb: %s\n",
+                 vexan::core::core_error_to_string(preloaded.error()).c_str());
+    return 2;
+  }
   int exit_code = 0;
   const auto options = parse(argc, argv, exit_code);
   if (!options) return exit_code;

@@ -85,6 +85,15 @@ TEST(SimUsbProgram, SignalsUnplugAndReplugThePlayer) {
   EXPECT_EQ(seen["units"][0]["titles"][0], "Morning Light");
 }
 
+TEST(SimUsbProgram, RunningCommandHearsTheUnplugAndTheReplug) {
+  const std::string script = fmt::format(
+      "p=$PPID; (sleep 0.5; kill -USR1 $p; sleep 0.5; kill -USR2 $p) & exec {} --follow 1,0,1",
+      VEXAN_USB_PROBE);
+  const ProgramRun follow = run(fmt::format("{} -- sh -c '{}' 2>/dev/null", VEXAN_SIM_USB, script));
+  EXPECT_EQ(follow.exit_code, 0);
+  EXPECT_EQ(follow.output, "listed 1\nlisted 0\nlisted 1\n");
+}
+
 TEST(SimUsbProgram, NoSdCardShowsInTheProbe) {
   const ProgramRun probe =
       run(fmt::format("{} --no-sd-card -- {} 2>/dev/null", VEXAN_SIM_USB, VEXAN_USB_PROBE));
