@@ -1,0 +1,27 @@
+#include "core/playlist/create_playlist.h"
+
+#include "core/device/host_time.h"
+#include "core/protocol/fidl.h"
+#include "core/protocol/file_record.h"
+#include "core/upload/precheck_space.h"
+#include "core/upload/upload_new_file.h"
+
+namespace vexan::core::playlist {
+
+Result<CreatedPlaylist> create_playlist(Transport& transport, std::uint8_t mem_unit,
+                                        std::string_view name, Sleeper& sleeper,
+                                        const Clock& clock) {
+  const Bytes content = serialize_fidl({});
+  VEXAN_TRY(precheck_space(transport, mem_unit, content.size(), sleeper));
+  RioFile record;
+  record.name = std::string(name);
+  record.title = std::string(name);
+  record.size = static_cast<std::uint32_t>(content.size());
+  record.mod_date = mod_date_now(clock);
+  record.type = kFileTypePlaylist;
+  VEXAN_TRY_ASSIGN(const std::uint32_t file_no,
+                   upload_new_file(transport, mem_unit, content, record, {}, sleeper));
+  return CreatedPlaylist{.file_no = file_no, .name = std::string(name), .size = record.size};
+}
+
+}  // namespace vexan::core::playlist

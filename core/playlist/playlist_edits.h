@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/device/transport.h"
+#include "core/result.h"
+#include "core/time.h"
+
+namespace vexan::core::playlist {
+
+// Appends an entry for the song (its `song_rio_num` and `sflags`, in file order) to the end of
+// the playlist file and rewrites the file in place under its own number, with its new size
+// and the current time. Neither the song nor an equal entry is looked for. Fails, writing
+// nothing, when the playlist cannot be downloaded whole, does not parse or does not fit.
+Status add_song_to_playlist(Transport& transport, std::uint32_t song_file_no,
+                            std::uint8_t song_mem_unit, std::uint32_t playlist_file_no,
+                            std::uint8_t playlist_mem_unit, std::array<std::uint8_t, 3> sflags,
+                            Sleeper& sleeper = real_sleeper(), const Clock& clock = system_clock());
+
+// Rewrites the file with its own bytes and its record again, so that the record's texts are
+// stored as decoded, in UTF-8, with bit 0 of its flags cleared and the current time. Fails,
+// writing nothing, when the file cannot be downloaded whole.
+Status repair_playlist_encoding(Transport& transport, std::uint32_t playlist_file_no,
+                                std::uint8_t mem_unit, Sleeper& sleeper = real_sleeper(),
+                                const Clock& clock = system_clock());
+
+}  // namespace vexan::core::playlist
