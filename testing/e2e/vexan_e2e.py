@@ -257,6 +257,7 @@ class VexanRun:
         self.exit_file = os.path.join(self.scratch, "exit-code")
         self.log_path = os.path.join(self.scratch, "program.log")
         self.xvfb = None
+        self.helpers = []
         self.window_manager = None
         self.driver = None
         self.session = None
@@ -336,9 +337,9 @@ class VexanRun:
         finally:
             x11.XCloseDisplay(display)
 
-    def drag_pointer(self, start, end, steps=10, pause=0.03):
-        """Presses the first mouse button at screen point `start`, moves to `end` and lets go,
-        with real pointer events on the X server."""
+    def drag_pointer(self, start, end, steps=10, pause=0.03, back_to_start=False):
+        """Presses the first mouse button at screen point `start`, moves to `end` (and back to
+        `start` with `back_to_start`) and lets go, with real pointer events on the X server."""
         x11, xtst, display = self._x11()
         try:
             def motion(x, y):
@@ -352,15 +353,33 @@ class VexanRun:
             for i in range(1, steps + 1):
                 motion(start[0] + (end[0] - start[0]) * i / steps,
                        start[1] + (end[1] - start[1]) * i / steps)
+            if back_to_start:
+                for i in range(1, steps + 1):
+                    motion(end[0] + (start[0] - end[0]) * i / steps,
+                           end[1] + (start[1] - end[1]) * i / steps)
             xtst.XTestFakeButtonEvent(display, 1, 0, 0)
             x11.XFlush(display)
         finally:
             x11.XCloseDisplay(display)
 
-    def window_geometry(self):
-        """(x, y, width, height) of the main window on the screen."""
-        done = subprocess.run(["xwininfo", "-display", self.display, "-name", MAIN_WINDOW_TITLE],
+    def start_drag_source(self, paths):
+        """Opens a window on this display that offers `paths` for dragging, as a file manager
+        would; returns its (x, y, width, height). It ends with the run."""
+        env = dict(os.environ, DISPLAY=self.display, DBUS_SESSION_BUS_ADDRESS="disabled:",
+                   NO_AT_BRIDGE="1")
+        source = subprocess.Popen(["/usr/bin/python3", os.path.join(HERE, "drag_source.py"),
+                                   *paths], env=env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL, start_new_session=True)
+        self.helpers.append(source)
+        return wait_until(lambda: self.window_geometry("vexan-e2e-drag-source"), 10,
+                          what="the drag source window")
+
+    def window_geometry(self, title=MAIN_WINDOW_TITLE):
+        """(x, y, width, height) of a window on the screen (the main window by default)."""
+        done = subprocess.run(["xwininfo", "-display", self.display, "-name", title],
                               capture_output=True, text=True, timeout=10)
+        if done.returncode != 0:
+            return None
         values = {}
         for line in done.stdout.splitlines():
             key, _, value = line.strip().partition(":")
@@ -451,10 +470,11 @@ class VexanRun:
         if self.session:
             self.session.delete()
             self.session = None
-        for process in (self.driver, self.window_manager, self.xvfb):
+        for process in (*self.helpers, self.driver, self.window_manager, self.xvfb):
             if process is None:
                 continue
             kill_group(process)
+        self.helpers = []
         self.driver = self.window_manager = self.xvfb = None
         if getattr(self, "log", None):
             self.log.close()
