@@ -30,6 +30,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 DRIVER = shutil.which("WebKitWebDriver") or "/usr/bin/WebKitWebDriver"
 XVFB = shutil.which("Xvfb") or "/usr/bin/Xvfb"
 WINDOW_MANAGER = shutil.which("openbox")
+TRAY_HOST = shutil.which("trayer")
 XPROP = shutil.which("xprop")
 MAIN_WINDOW_TITLE = "vexan - Diamond Rio S-Series Manager"
 
@@ -243,15 +244,17 @@ class VexanRun:
     home: a folder to keep the program's data in (to check what persists across runs);
           by default a fresh temporary folder that is removed afterwards.
     env:  extra environment for the program (VEXAN_LOG and the like).
+    tray: start an XEmbed tray host (trayer) first, so the tray icon shows and can be clicked.
     player: None, or the options of vexan_sim_usb (a list, may be empty): the program then
           runs with a simulated S-Series player attached on an emulated USB bus.
     """
 
-    def __init__(self, home=None, env=None, startup_timeout=60, player=None):
+    def __init__(self, home=None, env=None, startup_timeout=60, player=None, tray=False):
         self.own_home = home is None
         self.home = home or tempfile.mkdtemp(prefix="vexan-e2e-")
         self.extra_env = dict(env or {})
         self.player = player
+        self.tray = tray
         self.startup_timeout = startup_timeout
         self.scratch = tempfile.mkdtemp(prefix="vexan-e2e-run-")
         self.exit_file = os.path.join(self.scratch, "exit-code")
@@ -289,6 +292,41 @@ class VexanRun:
             stderr=subprocess.DEVNULL, start_new_session=True)
         wait_until(lambda: "window id" in self.xprop("-root", "_NET_SUPPORTING_WM_CHECK"), 10,
                    what="the window manager")
+
+    def _start_tray_host(self, env):
+        if not TRAY_HOST:
+            raise E2EError("no tray host (trayer) installed")
+        host = subprocess.Popen(
+            [TRAY_HOST, "--edge", "top", "--align", "right", "--widthtype", "request",
+             "--height", "24", "--SetDockType", "false"], env=env, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, start_new_session=True)
+        self.helpers.append(host)
+        wait_until(lambda: "window id" in self.xprop("-root", "_NET_SYSTEM_TRAY_S0") or
+                   self._tray_owned(), 10, what="the tray host")
+
+    def _tray_owned(self):
+        # The tray's selection has an owner once the host runs; xprop cannot ask for it, so
+        # look for the host's window instead.
+        return self.window_geometry("panel") is not None
+
+    def tray_area(self):
+        """(x, y, width, height) of the tray host's window, where the icons sit."""
+        return self.window_geometry("panel")
+
+    def click(self, point, button=1):
+        """A real click of a mouse button at a screen point."""
+        x11, xtst, display = self._x11()
+        try:
+            xtst.XTestFakeMotionEvent(display, -1, int(point[0]), int(point[1]), 0)
+            x11.XFlush(display)
+            time.sleep(0.1)
+            xtst.XTestFakeButtonEvent(display, button, 1, 0)
+            x11.XFlush(display)
+            time.sleep(0.05)
+            xtst.XTestFakeButtonEvent(display, button, 0, 0)
+            x11.XFlush(display)
+        finally:
+            x11.XCloseDisplay(display)
 
     def xprop(self, *args):
         """xprop on this run's display; "" when it fails."""
@@ -423,6 +461,8 @@ class VexanRun:
             self._start_xvfb()
             env = self._environment()
             self._start_window_manager(env)
+            if self.tray:
+                self._start_tray_host(env)
             self._start_driver(env)
             # The page is ours and its bridge is in place before a test touches it.
             wait_until(lambda: self.session.execute(

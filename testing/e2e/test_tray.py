@@ -1,0 +1,42 @@
+"""The tray icon and its menu, with an XEmbed tray host on the display."""
+import time
+import unittest
+
+from vexan_e2e import TRAY_HOST, VexanRun, wait_until
+
+
+def choose_from_tray_menu(run, position):
+    """Opens the tray icon's menu ("显示窗口", "断开并退出") and picks entry `position` (1-based)
+    with the keyboard."""
+    x, y, width, height = wait_until(
+        lambda: (lambda area: area if area and area[2] >= 16 else None)(run.tray_area()), 10,
+        what="the tray icon")
+    run.click((x + width // 2, y + height // 2))
+    time.sleep(0.5)
+    for _ in range(position):
+        run.press_keys("Down")
+    run.press_keys("Return")
+
+
+@unittest.skipUnless(TRAY_HOST, "no tray host (trayer) installed")
+class Tray(unittest.TestCase):
+    def test_show_entry_brings_back_a_minimised_window(self):
+        with VexanRun(tray=True) as run:
+            s = run.session
+            s.click(s.wait_for(".titlebar-btn.minimize"))
+            wait_until(lambda: "_NET_WM_STATE_HIDDEN" in run.window_state(), 10,
+                       what="the window to be minimised")
+            choose_from_tray_menu(run, 1)
+            wait_until(lambda: "_NET_WM_STATE_HIDDEN" not in run.window_state(), 10,
+                       what="the window to come back")
+            self.assertIsNone(run.exit_code())
+
+    def test_quit_entry_exits_with_code_0(self):
+        with VexanRun(tray=True) as run:
+            run.session.wait_for(".titlebar-title")
+            self.assertEqual(run.until_exit(lambda: choose_from_tray_menu(run, 2)), 0)
+            self.assertNotIn("main window destroyed", run.program_log())
+
+
+if __name__ == "__main__":
+    unittest.main()
