@@ -5,8 +5,9 @@ import signal
 import time
 import unittest
 
-from screens_common import (SCAN_INTERVAL_S, SEEDED_SONGS, connect_from_scan, go, player_process,
-                            save_screenshot, song_rows, text_of, texts, title_text)
+from screens_common import (SCAN_INTERVAL_S, SEEDED_SONGS, clear_and_type, connect_from_scan, go,
+                            player_process, save_screenshot, song_rows, text_of, texts,
+                            title_text)
 from vexan_e2e import VexanRun, player_launcher_path, wait_until
 
 NO_DEVICE_TEXT = "未检测到 Rio 设备，请连接后自动识别"
@@ -60,11 +61,12 @@ class ConnectAndSongs(unittest.TestCase):
                 save_screenshot(s, "songs")
 
             with self.subTest("the search narrows the list"):
-                from screens_common import clear_and_type
-                clear_and_type(s, s.find(".filter-bar .search-input"), "card")
+                clear_and_type(s, s.find(".filter-bar .search-input"), "rio band")
                 wait_until(lambda: text_of(s, ".filter-bar .filter-count") == "2 / 5", 10,
                            what="two matches")
-                self.assertEqual({row[0] for row in song_rows(s)}, set(SEEDED_SONGS[1]))
+                # The artist counts, in any letter case.
+                self.assertEqual({row[0] for row in song_rows(s)},
+                                 {"Morning Light", "Road Trip [320kbps]"})
 
             with self.subTest("the about page names the program and its version"):
                 go(s, "关于")
