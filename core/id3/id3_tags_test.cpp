@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/id3/id3_test_tag.h"
+#include "core/titles/seeded_random.h"
 
 namespace vexan::core {
 namespace {
@@ -122,11 +123,8 @@ namespace {
 
 // Random frame headers and bodies inside a valid tag header must never read outside the data.
 TEST(ReadId3Tags, SurvivesRandomFrames) {
-  std::uint32_t state = 12345;
-  const auto next = [&state] {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<std::uint8_t>(state >> 24);
-  };
+  testing::SeededRandom random(12345);
+  const auto next = [&random] { return random.next_byte(); };
   for (int round = 0; round < 2000; ++round) {
     ByteVector content(next() % 64 + 1);
     for (auto& b : content) b = next() % 4 == 0 ? 0 : next();

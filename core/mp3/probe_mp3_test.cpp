@@ -4,6 +4,7 @@
 
 #include "core/id3/id3_test_tag.h"
 #include "core/mp3/mp3_test_frames.h"
+#include "core/titles/seeded_random.h"
 
 namespace vexan::core {
 namespace {
@@ -141,11 +142,8 @@ namespace {
 
 // Random bytes rich in sync patterns must never read outside the data.
 TEST(ProbeMp3, SurvivesRandomData) {
-  std::uint32_t state = 777;
-  const auto next = [&state] {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<std::uint8_t>(state >> 24);
-  };
+  testing::SeededRandom random(777);
+  const auto next = [&random] { return random.next_byte(); };
   for (int round = 0; round < 500; ++round) {
     std::vector<std::uint8_t> data(next() * 8u + next() % 8);
     for (auto& b : data) b = next() % 3 == 0 ? 0xFF : next();

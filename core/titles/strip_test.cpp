@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/titles/seeded_random.h"
 #include "core/titles/slug.h"
 #include "core/titles/utf8.h"
 
@@ -122,11 +123,8 @@ TEST(TitleRules, RandomInputGivesValidText) {
   const std::vector<std::string> pieces{"(",  ")",  "【",   "】",       "\"",   "'",
                                         "「", "」", "っ",   "ー",       "キ",   "ャ",
                                         "赛", " ",  "\xFF", "\xE8\xB5", "FLAC", "a"};
-  std::uint32_t state = 99;
-  const auto next = [&state] {
-    state = state * 1664525u + 1013904223u;
-    return state >> 16;
-  };
+  testing::SeededRandom random(99);
+  const auto next = [&random] { return random.next(); };
   for (int round = 0; round < 2000; ++round) {
     std::string title;
     for (std::uint32_t i = next() % 12; i > 0; --i) title += pieces[next() % pieces.size()];
