@@ -13,6 +13,7 @@
 #include "testing/fake_time.h"
 #include "testing/sim_player.h"
 #include "testing/usb/emulated_usb_bus.h"
+#include "testing/usb/seeded_player.h"
 #include "transport_usb/libusb_bus.h"
 
 namespace vexan::testing::usb {
@@ -145,6 +146,32 @@ TEST_F(CommandsOverUsb, SongListsAndDownloadsThroughLibusb) {
   const core::Bytes saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_EQ(saved, data);
   std::filesystem::remove(target);
+}
+
+TEST_F(CommandsOverUsb, SongUploadedByTheBatchCommandArrivesByteExact) {
+  bus_.add_player(player_);
+  start();
+  ASSERT_EQ(invoke("open_device"), (Answer{true, kRioStatus}));
+  const core::Bytes data = silent_mp3(2);
+  const auto source = std::filesystem::path(::testing::TempDir()) / "Uploaded Over USB.mp3";
+  std::ofstream(source, std::ios::binary)
+      .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+
+  const Answer uploaded = invoke("upload_song_batch",
+                                 fmt::format(R"({{"paths":["{}"],"memUnit":1}})", source.string()));
+
+  ASSERT_TRUE(uploaded.ok) << uploaded.json;
+  EXPECT_THAT(uploaded.json, HasSubstr(R"("success":true)"));
+  const auto stored = player_.files(1);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].data, data);
+  EXPECT_EQ(player_.checksum_errors(), 0u);
+  // One progress event per 16384-byte block, the last one reporting the whole file.
+  const auto events = shell_.events();
+  ASSERT_EQ(events.size(), (data.size() + 16383) / 16384);
+  EXPECT_EQ(events.back().payload,
+            fmt::format(R"({{"transferred":{0},"total":{0}}})", data.size()));
+  std::filesystem::remove(source);
 }
 
 TEST_F(CommandsOverUsb, UnpluggedPlayerFailsTheNextCommandAndStaysHeld) {
