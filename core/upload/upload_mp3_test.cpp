@@ -231,6 +231,27 @@ TEST_F(UploadMp3, BatchGoesOnPastAFailedFileAndAnswersInOrder) {
   EXPECT_EQ(progress, (Progress{{16384, 20000}, {20000, 20000}, {100, 100}}));
 }
 
+TEST_F(UploadMp3, BatchAnswersEveryPathWhenThePlayerGoesAway) {
+  const std::vector<fs::path> paths = {folder.write("a.mp3", tagged_song(100)),
+                                       folder.write("b.mp3", tagged_song(20000)),
+                                       folder.write("c.mp3", tagged_song(100))};
+  // The player is unplugged after the second file's first block.
+  const ProgressCallback unplug = [this](std::uint32_t done, std::uint32_t total) {
+    if (total == 20000 && done == 16384) sim.player.disconnect();
+  };
+
+  const std::vector<BatchUploadItem> items =
+      upload_mp3_batch(sim.transport, 0, paths, {}, unplug, sim.sleeper, clock);
+
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_TRUE(items[0].success);
+  for (const BatchUploadItem& item : {items[1], items[2]}) {
+    EXPECT_FALSE(item.success);
+    EXPECT_EQ(item.file_no, -1);
+    EXPECT_TRUE(item.error.starts_with("USB transport error: ")) << item.error;
+  }
+}
+
 TEST_F(UploadMp3, EmptyBatchSendsNothing) {
   EXPECT_TRUE(upload_mp3_batch(sim.transport, 0, {}, {}, {}, sim.sleeper, clock).empty());
   EXPECT_TRUE(sim.wire().empty());
