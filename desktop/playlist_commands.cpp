@@ -10,17 +10,7 @@
 namespace vexan::desktop {
 
 SongEntry song_entry_from_playlist_song(const core::PlaylistSong& song) {
-  return SongEntry{
-      .file_no = song.file_no,
-      .size = song.size,
-      .time = song.time,
-      .name = song.name,
-      .title = song.title,
-      .artist = song.artist,
-      .album = song.album,
-      .bit_rate = song.bit_rate,
-      .mem_unit = song.mem_unit,
-  };
+  return song_entry_of(song, song.mem_unit);
 }
 
 std::array<std::uint8_t, 3> playlist_entry_flags(std::uint8_t song_mem_unit,

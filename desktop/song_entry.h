@@ -21,4 +21,21 @@ struct SongEntry {
   friend bool operator==(const SongEntry&, const SongEntry&) = default;
 };
 
+// The entry of a record that names the file's texts and numbers as SongEntry does (a file
+// record, a playlist's song), listed from `mem_unit`.
+template <class Record>
+SongEntry song_entry_of(const Record& record, std::uint8_t mem_unit) {
+  return SongEntry{
+      .file_no = record.file_no,
+      .size = record.size,
+      .time = record.time,
+      .name = record.name,
+      .title = record.title,
+      .artist = record.artist,
+      .album = record.album,
+      .bit_rate = record.bit_rate,
+      .mem_unit = mem_unit,
+  };
+}
+
 }  // namespace vexan::desktop

@@ -3,17 +3,7 @@
 namespace vexan::desktop {
 
 SongEntry song_entry_from_file(const core::RioFile& file) {
-  return SongEntry{
-      .file_no = file.file_no,
-      .size = file.size,
-      .time = file.time,
-      .name = file.name,
-      .title = file.title,
-      .artist = file.artist,
-      .album = file.album,
-      .bit_rate = file.bit_rate,
-      .mem_unit = 0,
-  };
+  return song_entry_of(file, 0);
 }
 
 }  // namespace vexan::desktop

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,6 +30,10 @@ struct Answer {
   bool ok = false;
   std::string json;
   friend bool operator==(const Answer&, const Answer&) = default;
+  // How test failures show it.
+  friend void PrintTo(const Answer& answer, std::ostream* out) {
+    *out << (answer.ok ? "ok " : "error ") << answer.json;
+  }
 };
 
 struct RecordedEvent {
