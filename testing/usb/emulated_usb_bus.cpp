@@ -39,9 +39,9 @@ std::string attribute(std::string_view name, std::string_view value) {
   return fmt::format("A: {}={}\\n\n", name, escaped);
 }
 
-std::string describe(const EmulatedDevice& device, const EmulatedDeviceSpec& spec, int port) {
-  core::Bytes descriptors = device_descriptor(spec);
-  const core::Bytes config = configuration_descriptor(spec);
+std::string describe(const EmulatedDevice& device, const EmulatedDeviceProfile& profile, int port) {
+  core::Bytes descriptors = device_descriptor(profile);
+  const core::Bytes config = configuration_descriptor(profile);
   descriptors.insert(descriptors.end(), config.begin(), config.end());
 
   std::string text = fmt::format("P: /devices/pci0000:00/0000:00:14.0/usb{}/{}-{}\n",
@@ -50,16 +50,17 @@ std::string describe(const EmulatedDevice& device, const EmulatedDeviceSpec& spe
   text += "E: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\n";
   text += fmt::format("E: DEVNAME={}\n", device.devnode);
   text += fmt::format("E: BUSNUM={:03}\nE: DEVNUM={:03}\n", device.bus_number, device.address);
-  text += fmt::format("E: PRODUCT={:x}/{:x}/100\n", spec.vendor_id, spec.product_id);
+  text += fmt::format("E: PRODUCT={:x}/{:x}/100\n", profile.vendor_id, profile.product_id);
   text += attribute("busnum", fmt::format("{}", device.bus_number));
   text += attribute("devnum", fmt::format("{}", device.address));
-  text += attribute("idVendor", fmt::format("{:04x}", spec.vendor_id));
-  text += attribute("idProduct", fmt::format("{:04x}", spec.product_id));
+  text += attribute("idVendor", fmt::format("{:04x}", profile.vendor_id));
+  text += attribute("idProduct", fmt::format("{:04x}", profile.product_id));
   text += attribute("bConfigurationValue", "1");
   text += attribute("speed", "12");
-  if (spec.strings_in_sysfs && !spec.product.empty()) text += attribute("product", spec.product);
-  if (spec.strings_in_sysfs && !spec.manufacturer.empty()) {
-    text += attribute("manufacturer", spec.manufacturer);
+  if (profile.strings_in_sysfs && !profile.product.empty())
+    text += attribute("product", profile.product);
+  if (profile.strings_in_sysfs && !profile.manufacturer.empty()) {
+    text += attribute("manufacturer", profile.manufacturer);
   }
   text += fmt::format("H: descriptors={}\n", hex(descriptors));
   return text;
@@ -75,15 +76,15 @@ EmulatedUsbBus::~EmulatedUsbBus() {
   devices_.clear();
 }
 
-EmulatedDevice& EmulatedUsbBus::add_player(SimPlayer& player, EmulatedDeviceSpec spec) {
-  return add(std::move(spec), &player);
+EmulatedDevice& EmulatedUsbBus::add_player(SimPlayer& player, EmulatedDeviceProfile profile) {
+  return add(std::move(profile), &player);
 }
 
-EmulatedDevice& EmulatedUsbBus::add_device(EmulatedDeviceSpec spec) {
-  return add(std::move(spec), nullptr);
+EmulatedDevice& EmulatedUsbBus::add_device(EmulatedDeviceProfile profile) {
+  return add(std::move(profile), nullptr);
 }
 
-EmulatedDevice& EmulatedUsbBus::add(EmulatedDeviceSpec spec, SimPlayer* player) {
+EmulatedDevice& EmulatedUsbBus::add(EmulatedDeviceProfile profile, SimPlayer* player) {
   const int port = static_cast<int>(devices_.size()) + 1;
   auto device = std::make_unique<EmulatedDevice>();
   device->bus_number = kBusNumber;
@@ -91,8 +92,8 @@ EmulatedDevice& EmulatedUsbBus::add(EmulatedDeviceSpec spec, SimPlayer* player) 
   device->devnode = fmt::format("/dev/bus/usb/{:03}/{:03}", device->bus_number, device->address);
   device->syspath = fmt::format("/sys/devices/pci0000:00/0000:00:14.0/usb{}/{}-{}",
                                 device->bus_number, device->bus_number, port);
-  const std::string description = describe(*device, spec, port);
-  device->usbfs = std::make_unique<UsbfsDevice>(std::move(spec), player);
+  const std::string description = describe(*device, profile, port);
+  device->usbfs = std::make_unique<UsbfsDevice>(std::move(profile), player);
 
   GError* error = nullptr;
   // The handler must be in place before the node appears.

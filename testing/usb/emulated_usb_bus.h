@@ -9,7 +9,7 @@
 
 #include "core/result.h"
 #include "testing/sim_player.h"
-#include "testing/usb/emulated_device_spec.h"
+#include "testing/usb/emulated_device_profile.h"
 #include "testing/usb/gobject_ref.h"
 #include "testing/usb/usbfs_device.h"
 
@@ -38,9 +38,9 @@ class EmulatedUsbBus {
 
   // A player whose vendor requests and bulk transfers the model answers. `player` must outlive
   // the bus.
-  EmulatedDevice& add_player(SimPlayer& player, EmulatedDeviceSpec spec = {});
+  EmulatedDevice& add_player(SimPlayer& player, EmulatedDeviceProfile profile = {});
   // A device without a model: it answers standard requests only.
-  EmulatedDevice& add_device(EmulatedDeviceSpec spec);
+  EmulatedDevice& add_device(EmulatedDeviceProfile profile);
   // The device goes away as if pulled out.
   void unplug(EmulatedDevice& device);
 
@@ -48,7 +48,7 @@ class EmulatedUsbBus {
   std::string root_dir() const;
 
  private:
-  EmulatedDevice& add(EmulatedDeviceSpec spec, SimPlayer* player);
+  EmulatedDevice& add(EmulatedDeviceProfile profile, SimPlayer* player);
 
   GObjectRef<UMockdevTestbed> testbed_;
   std::vector<std::unique_ptr<EmulatedDevice>> devices_;

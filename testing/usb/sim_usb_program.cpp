@@ -162,8 +162,8 @@ void note_plug_request(int signal) {
 
 // Waits for the command to end, pulling the player out and plugging it in again on request.
 // It looks every few milliseconds, so a request is never missed between two waits.
-int wait_for(pid_t pid, EmulatedUsbBus& bus, SimPlayer& player, const EmulatedDeviceSpec& spec,
-             EmulatedDevice* device) {
+int wait_for(pid_t pid, EmulatedUsbBus& bus, SimPlayer& player,
+             const EmulatedDeviceProfile& profile, EmulatedDevice* device) {
   int status = 0;
   while (true) {
     const pid_t ended = waitpid(pid, &status, WNOHANG);
@@ -180,7 +180,7 @@ int wait_for(pid_t pid, EmulatedUsbBus& bus, SimPlayer& player, const EmulatedDe
     if (replug_requested) {
       replug_requested = 0;
       if (device == nullptr) {
-        device = &bus.add_player(player, spec);
+        device = &bus.add_player(player, profile);
         std::fprintf(stderr, "vexan_sim_usb: player plugged in at %s\n", device->devnode.c_str());
       }
     }
@@ -204,9 +204,9 @@ int run(const Options& options) {
   if (options.no_sd_card) player.remove_sd_card();
 
   EmulatedUsbBus bus;
-  EmulatedDeviceSpec spec;
-  spec.product_id = options.product_id;
-  EmulatedDevice& device = bus.add_player(player, spec);
+  EmulatedDeviceProfile profile;
+  profile.product_id = options.product_id;
+  EmulatedDevice& device = bus.add_player(player, profile);
   if (options.keyboard) {
     bus.add_device({.vendor_id = 0x046D,
                     .product_id = 0xC31C,
@@ -214,8 +214,8 @@ int run(const Options& options) {
                     .manufacturer = "Logitech",
                     .driver_bound = true});
   }
-  std::fprintf(stderr, "vexan_sim_usb: player %04x:%04x at %s (testbed %s)\n", spec.vendor_id,
-               spec.product_id, device.devnode.c_str(), bus.root_dir().c_str());
+  std::fprintf(stderr, "vexan_sim_usb: player %04x:%04x at %s (testbed %s)\n", profile.vendor_id,
+               profile.product_id, device.devnode.c_str(), bus.root_dir().c_str());
 
   std::vector<std::string> environment = child_environment();
   std::vector<char*> envp;
@@ -240,7 +240,7 @@ int run(const Options& options) {
     return 127;
   }
   child_pid = pid;
-  const int status = wait_for(pid, bus, player, spec, &device);
+  const int status = wait_for(pid, bus, player, profile, &device);
   child_pid = 0;
 
   if (options.report) {

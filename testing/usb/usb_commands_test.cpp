@@ -23,11 +23,11 @@ using desktop::testing::Answer;
 using ::testing::HasSubstr;
 
 constexpr const char* kRioStatus = R"({"connected":true,"model":"Rio S-Series"})";
-const EmulatedDeviceSpec kKeyboard{.vendor_id = 0x046D,
-                                   .product_id = 0xC31C,
-                                   .product = "USB Keyboard",
-                                   .manufacturer = "Logitech",
-                                   .driver_bound = true};
+const EmulatedDeviceProfile kKeyboard{.vendor_id = 0x046D,
+                                      .product_id = 0xC31C,
+                                      .product = "USB Keyboard",
+                                      .manufacturer = "Logitech",
+                                      .driver_bound = true};
 
 SimFileInfo song(std::string title) {
   SimFileInfo info;

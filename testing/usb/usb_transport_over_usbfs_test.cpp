@@ -25,10 +25,10 @@ std::string text_of(const core::CoreError& error) {
 }
 
 vexan::usb::UsbDeviceDescription description_of(const EmulatedDevice& device,
-                                                const EmulatedDeviceSpec& spec = {}) {
+                                                const EmulatedDeviceProfile& profile = {}) {
   vexan::usb::UsbDeviceDescription d;
-  d.vendor_id = spec.vendor_id;
-  d.product_id = spec.product_id;
+  d.vendor_id = profile.vendor_id;
+  d.product_id = profile.product_id;
   d.bus_number = device.bus_number;
   d.address = device.address;
   return d;
@@ -185,11 +185,11 @@ TEST_F(PlayerOverUsb, ControlRequestWithNoAnswerIsCancelledAfterItsTimeout) {
 
 TEST(OpenOverUsb, DeviceHeldByAKernelDriverFailsAtTheClaim) {
   EmulatedUsbBus bus;
-  const EmulatedDeviceSpec keyboard{.vendor_id = 0x046D,
-                                    .product_id = 0xC31C,
-                                    .product = "USB Keyboard",
-                                    .manufacturer = "Logitech",
-                                    .driver_bound = true};
+  const EmulatedDeviceProfile keyboard{.vendor_id = 0x046D,
+                                       .product_id = 0xC31C,
+                                       .product = "USB Keyboard",
+                                       .manufacturer = "Logitech",
+                                       .driver_bound = true};
   const EmulatedDevice& device = bus.add_device(keyboard);
   CountingSleeper sleeper;
   const auto usb = vexan::usb::make_libusb_bus(sleeper);
@@ -216,13 +216,13 @@ TEST(OpenOverUsb, EndpointChecksSeeTheRealDescriptors) {
     SCOPED_TRACE(c.text);
     SimPlayer player;
     EmulatedUsbBus bus;
-    EmulatedDeviceSpec spec;
-    spec.endpoints = c.endpoints;
-    const EmulatedDevice& device = bus.add_player(player, spec);
+    EmulatedDeviceProfile profile;
+    profile.endpoints = c.endpoints;
+    const EmulatedDevice& device = bus.add_player(player, profile);
     CountingSleeper sleeper;
     const auto usb = vexan::usb::make_libusb_bus(sleeper);
 
-    const auto opened = usb->open(description_of(device, spec));
+    const auto opened = usb->open(description_of(device, profile));
 
     ASSERT_FALSE(opened);
     EXPECT_EQ(text_of(opened.error()), c.text);

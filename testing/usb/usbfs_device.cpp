@@ -70,8 +70,8 @@ void complete_nothing_to_reap_later(UMockdevIoctlClient* client) {
 
 }  // namespace
 
-UsbfsDevice::UsbfsDevice(EmulatedDeviceSpec spec, SimPlayer* player)
-    : spec_(std::move(spec)), player_(player), handler_(umockdev_ioctl_base_new()) {
+UsbfsDevice::UsbfsDevice(EmulatedDeviceProfile profile, SimPlayer* player)
+    : profile_(std::move(profile)), player_(player), handler_(umockdev_ioctl_base_new()) {
   signal_ = g_signal_connect(handler_.get(), "handle-ioctl", G_CALLBACK(on_ioctl), this);
 }
 
@@ -125,7 +125,7 @@ void UsbfsDevice::handle(UMockdevIoctlClient* client) {
       std::memcpy(&interface, number->data, sizeof interface);
       if (interface != 0) {
         complete(client, -1, ENOENT);
-      } else if (spec_.driver_bound) {
+      } else if (profile_.driver_bound) {
         complete(client, -1, EBUSY);
       } else {
         complete(client, 0, 0);
@@ -297,11 +297,11 @@ std::optional<core::Bytes> UsbfsDevice::standard_reply(std::uint8_t request_type
     case kGetDescriptor:
       switch (value >> 8) {
         case 0x01:
-          return device_descriptor(spec_);
+          return device_descriptor(profile_);
         case 0x02:
-          return configuration_descriptor(spec_);
+          return configuration_descriptor(profile_);
         case 0x03:
-          return string_descriptor(spec_, static_cast<std::uint8_t>(value & 0xFF));
+          return string_descriptor(profile_, static_cast<std::uint8_t>(value & 0xFF));
         default:
           return std::nullopt;
       }
@@ -387,7 +387,7 @@ void UsbfsDevice::discard(UMockdevIoctlClient* client) {
 }
 
 bool UsbfsDevice::has_endpoint(std::uint8_t address) const {
-  return std::ranges::any_of(spec_.endpoints,
+  return std::ranges::any_of(profile_.endpoints,
                              [&](const EmulatedEndpoint& e) { return e.address == address; });
 }
 

@@ -8,25 +8,25 @@
 #include <umockdev.h>
 
 #include "testing/sim_player.h"
-#include "testing/usb/emulated_device_spec.h"
+#include "testing/usb/emulated_device_profile.h"
 #include "testing/usb/gobject_ref.h"
 
 namespace vexan::testing::usb {
 
 // The usbfs side of one emulated device: answers the ioctls that libusb sends to its device
 // node. Standard requests (descriptors, the current alternate setting) are answered here from
-// the spec; vendor control requests and bulk transfers go to the player model, if there is one.
+// the profile; vendor control requests and bulk transfers go to the player model, if there is one.
 // Requests arrive on the testbed's worker thread; `unplug` may come from any thread.
 class UsbfsDevice {
  public:
   // `player` may be null: such a device answers standard requests only.
-  UsbfsDevice(EmulatedDeviceSpec spec, SimPlayer* player);
+  UsbfsDevice(EmulatedDeviceProfile profile, SimPlayer* player);
   ~UsbfsDevice();
   UsbfsDevice(const UsbfsDevice&) = delete;
   UsbfsDevice& operator=(const UsbfsDevice&) = delete;
 
   UMockdevIoctlBase* handler() const { return handler_.get(); }
-  const EmulatedDeviceSpec& spec() const { return spec_; }
+  const EmulatedDeviceProfile& profile() const { return profile_; }
 
   // The device goes away: transfers in flight end with ESHUTDOWN, later requests fail with
   // ENODEV.
@@ -48,7 +48,7 @@ class UsbfsDevice {
   void submit(UMockdevIoctlClient* client, GObjectRef<UMockdevIoctlData> urb_data);
   void reap(UMockdevIoctlClient* client);
   void discard(UMockdevIoctlClient* client);
-  // Runs one URB against the spec and the model: completes it or leaves it waiting.
+  // Runs one URB against the profile and the model: completes it or leaves it waiting.
   void process(Urb urb);
   void process_control(Urb urb);
   void process_bulk(Urb urb);
@@ -61,7 +61,7 @@ class UsbfsDevice {
   void retry_waiting_reads();
   bool has_endpoint(std::uint8_t address) const;
 
-  const EmulatedDeviceSpec spec_;
+  const EmulatedDeviceProfile profile_;
   SimPlayer* const player_;
   GObjectRef<UMockdevIoctlBase> handler_;
   gulong signal_ = 0;

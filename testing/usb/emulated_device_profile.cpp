@@ -1,4 +1,4 @@
-#include "testing/usb/emulated_device_spec.h"
+#include "testing/usb/emulated_device_profile.h"
 
 #include <optional>
 
@@ -45,28 +45,28 @@ core::Bytes utf16le(const std::string& text) {
 
 }  // namespace
 
-core::Bytes device_descriptor(const EmulatedDeviceSpec& spec) {
+core::Bytes device_descriptor(const EmulatedDeviceProfile& profile) {
   core::Bytes d = {18, 0x01};
   put16(d, 0x0110);                           // bcdUSB
   d.insert(d.end(), {0x00, 0x00, 0x00, 64});  // class, subclass, protocol, max packet 0
-  put16(d, spec.vendor_id);
-  put16(d, spec.product_id);
+  put16(d, profile.vendor_id);
+  put16(d, profile.product_id);
   put16(d, 0x0100);  // bcdDevice
-  d.push_back(spec.manufacturer.empty() ? 0 : kManufacturerIndex);
-  d.push_back(spec.product.empty() ? 0 : kProductIndex);
+  d.push_back(profile.manufacturer.empty() ? 0 : kManufacturerIndex);
+  d.push_back(profile.product.empty() ? 0 : kProductIndex);
   d.push_back(0);  // no serial number
   d.push_back(1);  // one configuration
   return d;
 }
 
-core::Bytes configuration_descriptor(const EmulatedDeviceSpec& spec) {
-  const auto endpoints = static_cast<std::uint8_t>(spec.endpoints.size());
+core::Bytes configuration_descriptor(const EmulatedDeviceProfile& profile) {
+  const auto endpoints = static_cast<std::uint8_t>(profile.endpoints.size());
   const auto total = static_cast<std::uint16_t>(9 + 9 + 7 * endpoints);
   core::Bytes c = {9, 0x02};
   put16(c, total);
   c.insert(c.end(), {1, 1, 0, 0x80, 50});  // one interface, value 1, bus powered, 100 mA
   c.insert(c.end(), {9, 0x04, 0, 0, endpoints, 0xFF, 0x00, 0x00, 0});
-  for (const EmulatedEndpoint& e : spec.endpoints) {
+  for (const EmulatedEndpoint& e : profile.endpoints) {
     c.insert(c.end(), {7, 0x05, e.address, e.attributes});
     put16(c, e.max_packet_size);
     c.push_back(0);
@@ -74,14 +74,15 @@ core::Bytes configuration_descriptor(const EmulatedDeviceSpec& spec) {
   return c;
 }
 
-std::optional<core::Bytes> string_descriptor(const EmulatedDeviceSpec& spec, std::uint8_t index) {
+std::optional<core::Bytes> string_descriptor(const EmulatedDeviceProfile& profile,
+                                             std::uint8_t index) {
   core::Bytes units;
   if (index == 0) {
     put16(units, kUsEnglish);
-  } else if (index == kManufacturerIndex && !spec.manufacturer.empty()) {
-    units = utf16le(spec.manufacturer);
-  } else if (index == kProductIndex && !spec.product.empty()) {
-    units = utf16le(spec.product);
+  } else if (index == kManufacturerIndex && !profile.manufacturer.empty()) {
+    units = utf16le(profile.manufacturer);
+  } else if (index == kProductIndex && !profile.product.empty()) {
+    units = utf16le(profile.product);
   } else {
     return std::nullopt;
   }

@@ -16,7 +16,7 @@ struct EmulatedEndpoint {
 };
 
 // What an emulated USB device looks like on the bus. The defaults are an S-Series player.
-struct EmulatedDeviceSpec {
+struct EmulatedDeviceProfile {
   std::uint16_t vendor_id = 0x045A;
   std::uint16_t product_id = 0x5005;
   std::string product = "Rio S Series";
@@ -31,9 +31,10 @@ struct EmulatedDeviceSpec {
 
 // The device descriptor, and the whole configuration descriptor with interface 0 and its
 // endpoints. String indexes: 1 manufacturer, 2 product, 0 for an empty string.
-core::Bytes device_descriptor(const EmulatedDeviceSpec& spec);
-core::Bytes configuration_descriptor(const EmulatedDeviceSpec& spec);
+core::Bytes device_descriptor(const EmulatedDeviceProfile& profile);
+core::Bytes configuration_descriptor(const EmulatedDeviceProfile& profile);
 // The string descriptor with this index (0: the language list), or none.
-std::optional<core::Bytes> string_descriptor(const EmulatedDeviceSpec& spec, std::uint8_t index);
+std::optional<core::Bytes> string_descriptor(const EmulatedDeviceProfile& profile,
+                                             std::uint8_t index);
 
 }  // namespace vexan::testing::usb
