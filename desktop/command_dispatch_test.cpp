@@ -94,6 +94,8 @@ TEST(CommandDispatch, ArgumentErrorsNameTheKeyTheCommandAndTheReason) {
       {"update_tray_tooltip", R"({"connected":true,"transferring":5})",
        invalid("transferring", "update_tray_tooltip",
                "invalid type: integer `5`, expected a tuple of size 2")},
+      {"update_tray_tooltip", R"({"connected":true,"transferring":["1"]})",
+       invalid("transferring", "update_tray_tooltip", R"(invalid type: string "1", expected u32)")},
       {"update_tray_tooltip", R"({"connected":true,"transferring":[1,-2]})",
        invalid("transferring", "update_tray_tooltip", "invalid value: integer `-2`, expected u32")},
       // Keys nobody reads are ignored; commands without arguments take any payload.

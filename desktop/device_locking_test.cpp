@@ -82,6 +82,18 @@ TEST_F(DeviceLocking, CacheMissWaitsForTheDevice) {
   EXPECT_TRUE(storage.get().ok);
 }
 
+TEST_F(DeviceLocking, ListingHoldsNoCacheLockWhileItWaitsOnThePlayer) {
+  auto songs = start_held("list_songs", R"({"memUnit":0})");
+  // Would block if the listing held the cache lock during its walk.
+  auto invalidated =
+      std::async(std::launch::async, [&] { harness_.device_state().invalidate_song_cache(0); });
+  EXPECT_EQ(invalidated.wait_for(5s), std::future_status::ready);
+  harness_.bus().latch().release();
+  EXPECT_TRUE(songs.get().ok);
+  // The walk's result is stored afterwards.
+  EXPECT_TRUE(harness_.device_state().song_cache().filled(0));
+}
+
 TEST_F(DeviceLocking, IsConnectedAndCloseWaitBehindARunningTransfer) {
   auto detail = start_held("get_song_detail", R"({"fileNo":100,"memUnit":0})");
   auto connected = harness_.start("is_connected");

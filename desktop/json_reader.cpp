@@ -98,11 +98,14 @@ core::Result<std::vector<std::string>> read_text_list(const Json& value) {
 core::Result<std::pair<std::uint32_t, std::uint32_t>> read_u32_pair(const Json& value) {
   constexpr std::string_view kExpected = "a tuple of size 2";
   if (!value.is_array()) return invalid_type(value, kExpected);
-  if (value.size() < 2) return invalid_length(value.size(), kExpected);
-  VEXAN_TRY_ASSIGN(const auto first, read_u32(value[0]));
-  VEXAN_TRY_ASSIGN(const auto second, read_u32(value[1]));
+  // Elements are read in order, so a bad first element is reported before a missing second.
+  std::uint32_t numbers[2] = {};
+  for (std::size_t i = 0; i < 2; ++i) {
+    if (i >= value.size()) return invalid_length(value.size(), kExpected);
+    VEXAN_TRY_ASSIGN(numbers[i], read_u32(value[i]));
+  }
   if (value.size() > 2) return invalid_length(value.size(), "fewer elements in array");
-  return std::pair{first, second};
+  return std::pair{numbers[0], numbers[1]};
 }
 
 }  // namespace vexan::desktop::json_reader
