@@ -28,25 +28,27 @@ void MainThreadQueue::post(std::function<void()> job) {
   jobs_.push_back(std::move(job));
   if (source_id_ != 0) return;
   GSource* source = g_idle_source_new();
-  g_source_set_priority(source, G_PRIORITY_DEFAULT);
+  // Below redraws and resizes, so a busy queue never freezes the window.
+  g_source_set_priority(source, G_PRIORITY_DEFAULT_IDLE);
   g_source_set_callback(source, &MainThreadQueue::drain_cb, this, nullptr);
   source_id_ = g_source_attach(source, context_);
   g_source_unref(source);
 }
 
 gboolean MainThreadQueue::drain_cb(gpointer self) {
-  static_cast<MainThreadQueue*>(self)->drain();
-  return G_SOURCE_REMOVE;
+  return static_cast<MainThreadQueue*>(self)->drain() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
 }
 
-void MainThreadQueue::drain() {
-  for (;;) {
+bool MainThreadQueue::drain() {
+  // A batch at a time, so a flood of progress events never keeps the window from drawing or
+  // answering input; the order stays the order of posting.
+  for (std::size_t done = 0; done < BATCH; ++done) {
     std::function<void()> job;
     {
       const std::lock_guard lock(mutex_);
       if (jobs_.empty()) {
         source_id_ = 0;
-        return;
+        return false;
       }
       job = std::move(jobs_.front());
       jobs_.pop_front();
@@ -60,6 +62,12 @@ void MainThreadQueue::drain() {
       core::log::get("vexan_shell::bridge")->error("main-thread job failed");
     }
   }
+  const std::lock_guard lock(mutex_);
+  if (jobs_.empty()) {
+    source_id_ = 0;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace vexan::shell

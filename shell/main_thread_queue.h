@@ -21,9 +21,13 @@ class MainThreadQueue {
 
   void post(std::function<void()> job);
 
+  // Jobs run per turn of the main loop before other sources get theirs.
+  static constexpr std::size_t BATCH = 64;
+
  private:
   static gboolean drain_cb(gpointer self);
-  void drain();
+  // Runs up to BATCH jobs; true when more wait.
+  bool drain();
 
   GMainContext* context_;
   std::mutex mutex_;

@@ -60,6 +60,32 @@ TEST_F(MainThreadQueueTest, JobsPostedWhileDrainingStillRun) {
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
 }
 
+TEST_F(MainThreadQueueTest, ALongQueueLetsOtherSourcesRunBetweenBatches) {
+  MainThreadQueue queue(context);
+  std::vector<int> seen;
+  constexpr int COUNT = static_cast<int>(MainThreadQueue::BATCH) * 3 + 5;
+  for (int i = 0; i < COUNT; ++i) queue.post([&, i] { seen.push_back(i); });
+  // Another source of the loop, as a redraw or an input event would be.
+  bool other_ran = false;
+  GSource* other = g_idle_source_new();
+  g_source_set_priority(other, G_PRIORITY_DEFAULT_IDLE);
+  g_source_set_callback(
+      other,
+      [](gpointer flag) -> gboolean {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &other_ran, nullptr);
+  g_source_attach(other, context);
+  g_source_unref(other);
+
+  run_until([&] { return other_ran; });
+  EXPECT_LT(seen.size(), static_cast<std::size_t>(COUNT));
+  run_until([&] { return seen.size() == static_cast<std::size_t>(COUNT); });
+  ASSERT_EQ(seen.size(), static_cast<std::size_t>(COUNT));
+  for (int i = 0; i < COUNT; ++i) EXPECT_EQ(seen[i], i);
+}
+
 TEST_F(MainThreadQueueTest, PendingJobsAreDroppedWithTheQueue) {
   int ran = 0;
   {

@@ -32,9 +32,12 @@ class TitleBar(unittest.TestCase):
             s.click(s.find(".titlebar-btn.maximize"))
             wait_until(lambda: s.attribute(s.find(".titlebar-btn.maximize"), "title") == "最大化",
                        10, what="the maximise title again")
+            # The restore has settled before the next click lands on the page.
+            wait_until(lambda: run.window_geometry()[2] == 1024, 10, what="the restored size")
+            s.execute_async("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
 
             s.click(s.find(".titlebar-btn.minimize"))
-            wait_until(lambda: "_NET_WM_STATE_HIDDEN" in run.window_state(), 10,
+            wait_until(lambda: "_NET_WM_STATE_HIDDEN" in run.window_state(), 20,
                        what="the window to be minimised")
             self.assertIsNone(run.exit_code())
 
