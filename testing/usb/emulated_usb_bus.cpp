@@ -123,24 +123,44 @@ std::string EmulatedUsbBus::root_dir() const {
   return result;
 }
 
+namespace {
+
+std::string mapped_libraries() {
+  std::ifstream maps("/proc/self/maps");
+  return std::string((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+}
+
+// The path of a mapped library whose file name starts with `name`, or "".
+std::string mapped_path(const std::string& maps, std::string_view name) {
+  const std::size_t found = maps.find(name);
+  if (found == std::string::npos) return {};
+  const std::size_t start = maps.rfind(' ', found) + 1;
+  const std::size_t end = maps.find('\n', found);
+  return maps.substr(start, end - start);
+}
+
+}  // namespace
+
 bool umockdev_preload_active() {
   // umockdev's own check needs a testbed first; the library being mapped is what counts here.
-  std::ifstream maps("/proc/self/maps");
-  const std::string text((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
-  return text.find("libumockdev-preload") != std::string::npos;
+  return mapped_libraries().find("libumockdev-preload") != std::string::npos;
 }
 
 core::Status reexec_under_umockdev(char** argv) {
   constexpr const char* kRestarted = "VEXAN_UMOCKDEV_RESTARTED";
-  if (umockdev_preload_active()) return {};
+  const std::string maps = mapped_libraries();
+  if (maps.find("libumockdev-preload") != std::string::npos) return {};
   // A second restart would loop for ever when the library cannot be loaded.
   if (std::getenv(kRestarted) != nullptr) {
     return core::CoreError::other(fmt::format("{} is not active after a restart", kPreloadLibrary));
   }
   setenv(kRestarted, "1", 1);
-  const char* old = std::getenv("LD_PRELOAD");
-  const std::string preload =
-      old != nullptr && *old != '\0' ? fmt::format("{}:{}", kPreloadLibrary, old) : kPreloadLibrary;
+  // AddressSanitizer insists on coming first among the libraries.
+  std::string preload = mapped_path(maps, "libasan.so");
+  preload += preload.empty() ? kPreloadLibrary : fmt::format(":{}", kPreloadLibrary);
+  if (const char* old = std::getenv("LD_PRELOAD"); old != nullptr && *old != '\0') {
+    preload += fmt::format(":{}", old);
+  }
   setenv("LD_PRELOAD", preload.c_str(), 1);
   execv("/proc/self/exe", argv);
   return core::CoreError::other(

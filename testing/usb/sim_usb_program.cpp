@@ -5,9 +5,10 @@
 // The player is seeded with a few songs on both memory units (see --help), put on an emulated
 // bus, and COMMAND is started with umockdev's preload library, so every libusb program it
 // runs (the desktop binary, vexan_usb_probe, lsusb) sees the player as an attached device.
-// The exit code is the command's. The player lives in this process until the command ends.
-// SIGUSR1 pulls the player out; SIGUSR2 plugs it in again (a new device address, the same
-// contents).
+// The command inherits this program's environment: the testbed's UMOCKDEV_DIR and the preload
+// library this program restarted itself with. The exit code is the command's. The player lives in
+// this process until the command ends. SIGUSR1 pulls the player out; SIGUSR2 plugs it in again (a
+// new device address, the same contents).
 
 #include <signal.h>
 #include <spawn.h>
@@ -131,22 +132,6 @@ std::optional<Options> parse(int argc, char** argv, int& exit_code) {
   return options;
 }
 
-// The command's environment: ours (with the testbed's UMOCKDEV_DIR) plus the preload library.
-std::vector<std::string> child_environment() {
-  std::vector<std::string> entries;
-  std::string preload = "libumockdev-preload.so.0";
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string_view entry = *e;
-    if (entry.starts_with("LD_PRELOAD=")) {
-      if (entry.size() > 11) preload += ":" + std::string(entry.substr(11));
-    } else {
-      entries.emplace_back(entry);
-    }
-  }
-  entries.push_back("LD_PRELOAD=" + preload);
-  return entries;
-}
-
 volatile sig_atomic_t child_pid = 0;
 volatile sig_atomic_t unplug_requested = 0;
 volatile sig_atomic_t replug_requested = 0;
@@ -217,11 +202,6 @@ int run(const Options& options) {
   std::fprintf(stderr, "vexan_sim_usb: player %04x:%04x at %s (testbed %s)\n", profile.vendor_id,
                profile.product_id, device.devnode.c_str(), bus.root_dir().c_str());
 
-  std::vector<std::string> environment = child_environment();
-  std::vector<char*> envp;
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-
   struct sigaction action {};
   action.sa_handler = forward_signal;
   sigaction(SIGINT, &action, nullptr);
@@ -233,7 +213,7 @@ int run(const Options& options) {
 
   pid_t pid = 0;
   const int spawned =
-      posix_spawnp(&pid, options.command[0], nullptr, nullptr, options.command.data(), envp.data());
+      posix_spawnp(&pid, options.command[0], nullptr, nullptr, options.command.data(), environ);
   if (spawned != 0) {
     std::fprintf(stderr, "vexan_sim_usb: cannot start %s: %s\n", options.command[0],
                  std::strerror(spawned));
