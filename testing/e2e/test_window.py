@@ -1,5 +1,6 @@
 """The window as a user meets it: the page's title bar and its three buttons, and the close guard."""
 import os
+import subprocess
 import tempfile
 import unittest
 
@@ -17,6 +18,22 @@ class TitleBar(unittest.TestCase):
     def test_demo_title_then_maximise_and_minimise(self):
         with VexanRun() as run:
             s = run.session
+            with self.subTest("the window as configured"):
+                title = "vexan - Diamond Rio S-Series Manager"
+                _, _, width, height = wait_until(run.window_geometry, 10, what="the window")
+                self.assertEqual((width, height), (1024, 720))
+                self.assertIn("minimum size: 640 by 480", run.xprop("-name", title,
+                                                                    "WM_NORMAL_HINTS"))
+                # Motif hints with the decorations flag set and no decorations.
+                self.assertIn("= 0x2, 0x0", run.xprop("-name", title, "_MOTIF_WM_HINTS"))
+                icon = run.xprop("-name", title, "-notype", "-f", "_NET_WM_ICON", "32c",
+                                 "_NET_WM_ICON").split("=", 1)[1]
+                numbers = [int(n) for n in icon.replace(",", " ").split()]
+                self.assertEqual(numbers[:2], [16, 16])
+                self.assertEqual(set(numbers[2:]), {0xFF0066CC})  # ARGB, every pixel
+                depth = subprocess.run(["xwininfo", "-display", run.display, "-name", title],
+                                       capture_output=True, text=True).stdout
+                self.assertIn("Depth: 32", depth)  # an RGBA visual: the window is transparent
             s.click(s.wait_for_text(DEMO_BUTTON))
             wait_until(lambda: title_text(s) == "[Rio S50] 歌曲 Vexan Ver 0.1.0", 20,
                        what="the demo title")
