@@ -69,6 +69,17 @@ class Moving(unittest.TestCase):
             wait_until(lambda: run.window_geometry()[:2] == (x + 120, y + 80), 10,
                        what="the window to move")
 
+    def test_dragging_the_bottom_right_corner_resizes_the_window(self):
+        with VexanRun() as run:
+            s = run.session
+            corner = s.wait_for(".resize-se")
+            rect = s.rect(corner)
+            x, y, width, height = wait_until(run.window_geometry, 10, what="the window geometry")
+            start = (x + rect["x"] + rect["width"] / 2, y + rect["y"] + rect["height"] / 2)
+            run.drag_pointer(start, (start[0] + 60, start[1] + 40))
+            wait_until(lambda: run.window_geometry()[2:] == (width + 60, height + 40), 10,
+                       what="the window to grow")
+
 
 class Closing(unittest.TestCase):
     def test_close_button_exits_with_code_0(self):
