@@ -68,16 +68,24 @@ def song_rows(session):
 
 
 def row_with_title(session, title, css=".song-table tbody tr"):
-    """The table row whose first cell ends in `title` (check marks come before it)."""
+    """The title cell of the table row whose first cell ends in `title` (check marks come before
+    it). WebKitWebDriver cannot place the pointer on a table row itself, so a cell stands for it."""
     def look():
         return session.execute("""
             const [css, title] = arguments;
-            return [...document.querySelectorAll(css)].find((row) => {
+            const row = [...document.querySelectorAll(css)].find((row) => {
                 const cell = row.querySelector('td');
                 return cell && cell.textContent.trim().endsWith(title);
-            }) || null;
+            });
+            return row ? row.querySelector('td') : null;
         """, css, title)
     return wait_until(look, 20, what=f"a row titled {title!r}")[ELEMENT_KEY]
+
+
+def command_available(session, command):
+    """Whether the command layer knows `command` (a call without arguments fails either way)."""
+    answer = session.invoke(command, {})
+    return answer.get("error") != f"command {command} not found"
 
 
 def element_ref(element_id):
@@ -86,8 +94,8 @@ def element_ref(element_id):
 
 # --- acting --------------------------------------------------------------------------------
 def go(session, label):
-    """Opens a page through its menu entry."""
-    session.click(session.wait_for_text(label, css=".menu-bar .menu-item"))
+    """Opens a page through its menu entry, once the entry is no longer locked by an upload."""
+    session.click(session.wait_for_text(label, css=".menu-bar .menu-item:not(.locked)"))
 
 
 def _pointer_actions(session, element_id, *pointer_steps):
@@ -105,8 +113,18 @@ def double_click(session, element_id):
 
 
 def right_click(session, element_id):
-    _pointer_actions(session, element_id, {"type": "pointerDown", "button": 2},
-                     {"type": "pointerUp", "button": 2})
+    """A right click as a user makes it: button 2 down, the context menu event, button 2 up.
+    WebKitWebDriver's own right click ends in a left-button "click", which closes any menu the
+    page opened, so the events are sent from a script at the element's centre."""
+    session.execute("""
+        const [target] = arguments;
+        const box = target.getBoundingClientRect();
+        const at = {bubbles: true, cancelable: true, view: window, button: 2, buttons: 2,
+                    clientX: box.left + box.width / 2, clientY: box.top + box.height / 2};
+        target.dispatchEvent(new MouseEvent('mousedown', at));
+        target.dispatchEvent(new MouseEvent('contextmenu', at));
+        target.dispatchEvent(new MouseEvent('mouseup', {...at, buttons: 0}));
+    """, element_ref(element_id))
 
 
 def clear_and_type(session, element_id, text):
@@ -174,16 +192,18 @@ def save_screenshot(session, name):
 # --- files ---------------------------------------------------------------------------------
 def make_mp3(folder, stem, seconds=2, title=None, artist=None, frequency=440):
     """An MP3 file made by lame from a sine tone, with ID3 tags when given; returns its path."""
+    import array
     import math
     wav_path = os.path.join(folder, f"{stem}.wav")
     rate = 44100
+    # One second of the tone, repeated: the sine is computed once.
+    second = array.array("h", (int(8000 * math.sin(2 * math.pi * frequency * i / rate))
+                               for i in range(rate)))
     with wave.open(wav_path, "wb") as out:
         out.setnchannels(1)
         out.setsampwidth(2)
         out.setframerate(rate)
-        samples = (int(8000 * math.sin(2 * math.pi * frequency * i / rate))
-                   for i in range(rate * seconds))
-        out.writeframes(b"".join(struct.pack("<h", s) for s in samples))
+        out.writeframes(second.tobytes() * seconds)
     mp3_path = os.path.join(folder, f"{stem}.mp3")
     command = [LAME or "lame", "--quiet", "-b", "128", "--add-id3v2"]
     if title:
