@@ -1,0 +1,150 @@
+#include "webdav/change_handlers.h"
+
+#include <fmt/format.h>
+
+#include "core/device/delete.h"
+#include "core/playlist/create_playlist.h"
+#include "core/playlist/playlist_edits.h"
+#include "core/playlist/playlist_reference.h"
+#include "core/upload/upload_mp3_bytes.h"
+#include "webdav/dav_path.h"
+#include "webdav/name_lookup.h"
+#include "webdav/remove_from_playlist.h"
+
+namespace vexan::webdav {
+namespace {
+
+using namespace dav_path;
+
+DavResponse empty_answer(std::uint16_t status) {
+  return DavResponse{status, {}, {}};
+}
+
+std::string storage_key(std::uint8_t mem_unit) {
+  return fmt::format("/{}/{}/", kSongsFolder, storage_folder_name(mem_unit));
+}
+std::string playlist_key(std::string_view name) {
+  return fmt::format("/{}/{}/", kPlaylistsFolder, name);
+}
+std::string playlists_key() {
+  return fmt::format("/{}/", kPlaylistsFolder);
+}
+
+constexpr std::string_view kAllSongsReadOnly = "_全部歌曲 只读";
+constexpr std::string_view kMkcolOnlyPlaylists = "仅支持在 /歌单/ 下创建目录";
+
+DavResponse put_into_storage(core::Transport& transport, std::uint8_t mem_unit,
+                             std::string_view file_name, core::ByteView body, ListingCache& cache) {
+  const auto uploaded = core::upload_mp3_bytes(transport, mem_unit, file_name, body);
+  if (!uploaded) return text_answer(500, fmt::format("上传失败: {}", uploaded.error().display()));
+  cache.invalidate(storage_key(mem_unit));
+  return empty_answer(201);
+}
+
+DavResponse put_into_playlist(core::Transport& transport, std::string_view playlist_name,
+                              std::string_view file_name, core::ByteView body,
+                              ListingCache& cache) {
+  constexpr std::uint8_t kSongUnit = 0;
+  const auto uploaded = core::upload_mp3_bytes(transport, kSongUnit, file_name, body);
+  if (!uploaded) return text_answer(500, fmt::format("上传失败: {}", uploaded.error().display()));
+  const auto playlist = find_playlist_file(transport, playlist_name);
+  if (!playlist) return text_answer(404, fmt::format("歌单未找到: {}", playlist_name));
+  const core::Status added = core::playlist::add_song_to_playlist(
+      transport, *uploaded, kSongUnit, playlist->file_no, playlist->mem_unit,
+      core::playlist_entry_flags(kSongUnit, playlist->mem_unit));
+  if (!added) return text_answer(500, fmt::format("加入歌单失败: {}", added.error().display()));
+  cache.invalidate(playlist_key(playlist_name));
+  cache.invalidate(storage_key(kSongUnit));
+  return empty_answer(201);
+}
+
+DavResponse delete_song(core::Transport& transport, const SongFile& song, ListingCache& cache) {
+  const auto file_no = find_song_file_no(transport, song.name, song.mem_unit);
+  if (!file_no) return text_answer(404, "文件未找到");
+  const core::Status deleted = core::delete_file(transport, song.mem_unit, *file_no);
+  if (!deleted) return text_answer(500, fmt::format("删除失败: {}", deleted.error().display()));
+  cache.invalidate(storage_key(song.mem_unit));
+  return empty_answer(204);
+}
+
+DavResponse delete_playlist(core::Transport& transport, const Playlist& playlist,
+                            ListingCache& cache) {
+  const auto location = find_playlist_file(transport, playlist.name);
+  if (!location) return text_answer(404, "歌单未找到");
+  const core::Status deleted = core::delete_file(transport, location->mem_unit, location->file_no);
+  if (!deleted) {
+    return text_answer(500, fmt::format("删除歌单失败: {}", deleted.error().display()));
+  }
+  cache.invalidate(playlist_key(playlist.name));
+  cache.invalidate(playlists_key());
+  return empty_answer(204);
+}
+
+DavResponse delete_playlist_item(core::Transport& transport, const PlaylistItem& item,
+                                 ListingCache& cache) {
+  const core::Status removed = remove_from_playlist(transport, item.playlist, item.song);
+  if (!removed) {
+    return text_answer(500, fmt::format("移除歌单引用失败: {}", removed.error().display()));
+  }
+  cache.invalidate(playlist_key(item.playlist));
+  return empty_answer(204);
+}
+
+}  // namespace
+
+DavResponse handle_put(std::string_view url, core::ByteView body, DeviceAccess& device,
+                       ListingCache& cache) {
+  const DavPath path = parse_dav_path(url);
+  return with_device(device, [&](core::Transport& transport) {
+    const std::string file_name = last_path_segment(url);
+    if (const auto* storage = std::get_if<Storage>(&path)) {
+      return put_into_storage(transport, storage->mem_unit, file_name, body, cache);
+    }
+    if (const auto* song = std::get_if<SongFile>(&path)) {
+      return put_into_storage(transport, song->mem_unit, file_name, body, cache);
+    }
+    if (const auto* playlist = std::get_if<Playlist>(&path)) {
+      return put_into_playlist(transport, playlist->name, file_name, body, cache);
+    }
+    if (std::holds_alternative<AllSongs>(path)) return text_answer(403, kAllSongsReadOnly);
+    if (std::holds_alternative<PlaylistItem>(path)) {
+      return text_answer(403, "歌单内歌曲不支持覆盖，请先删除再上传");
+    }
+    return text_answer(403, "该路径不支持 PUT");
+  });
+}
+
+DavResponse handle_delete(std::string_view url, DeviceAccess& device, ListingCache& cache) {
+  const DavPath path = parse_dav_path(url);
+  return with_device(device, [&](core::Transport& transport) {
+    if (const auto* song = std::get_if<SongFile>(&path)) {
+      return delete_song(transport, *song, cache);
+    }
+    if (const auto* playlist = std::get_if<Playlist>(&path)) {
+      return delete_playlist(transport, *playlist, cache);
+    }
+    if (const auto* item = std::get_if<PlaylistItem>(&path)) {
+      return delete_playlist_item(transport, *item, cache);
+    }
+    if (std::holds_alternative<AllSongs>(path)) return text_answer(403, kAllSongsReadOnly);
+    return text_answer(403, "该路径不支持 DELETE");
+  });
+}
+
+DavResponse handle_mkcol(std::string_view url, DeviceAccess& device, ListingCache& cache) {
+  const DavPath path = parse_dav_path(url);
+  return with_device(device, [&](core::Transport& transport) {
+    if (std::holds_alternative<AllSongs>(path)) return text_answer(403, kAllSongsReadOnly);
+    const auto* playlist = std::get_if<Playlist>(&path);
+    if (playlist == nullptr) return text_answer(403, kMkcolOnlyPlaylists);
+    // New playlists always go to internal memory, even with a card inserted.
+    const auto created = core::playlist::create_playlist(transport, 0, playlist->name);
+    if (!created) {
+      return text_answer(500, fmt::format("创建歌单失败: {}", created.error().display()));
+    }
+    cache.invalidate(playlists_key());
+    return empty_answer(201);
+  });
+}
+
+}  // namespace vexan::webdav

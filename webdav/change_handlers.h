@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string_view>
+
+#include "core/device/transport.h"
+#include "webdav/dav_response.h"
+#include "webdav/device_access.h"
+#include "webdav/listing_cache.h"
+
+namespace vexan::webdav {
+
+// The methods that change the player. Each holds the device lock from before it judges the
+// path until its cache invalidations are done; only a success invalidates.
+
+// Uploads the body as a new song into a storage folder, or into internal memory and then
+// into a playlist.
+DavResponse handle_put(std::string_view url, core::ByteView body, DeviceAccess& device,
+                       ListingCache& cache);
+// Deletes a song or a playlist, or removes a song's entries from a playlist.
+DavResponse handle_delete(std::string_view url, DeviceAccess& device, ListingCache& cache);
+// Creates an empty playlist in internal memory.
+DavResponse handle_mkcol(std::string_view url, DeviceAccess& device, ListingCache& cache);
+
+}  // namespace vexan::webdav

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/device/transport.h"
+
+namespace vexan::webdav {
+
+// What every method handler answers; the exchange turns it into the HTTP answer.
+struct DavResponse {
+  std::uint16_t status = 200;
+  // Sent in this order; duplicates allowed.
+  std::vector<std::pair<std::string, std::string>> headers;
+  core::Bytes body;
+
+  DavResponse with_header(std::string name, std::string value) && {
+    headers.emplace_back(std::move(name), std::move(value));
+    return std::move(*this);
+  }
+};
+
+// A failure or a bare status: no header of its own, the text's UTF-8 bytes as body.
+inline DavResponse text_answer(std::uint16_t status, std::string_view text) {
+  return DavResponse{status, {}, core::Bytes(text.begin(), text.end())};
+}
+
+inline constexpr std::string_view kNotConnectedText = "设备未连接";
+
+}  // namespace vexan::webdav

@@ -1,0 +1,53 @@
+#include "webdav/get_handler.h"
+
+#include <fmt/format.h>
+
+#include "core/device/download.h"
+#include "core/playlist/list_playlist_songs.h"
+#include "webdav/dav_entry.h"
+#include "webdav/dav_path.h"
+#include "webdav/name_lookup.h"
+
+namespace vexan::webdav {
+namespace {
+
+DavResponse fetch(core::Transport& transport, std::uint8_t mem_unit, std::uint32_t file_no) {
+  auto downloaded = core::download_file(transport, mem_unit, file_no);
+  if (!downloaded)
+    return text_answer(500, fmt::format("下载失败: {}", downloaded.error().display()));
+  return DavResponse{200, {}, std::move(downloaded->data)}.with_header("Content-Type",
+                                                                       "audio/mpeg");
+}
+
+DavResponse get_playlist_item(core::Transport& transport, const dav_path::PlaylistItem& item) {
+  const auto playlist = find_playlist_file(transport, item.playlist);
+  if (!playlist) return text_answer(404, "歌单未找到");
+  const auto songs =
+      core::playlist::list_playlist_songs(transport, playlist->file_no, playlist->mem_unit);
+  if (!songs) return text_answer(500, fmt::format("读取歌单失败: {}", songs.error().display()));
+  for (const core::PlaylistSong& song : *songs) {
+    if (strip_device_prefix(song.name) == item.song) {
+      return fetch(transport, song.mem_unit, song.file_no);
+    }
+  }
+  return text_answer(404, "歌曲未找到");
+}
+
+}  // namespace
+
+DavResponse handle_get(std::string_view url, DeviceAccess& device) {
+  const DavPath path = parse_dav_path(url);
+  return with_device(device, [&](core::Transport& transport) {
+    if (const auto* song = std::get_if<dav_path::SongFile>(&path)) {
+      const auto file_no = find_song_file_no(transport, song->name, song->mem_unit);
+      if (!file_no) return text_answer(404, "文件未找到");
+      return fetch(transport, song->mem_unit, *file_no);
+    }
+    if (const auto* item = std::get_if<dav_path::PlaylistItem>(&path)) {
+      return get_playlist_item(transport, *item);
+    }
+    return text_answer(403, "该路径不支持 GET");
+  });
+}
+
+}  // namespace vexan::webdav

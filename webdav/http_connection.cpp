@@ -1,0 +1,159 @@
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http.hpp>
+
+#include "webdav/ascii_text.h"
+#include "webdav/host_check.h"
+#include "webdav/http_answer.h"
+#include "webdav/http_connection_impl.h"
+#include "webdav/request_dispatcher.h"
+
+namespace vexan::webdav {
+namespace {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace asio = boost::asio;
+using error_code = boost::system::error_code;
+using RequestParser = http::request_parser<http::vector_body<std::uint8_t>>;
+
+// How long a connection may wait for the next request, or for the next bytes of one.
+constexpr std::chrono::seconds kIdleLimit{60};
+// How long one answer may take to reach the client.
+constexpr std::chrono::minutes kWriteLimit{10};
+// A file record stores sizes in 32 bits, so no larger song can be stored.
+constexpr std::uint64_t kBodyLimit = UINT32_MAX;
+constexpr std::uint32_t kHeaderLimit = 64 * 1024;
+
+bool is_http_parse_error(const error_code& ec) {
+  return ec.category() == http::make_error_code(http::error::bad_method).category() &&
+         ec != http::error::end_of_stream && ec != http::error::partial_message;
+}
+
+class ConnectionServer {
+ public:
+  ConnectionServer(HttpConnection& connection, const RequestShares& shares)
+      : context_(*connection.context), stream_(std::move(connection.socket)), shares_(shares) {}
+
+  void serve() {
+    while (serve_one()) {
+    }
+    error_code ignored;
+    stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+  }
+
+ private:
+  // Runs the connection's own context until the started operation has finished. Between
+  // quiet seconds `on_quiet` may cancel it.
+  template <class Start, class Quiet>
+  error_code run(Start start, Quiet on_quiet) {
+    error_code result;
+    bool done = false;
+    start([&](const error_code& ec, std::size_t) {
+      result = ec;
+      done = true;
+    });
+    while (!done) {
+      context_.restart();
+      context_.run_for(std::chrono::seconds(1));
+      if (!done) on_quiet();
+    }
+    return result;
+  }
+  template <class Start>
+  error_code run(Start start) {
+    return run(start, [] {});
+  }
+
+  // Sends the answer; false when the connection must end afterwards.
+  bool send(DavResponse response, unsigned version, bool keep_alive, bool head) {
+    HttpAnswer answer =
+        build_http_answer(std::move(response), version, std::chrono::system_clock::now());
+    answer.keep_alive(keep_alive);
+    const bool headers_only = head || status_has_no_body(answer.result_int());
+    http::response_serializer<http::vector_body<std::uint8_t>> serializer(answer);
+    stream_.expires_after(kWriteLimit);
+    const error_code ec = run([&](auto handler) {
+      if (headers_only) {
+        http::async_write_header(stream_, serializer, handler);
+      } else {
+        http::async_write(stream_, serializer, handler);
+      }
+    });
+    return !ec && keep_alive;
+  }
+
+  bool refuse(std::uint16_t status, std::string_view text, unsigned version) {
+    send(text_answer(status, text), version, false, false);
+    return false;
+  }
+
+  // Reads and answers one request; false when the connection ends.
+  bool serve_one() {
+    RequestParser parser;
+    parser.header_limit(kHeaderLimit);
+    parser.body_limit(kBodyLimit);
+    stream_.expires_after(kIdleLimit);
+    error_code ec =
+        run([&](auto handler) { http::async_read_header(stream_, buffer_, parser, handler); },
+            [&] {
+              // A stopped server takes no new request on a connection that is idle.
+              if (shares_.stop_flag->load() && buffer_.size() == 0) stream_.socket().cancel();
+            });
+    if (ec) {
+      if (is_http_parse_error(ec)) return refuse(400, "请求无效", 11);
+      return false;
+    }
+    auto& request = parser.get();
+    const unsigned version = request.version();
+    const auto host = request.find(http::field::host);
+    if (host == request.end() || !is_own_host(host->value(), shares_.port)) {
+      return refuse(403, "拒绝访问：Host 不是本服务器的地址", version);
+    }
+    if (iequals_ascii(request[http::field::expect], "100-continue")) {
+      http::response<http::empty_body> interim(http::status::continue_, version);
+      stream_.expires_after(kIdleLimit);
+      // A failure here shows when the body is read.
+      (void)run([&](auto handler) { http::async_write(stream_, interim, handler); });
+    }
+    while (!parser.is_done()) {
+      stream_.expires_after(kIdleLimit);
+      ec = run([&](auto handler) { http::async_read_some(stream_, buffer_, parser, handler); });
+      if (ec == http::error::body_limit) return refuse(413, "请求体过大", version);
+      // A body that stops part-way is never handed on: a PUT would store a cut song.
+      if (ec) return false;
+    }
+    std::string depth = "1";
+    for (const auto& field : request) {
+      if (iequals_ascii(field.name_string(), "Depth")) {
+        depth = std::string(field.value());
+        break;
+      }
+    }
+    const std::string method(request.method_string());
+    const bool keep_alive = request.keep_alive();
+    DavResponse response;
+    try {
+      response = handle_request(method, request.target(), depth, request.body(), *shares_.device,
+                                *shares_.cache);
+    } catch (...) {
+      // What escapes a handler ends only this request, answered with an empty 500.
+      send(DavResponse{500, {}, {}}, version, false, false);
+      return false;
+    }
+    return send(std::move(response), version, keep_alive, method == "HEAD");
+  }
+
+  asio::io_context& context_;
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_;
+  const RequestShares& shares_;
+};
+
+}  // namespace
+
+void serve_connection(std::unique_ptr<HttpConnection> connection, const RequestShares& shares) {
+  ConnectionServer(*connection, shares).serve();
+}
+
+}  // namespace vexan::webdav

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "webdav/device_access.h"
+#include "webdav/listing_cache.h"
+
+namespace vexan::webdav {
+
+// What a connection thread shares with the server: the device lock, the listing cache and
+// the stop flag of the run that accepted it.
+struct RequestShares {
+  std::shared_ptr<DeviceAccess> device;
+  std::shared_ptr<ListingCache> cache;
+  std::shared_ptr<const std::atomic<bool>> stop_flag;
+  std::uint16_t port = 0;  // the bound port, for the Host check
+};
+
+// One accepted client connection; served by serve_connection on a thread of its own.
+class HttpConnection;
+
+struct AcceptOutcome {
+  std::unique_ptr<HttpConnection> connection;  // null when none came or on error
+  std::string error;                           // set when waiting failed
+};
+
+// The listening socket on the loopback interface.
+class HttpServer {
+ public:
+  // Binds "127.0.0.1:<port>" (port 0 picks a free one). Any other host is refused: the share
+  // is served on the loopback interface only. The error is the system's text.
+  static std::variant<std::unique_ptr<HttpServer>, std::string> listen(std::string_view address);
+
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  std::uint16_t port() const;
+  // The next connection within `timeout`, nothing, or the error of the wait.
+  AcceptOutcome accept_for(std::chrono::milliseconds timeout);
+
+ private:
+  struct Impl;
+  explicit HttpServer(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// Serves the requests of one connection in order until the client closes it, it stays idle
+// too long, or the run's stop flag is raised while no request is under way.
+void serve_connection(std::unique_ptr<HttpConnection> connection, const RequestShares& shares);
+
+}  // namespace vexan::webdav

@@ -1,0 +1,75 @@
+#include "webdav/listing_cache.h"
+
+#include "webdav/dav_path.h"
+
+namespace vexan::webdav {
+namespace {
+
+// "/a/b" -> "/a/"; none when the trimmed path holds no "/".
+std::optional<std::string> parent_key(std::string_view trimmed) {
+  const std::size_t slash = trimmed.rfind('/');
+  if (slash == std::string_view::npos) return std::nullopt;
+  return std::string(trimmed.substr(0, slash)) + "/";
+}
+
+std::string_view last_segment(std::string_view text) {
+  const std::string_view trimmed = trim_trailing_slashes(text);
+  const std::size_t slash = trimmed.rfind('/');
+  return slash == std::string_view::npos ? trimmed : trimmed.substr(slash + 1);
+}
+
+}  // namespace
+
+std::optional<Listing> ListingCache::get(std::string_view key) const {
+  const std::lock_guard lock(mutex_);
+  const auto it = entries_.find(std::string(key));
+  if (it == entries_.end()) return std::nullopt;
+  const auto now = clock_.now();
+  // A clock that reads earlier than the insertion counts as age zero.
+  if (now > it->second.inserted_at && now - it->second.inserted_at >= kFreshFor) {
+    return std::nullopt;
+  }
+  return it->second.listing;
+}
+
+void ListingCache::put(std::string_view key, Listing listing) {
+  const std::lock_guard lock(mutex_);
+  entries_.insert_or_assign(std::string(key), CacheEntry{std::move(listing), clock_.now()});
+}
+
+void ListingCache::invalidate(std::string_view path) {
+  const std::lock_guard lock(mutex_);
+  entries_.erase(std::string(path));
+  if (const auto parent = parent_key(trim_trailing_slashes(path))) entries_.erase(*parent);
+  if (path.find(kInternalFolder) != std::string_view::npos ||
+      path.find(kSdCardFolder) != std::string_view::npos) {
+    entries_.erase(std::string("/") + std::string(kSongsFolder) + "/" +
+                   std::string(kAllSongsFolder) + "/");
+  }
+}
+
+std::optional<DavEntry> ListingCache::lookup_child(std::string_view path) const {
+  const std::string_view trimmed = trim_trailing_slashes(path);
+  if (trimmed.empty() || path.ends_with('/')) return std::nullopt;
+  const auto parent = parent_key(trimmed);
+  if (!parent) return std::nullopt;
+  const std::string_view child_name = trimmed.substr(trimmed.rfind('/') + 1);
+  const auto listing = get(*parent);
+  if (!listing) return std::nullopt;
+  for (const DavEntry& child : listing->children) {
+    if (last_segment(child.href) == child_name || child.display_name == child_name) return child;
+  }
+  return std::nullopt;
+}
+
+void ListingCache::clear() {
+  const std::lock_guard lock(mutex_);
+  entries_.clear();
+}
+
+std::size_t ListingCache::size() const {
+  const std::lock_guard lock(mutex_);
+  return entries_.size();
+}
+
+}  // namespace vexan::webdav

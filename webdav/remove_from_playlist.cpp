@@ -1,0 +1,69 @@
+#include "webdav/remove_from_playlist.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "core/device/download.h"
+#include "core/device/host_time.h"
+#include "core/device/upload.h"
+#include "core/log.h"
+#include "core/playlist/playlist_reference.h"
+#include "core/protocol/fidl.h"
+#include "core/upload/precheck_space.h"
+#include "webdav/name_lookup.h"
+
+namespace vexan::webdav {
+namespace {
+
+core::CoreError failure(std::string text) {
+  return core::CoreError::other(std::move(text));
+}
+core::CoreError failure(const core::CoreError& error) {
+  return failure(error.display());
+}
+
+}  // namespace
+
+core::Status remove_from_playlist(core::Transport& transport, std::string_view playlist_name,
+                                  std::string_view song_name, const core::Clock& clock) {
+  const auto playlist = find_playlist_file(transport, playlist_name);
+  if (!playlist) return failure(fmt::format("歌单未找到: {}", playlist_name));
+
+  std::optional<std::uint32_t> rio_num;
+  for (const std::uint8_t unit : {std::uint8_t{0}, std::uint8_t{1}}) {
+    if (const auto file_no = find_song_file_no(transport, song_name, unit)) {
+      rio_num = core::song_rio_num(*file_no, unit);
+      break;
+    }
+  }
+  if (!rio_num) return failure(fmt::format("歌曲未找到: {}", song_name));
+
+  auto downloaded = core::download_file(transport, playlist->mem_unit, playlist->file_no);
+  if (!downloaded) return failure(downloaded.error());
+  const auto entries = core::parse_fidl(downloaded->data);
+  if (!entries) return failure(entries.error());
+
+  std::vector<core::FidlEntry> kept;
+  std::copy_if(entries->begin(), entries->end(), std::back_inserter(kept),
+               [&](const core::FidlEntry& entry) { return entry.rio_num != *rio_num; });
+  const std::uint64_t removed = entries->size() - kept.size();
+  if (removed == 0) return failure("歌单中未找到该歌曲");
+  core::log::get("vexan_webdav")
+      ->info("remove_from_playlist: 移除 {} 首歌曲（rio_num=0x{:06x}）", removed, *rio_num);
+
+  const core::Bytes document = core::serialize_fidl(kept);
+  if (auto space = core::precheck_space(transport, playlist->mem_unit, document.size()); !space) {
+    return failure(space.error());
+  }
+  core::RioFile record = downloaded->record;
+  record.size = static_cast<std::uint32_t>(document.size());
+  record.mod_date = core::mod_date_now(clock);
+  const core::Status written =
+      core::overwrite_file(transport, playlist->mem_unit, playlist->file_no, document, record,
+                           core::ByteView(downloaded->raw_record));
+  if (!written) return failure(written.error());
+  return {};
+}
+
+}  // namespace vexan::webdav

@@ -1,0 +1,140 @@
+#include "webdav/tree_listing.h"
+
+#include <fmt/format.h>
+
+#include "core/device/slots.h"
+#include "core/playlist/list_playlist_songs.h"
+#include "webdav/name_lookup.h"
+
+namespace vexan::webdav {
+namespace {
+
+using namespace dav_path;
+
+const std::string kSongsHref = fmt::format("/{}/", kSongsFolder);
+const std::string kPlaylistsHref = fmt::format("/{}/", kPlaylistsFolder);
+
+std::string storage_href(std::uint8_t mem_unit) {
+  return fmt::format("{}{}/", kSongsHref, storage_folder_name(mem_unit));
+}
+
+// The songs among `files`, in slot order, as members of the folder `folder_href`.
+void append_songs(const std::vector<core::RioFile>& files, std::string_view folder_href,
+                  std::vector<DavEntry>& children) {
+  for (const core::RioFile& file : files) {
+    if (file.type != core::kFileTypeMpg3) continue;
+    std::string name = strip_device_prefix(file.name);
+    children.push_back(
+        dav_entry_song(fmt::format("{}{}", folder_href, name), name, file.size, file.file_no));
+  }
+}
+
+// The same for a unit listed now; a unit that cannot be listed contributes nothing.
+void append_unit_songs(core::Transport& transport, std::uint8_t mem_unit,
+                       std::string_view folder_href, std::vector<DavEntry>& children) {
+  const auto files = core::list_files(transport, mem_unit);
+  if (files) append_songs(*files, folder_href, children);
+}
+
+struct Lister {
+  core::Transport& transport;
+
+  ListingResult operator()(const Root&) const {
+    return Listing{dav_entry_dir("/", "/"),
+                   {dav_entry_dir(kSongsHref, std::string(kSongsFolder)),
+                    dav_entry_dir(kPlaylistsHref, std::string(kPlaylistsFolder))}};
+  }
+
+  ListingResult operator()(const SongsRoot&) const {
+    return Listing{dav_entry_dir(kSongsHref, std::string(kSongsFolder)),
+                   {dav_entry_dir(storage_href(0), std::string(kInternalFolder)),
+                    dav_entry_dir(storage_href(1), std::string(kSdCardFolder)),
+                    dav_entry_dir(fmt::format("{}{}/", kSongsHref, kAllSongsFolder),
+                                  std::string(kAllSongsFolder))}};
+  }
+
+  ListingResult operator()(const Storage& storage) const {
+    const std::string href = storage_href(storage.mem_unit);
+    Listing listing{dav_entry_dir(href, std::string(storage_folder_name(storage.mem_unit))), {}};
+    const auto files = core::list_files(transport, storage.mem_unit);
+    if (!files) return files.error().display();
+    append_songs(*files, href, listing.children);
+    return listing;
+  }
+
+  ListingResult operator()(const AllSongs&) const {
+    const std::string href = fmt::format("{}{}/", kSongsHref, kAllSongsFolder);
+    Listing listing{dav_entry_dir(href, std::string(kAllSongsFolder)), {}};
+    append_unit_songs(transport, 0, href, listing.children);
+    append_unit_songs(transport, 1, href, listing.children);
+    return listing;
+  }
+
+  ListingResult operator()(const SongFile& song) const {
+    const auto files = core::list_files(transport, song.mem_unit);
+    if (!files) return files.error().display();
+    for (const core::RioFile& file : *files) {
+      if (file.type == core::kFileTypeMpg3 && strip_device_prefix(file.name) == song.name) {
+        return Listing{dav_entry_song(storage_href(song.mem_unit) + song.name, song.name, file.size,
+                                      file.file_no),
+                       {}};
+      }
+    }
+    return fmt::format("文件未找到: {}", song.name);
+  }
+
+  ListingResult operator()(const PlaylistsRoot&) const {
+    Listing listing{dav_entry_dir(kPlaylistsHref, std::string(kPlaylistsFolder)), {}};
+    for (const std::uint8_t unit : {std::uint8_t{0}, std::uint8_t{1}}) {
+      const auto files = core::list_files(transport, unit);
+      if (!files) continue;
+      for (const core::RioFile& file : *files) {
+        if (file.type != core::kFileTypePlaylist) continue;
+        listing.children.push_back(
+            dav_entry_dir(fmt::format("{}{}/", kPlaylistsHref, file.name), file.name));
+      }
+    }
+    return listing;
+  }
+
+  ListingResult operator()(const Playlist& playlist) const {
+    const std::string href = fmt::format("{}{}/", kPlaylistsHref, playlist.name);
+    Listing listing{dav_entry_dir(href, playlist.name), {}};
+    const auto location = find_playlist_file(transport, playlist.name);
+    if (!location) return fmt::format("歌单未找到: {}", playlist.name);
+    const auto songs =
+        core::playlist::list_playlist_songs(transport, location->file_no, location->mem_unit);
+    if (!songs) return songs.error().display();
+    for (const core::PlaylistSong& song : *songs) {
+      std::string name = strip_device_prefix(song.name);
+      listing.children.push_back(dav_entry_song(href + name, name, song.size, song.file_no));
+    }
+    return listing;
+  }
+
+  ListingResult operator()(const PlaylistItem& item) const {
+    const auto location = find_playlist_file(transport, item.playlist);
+    if (!location) return fmt::format("歌单未找到: {}", item.playlist);
+    const auto songs =
+        core::playlist::list_playlist_songs(transport, location->file_no, location->mem_unit);
+    if (!songs) return songs.error().display();
+    for (const core::PlaylistSong& song : *songs) {
+      if (strip_device_prefix(song.name) != item.song) continue;
+      return Listing{
+          dav_entry_song(fmt::format("{}{}/{}", kPlaylistsHref, item.playlist, item.song),
+                         item.song, song.size, song.file_no),
+          {}};
+    }
+    return fmt::format("歌曲未找到: {}", item.song);
+  }
+
+  ListingResult operator()(const Unknown&) const { return std::string("路径未找到"); }
+};
+
+}  // namespace
+
+ListingResult list_dav_path(core::Transport& transport, const DavPath& path) {
+  return std::visit(Lister{transport}, path);
+}
+
+}  // namespace vexan::webdav

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "core/result.h"
+#include "core/time.h"
+#include "webdav/device_access.h"
+#include "webdav/listing_cache.h"
+#include "webdav/webdav_status.h"
+
+namespace vexan::webdav {
+
+// The server's listening address: loopback only.
+inline constexpr std::string_view kWebDavAddr = "127.0.0.1:8765";
+
+// The one WebDAV server object of the program: the stop flag, the listing cache, the accept
+// thread and the status the page shows. Created stopped; nothing is bound until start.
+class WebDavServer {
+ public:
+  struct Options {
+    // "127.0.0.1:<port>"; tests use port 0 for a free one.
+    std::string address = std::string(kWebDavAddr);
+    const core::MonotonicClock* clock = &core::steady_clock();
+  };
+
+  WebDavServer() : WebDavServer(Options{}) {}
+  explicit WebDavServer(Options options);
+  // Stops the server, so that no accept thread outlives the object.
+  ~WebDavServer();
+  WebDavServer(const WebDavServer&) = delete;
+  WebDavServer& operator=(const WebDavServer&) = delete;
+
+  // Binds and starts the accept thread; the URL, or the error text for the page.
+  core::Result<std::string> start(std::shared_ptr<DeviceAccess> device);
+  // Raises the stop flag and waits for the accept thread. Never fails.
+  void stop();
+  WebDavStatus status() const;
+  void set_status(WebDavStatus status);
+
+  ListingCache& cache() const { return *cache_; }
+
+ private:
+  struct AcceptThread {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> finished;
+  };
+
+  const std::string address_;
+  // Each run gets a flag of its own, so that connections of an earlier run still see theirs.
+  std::shared_ptr<std::atomic<bool>> stop_flag_;
+  std::shared_ptr<ListingCache> cache_;
+  std::mutex server_thread_mutex_;
+  std::optional<AcceptThread> server_thread_;
+  mutable std::mutex status_mutex_;
+  WebDavStatus status_slot_;
+};
+
+}  // namespace vexan::webdav
