@@ -1,0 +1,52 @@
+#include "audio/audio_player.h"
+
+#include "audio/converted_source.h"
+#include "audio/decoder.h"
+#include "core/mp3/probe_mp3.h"
+
+namespace vexan::audio {
+
+AudioResult<std::unique_ptr<AudioPlayer>> AudioPlayer::create() {
+  auto player = std::make_unique<AudioPlayer>(Key{}, std::make_unique<PlaybackSink>());
+  auto output = SdlOutput::open(*player->sink_);
+  if (!output) return output.error();
+  player->output_ = std::move(output).value();
+  return player;
+}
+
+AudioPlayer::AudioPlayer(Key, std::unique_ptr<PlaybackSink> sink) : sink_(std::move(sink)) {}
+
+AudioPlayer::~AudioPlayer() {
+  sink_->clear();
+  output_.reset();
+}
+
+AudioStatus AudioPlayer::play(core::Bytes song) {
+  const core::Mp3Info mp3 = core::probe_mp3(song);
+  if (mp3.found != 0) duration_secs_ = mp3.duration;
+
+  auto decoder = open_decoder(std::move(song));
+  if (!decoder) return decoder.error();
+  auto source = make_converted_source(std::move(decoder).value(), output_->format());
+  if (!source) return source.error();
+  sink_->replace(std::move(source).value());
+  return audio_ok();
+}
+
+void AudioPlayer::pause() {
+  sink_->set_paused(true);
+}
+
+void AudioPlayer::resume() {
+  sink_->set_paused(false);
+}
+
+void AudioPlayer::stop() {
+  sink_->clear();
+}
+
+bool AudioPlayer::is_playing() {
+  return !sink_->paused();
+}
+
+}  // namespace vexan::audio

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "audio/audio_backend.h"
+#include "audio/playback_sink.h"
+#include "audio/sdl_output.h"
+
+namespace vexan::audio {
+
+// Plays one song held whole in memory on the default output device. Samples are decoded as
+// the output consumes them; the duration comes from the MPEG frame scan, not the decoders.
+class AudioPlayer final : public AudioBackend {
+ public:
+  // Opens the output stream and attaches an empty, unpaused sink. A Playback error when
+  // there is no usable output.
+  static AudioResult<std::unique_ptr<AudioPlayer>> create();
+
+  struct Key {
+   private:
+    friend class AudioPlayer;
+    Key() = default;
+  };
+  AudioPlayer(Key, std::unique_ptr<PlaybackSink> sink);
+  // Silences the sink first, then closes the output.
+  ~AudioPlayer() override;
+
+  AudioStatus play(core::Bytes song) override;
+  void pause() override;
+  void resume() override;
+  void stop() override;
+  void no_op() override {}
+  float zero_reading() override { return 0.0f; }
+  float duration_secs() override { return static_cast<float>(duration_secs_); }
+  bool is_playing() override;
+
+ private:
+  std::unique_ptr<PlaybackSink> sink_;
+  std::unique_ptr<SdlOutput> output_;  // closed before the sink it pulls from goes
+  // Whole seconds of the last song in which MPEG audio was found; never reset.
+  std::uint32_t duration_secs_ = 0;
+};
+
+}  // namespace vexan::audio
