@@ -32,6 +32,7 @@
 #include "testing/sim_player.h"
 #include "testing/usb/emulated_usb_bus.h"
 #include "testing/usb/seeded_player.h"
+#include "testing/wire_summary.h"
 
 extern char** environ;
 
@@ -53,6 +54,8 @@ options:
   --product ID        the product id in hex (default 5005)
   --keyboard          also attach a keyboard (046d:c31c) that its driver holds
   --report FILE       when COMMAND ends, write what the player holds as JSON to FILE
+  --wire-log FILE     when COMMAND ends, write every call that reached the player to FILE,
+                      one line each ("control_in 0x69 0 5", "bulk_in 64", ...)
   --help              this text
 
 signals: SIGUSR1 unplugs the player, SIGUSR2 plugs it in again; SIGINT and SIGTERM are
@@ -67,6 +70,7 @@ struct Options {
   std::optional<std::string> songs;
   std::optional<std::string> sd_songs;
   std::optional<std::string> report;
+  std::optional<std::string> wire_log;
   std::vector<char*> command;
 };
 
@@ -103,12 +107,14 @@ std::optional<Options> parse(int argc, char** argv, int& exit_code) {
       options.no_sd_card = true;
     } else if (arg == "--keyboard") {
       options.keyboard = true;
-    } else if (arg == "--songs" || arg == "--sd-songs" || arg == "--report" || arg == "--product") {
+    } else if (arg == "--songs" || arg == "--sd-songs" || arg == "--report" ||
+               arg == "--wire-log" || arg == "--product") {
       const char* text = value(arg);
       if (text == nullptr) return std::nullopt;
       if (arg == "--songs") options.songs = text;
       if (arg == "--sd-songs") options.sd_songs = text;
       if (arg == "--report") options.report = text;
+      if (arg == "--wire-log") options.wire_log = text;
       if (arg == "--product") {
         char* end = nullptr;
         const unsigned long id = std::strtoul(text, &end, 16);
@@ -227,6 +233,13 @@ int run(const Options& options) {
     std::ofstream out(*options.report);
     out << player_report(player).dump(2) << "\n";
     if (!out) std::fprintf(stderr, "vexan_sim_usb: cannot write %s\n", options.report->c_str());
+  }
+  if (options.wire_log) {
+    std::ofstream out(*options.wire_log);
+    for (const std::string& line : vexan::testing::wire_summary(player.wire_log())) {
+      out << line << "\n";
+    }
+    if (!out) std::fprintf(stderr, "vexan_sim_usb: cannot write %s\n", options.wire_log->c_str());
   }
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);

@@ -57,6 +57,22 @@ TEST(SimUsbProgram, ProbeSeesTheSeededPlayerOnBothUnits) {
   std::filesystem::remove(report);
 }
 
+TEST(SimUsbProgram, WireLogHoldsTheHandshake) {
+  const auto wire = temp_file("sim_usb_wire.txt");
+  ASSERT_EQ(run(fmt::format("{} --empty --wire-log {} -- {} >/dev/null 2>&1", VEXAN_SIM_USB,
+                            wire.string(), VEXAN_USB_PROBE))
+                .exit_code,
+            0);
+  std::ifstream file(wire);
+  std::string first;
+  std::string second;
+  std::getline(file, first);
+  std::getline(file, second);
+  EXPECT_EQ(first, "control_in 0x60 0 0");
+  EXPECT_THAT(second, ::testing::StartsWith("control_in 0x7b "));
+  std::filesystem::remove(wire);
+}
+
 TEST(SimUsbProgram, PassesTheExitCodeOnAndRefusesBadUse) {
   EXPECT_EQ(run(fmt::format("{} --empty -- sh -c 'exit 3' 2>/dev/null", VEXAN_SIM_USB)).exit_code,
             3);
