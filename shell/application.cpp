@@ -79,7 +79,6 @@ WebKitWebView* on_automation_view(WebKitAutomationSession*, gpointer program) {
 }
 
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer program) {
-  const std::string version(APP_VERSION);
   WebKitApplicationInfo* info = webkit_application_info_new();
   webkit_application_info_set_name(info, "vexan");
   webkit_application_info_set_version(info, 0, 1, 0);
