@@ -64,7 +64,18 @@ TEST(EmulatedBus, StringsMissingFromSysfsAreReadFromTheDevice) {
   EXPECT_THAT(player.wire_log(), ::testing::IsEmpty());
 }
 
-TEST(EmulatedBus, DevicePluggedInLaterJoinsTheList) {
+// Plugging and unplugging reach a running libusb session through its hotplug monitor, a
+// moment later: the number of listed devices once it is `count`, or after two seconds.
+std::size_t listed_once_settled(vexan::usb::UsbBus& usb, std::size_t count) {
+  std::size_t listed = usb.list_devices()->size();
+  for (int i = 0; i < 200 && listed != count; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    listed = usb.list_devices()->size();
+  }
+  return listed;
+}
+
+TEST(EmulatedBus, PluggingAndUnpluggingReachARunningSession) {
   SimPlayer player;
   EmulatedUsbBus bus;
   bus.add_device({.vendor_id = 0x1234, .product_id = 0x0001});
@@ -72,33 +83,12 @@ TEST(EmulatedBus, DevicePluggedInLaterJoinsTheList) {
   const auto usb = vexan::usb::make_libusb_bus(sleeper);
   ASSERT_EQ(usb->list_devices()->size(), 1u);
 
-  bus.add_player(player);
-
-  std::size_t listed = 1;
-  for (int i = 0; i < 200 && listed != 2; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    listed = usb->list_devices()->size();
-  }
-  EXPECT_EQ(listed, 2u);
-}
-
-TEST(EmulatedBus, UnpluggedDeviceLeavesTheList) {
-  SimPlayer player;
-  EmulatedUsbBus bus;
   EmulatedDevice& device = bus.add_player(player);
-  CountingSleeper sleeper;
-  const auto usb = vexan::usb::make_libusb_bus(sleeper);
-  ASSERT_EQ(usb->list_devices()->size(), 1u);
+  EXPECT_EQ(listed_once_settled(*usb, 2), 2u);
 
   bus.unplug(device);
-
-  // The removal reaches libusb through its hotplug monitor, a moment later.
-  std::size_t listed = 1;
-  for (int i = 0; i < 200 && listed != 0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    listed = usb->list_devices()->size();
-  }
-  EXPECT_EQ(listed, 0u);
+  EXPECT_EQ(listed_once_settled(*usb, 1), 1u);
+  EXPECT_EQ(usb->list_devices()->front().vendor_id, 0x1234);
 }
 
 }  // namespace
