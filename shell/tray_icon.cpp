@@ -35,6 +35,7 @@ TrayIcon::TrayIcon(std::function<void()> on_show, std::function<void()> on_quit)
   gtk_menu_shell_append(GTK_MENU_SHELL(menu_), show);
   gtk_menu_shell_append(GTK_MENU_SHELL(menu_), quit);
   gtk_widget_show_all(menu_);
+  g_signal_connect(menu_, "show", G_CALLBACK(&TrayIcon::on_menu_shown_cb), this);
 
   const std::string folder = icon_folder();
   write_app_icon_png(folder);
@@ -71,6 +72,19 @@ void TrayIcon::on_show_cb(GtkMenuItem*, gpointer self) {
 
 void TrayIcon::on_quit_cb(GtkMenuItem*, gpointer self) {
   if (auto& quit = static_cast<TrayIcon*>(self)->on_quit_) quit();
+}
+
+void TrayIcon::on_menu_shown_cb(GtkWidget*, gpointer self) {
+  // The status-icon fallback opens this menu on both buttons; a left click also brings the
+  // window forward, a right click only shows the menu. (A tray host that draws the menu itself
+  // never shows this widget.)
+  GdkEvent* event = gtk_get_current_event();
+  if (!event) return;
+  guint button = 0;
+  const bool is_button = (event->type == GDK_BUTTON_PRESS || event->type == GDK_BUTTON_RELEASE) &&
+                         gdk_event_get_button(event, &button);
+  gdk_event_free(event);
+  if (is_button && button == GDK_BUTTON_PRIMARY) on_show_cb(nullptr, self);
 }
 
 void TrayIcon::on_connection_cb(AppIndicator*, gboolean connected, gpointer) {

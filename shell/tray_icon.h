@@ -28,6 +28,7 @@ class TrayIcon {
  private:
   static void on_show_cb(GtkMenuItem*, gpointer self);
   static void on_quit_cb(GtkMenuItem*, gpointer self);
+  static void on_menu_shown_cb(GtkWidget*, gpointer self);
   static void on_connection_cb(AppIndicator*, gboolean connected, gpointer self);
 
   std::function<void()> on_show_;

@@ -31,6 +31,40 @@ class Tray(unittest.TestCase):
                        what="the window to come back")
             self.assertIsNone(run.exit_code())
 
+    def test_a_left_click_brings_the_window_back_and_opens_the_menu(self):
+        with VexanRun(tray=True) as run:
+            s = run.session
+            s.click(s.wait_for(".titlebar-btn.minimize"))
+            wait_until(lambda: "_NET_WM_STATE_HIDDEN" in run.window_state(), 10,
+                       what="the window to be minimised")
+            x, y, width, height = wait_until(
+                lambda: (lambda area: area if area and area[2] >= 16 else None)(run.tray_area()),
+                10, what="the tray icon")
+            run.click((x + width // 2, y + height // 2))
+            wait_until(lambda: "_NET_WM_STATE_HIDDEN" not in run.window_state(), 10,
+                       what="the window to come back")
+            # The menu is open too: its second entry ends the program.
+            time.sleep(0.3)
+            run.press_keys("Down")
+            run.press_keys("Down")
+            self.assertEqual(run.until_exit(lambda: run.press_keys("Return")), 0)
+
+    def test_a_right_click_only_opens_the_menu(self):
+        with VexanRun(tray=True) as run:
+            s = run.session
+            s.click(s.wait_for(".titlebar-btn.minimize"))
+            wait_until(lambda: "_NET_WM_STATE_HIDDEN" in run.window_state(), 10,
+                       what="the window to be minimised")
+            x, y, width, height = wait_until(
+                lambda: (lambda area: area if area and area[2] >= 16 else None)(run.tray_area()),
+                10, what="the tray icon")
+            run.click((x + width // 2, y + height // 2), button=3)
+            time.sleep(1.0)
+            self.assertIn("_NET_WM_STATE_HIDDEN", run.window_state())
+            run.press_keys("Down")
+            run.press_keys("Down")
+            self.assertEqual(run.until_exit(lambda: run.press_keys("Return")), 0)
+
     def test_quit_entry_exits_with_code_0(self):
         with VexanRun(tray=True) as run:
             run.session.wait_for(".titlebar-title")
