@@ -1,0 +1,122 @@
+"""The settings page on the real program: edits saved, kept across a restart of the program with
+the same data folder, and applied to the next upload to the simulated player."""
+import json
+import os
+import shutil
+import tempfile
+import unittest
+
+from screens_common import (LAME, clear_and_type, connect_from_scan, deliver_drop, go, make_mp3,
+                            save_screenshot, song_rows, text_of, wait_notice)
+from vexan_e2e import VexanRun, player_launcher_path, wait_until
+
+SWITCHES = ["上传时应用 Slug（中文转拼音）", "上传时应用去词", "去除括号内容", "去除引号歌词片段",
+            "去除音质/分辨率标签"]
+
+
+def switch_states(session):
+    """Each switch's label → (pressed, disabled)."""
+    found = session.execute("""
+        return [...document.querySelectorAll('.settings-pane .settings-switch')].map((b) =>
+            [b.getAttribute('aria-label'), b.getAttribute('aria-checked') === 'true', b.disabled]);
+    """)
+    return {label: (pressed, disabled) for label, pressed, disabled in found}
+
+
+def click_switch(session, label):
+    session.click(session.execute(
+        "return document.querySelector(`.settings-pane .settings-switch[aria-label='${arguments[0]}']`)",
+        label)["element-6066-11e4-a52e-4f735466cecf"])
+
+
+def stored_settings(session):
+    text = session.execute("return localStorage.getItem('vexan.settings')")
+    return None if text is None else json.loads(text)
+
+
+@unittest.skipUnless(player_launcher_path(), "the simulated player (vexan_sim_usb) is not built")
+class SettingsAcrossRestart(unittest.TestCase):
+    def setUp(self):
+        self.home = tempfile.mkdtemp(prefix="vexan-e2e-settings-")
+        self.addCleanup(shutil.rmtree, self.home, ignore_errors=True)
+
+    def open_settings(self, run):
+        connect_from_scan(run, self)
+        go(run.session, "设置")
+        run.session.wait_for(".settings-pane .settings-switch")
+
+    def test_saved_settings_survive_a_restart_and_shape_the_next_upload(self):
+        with VexanRun(home=self.home, player=[]) as run:
+            s = run.session
+            self.open_settings(run)
+            with self.subTest("the defaults, with the strip rules dimmed while stripping is off"):
+                self.assertEqual(switch_states(s), {
+                    SWITCHES[0]: (False, False), SWITCHES[1]: (False, False),
+                    SWITCHES[2]: (True, True), SWITCHES[3]: (True, True),
+                    SWITCHES[4]: (True, True)})
+                self.assertIsNone(stored_settings(s))
+                save_screenshot(s, "settings")
+
+            click_switch(s, SWITCHES[0])
+            click_switch(s, SWITCHES[1])
+            wait_until(lambda: not switch_states(s)[SWITCHES[4]][1], 10,
+                       what="the strip rules to be enabled")
+            click_switch(s, SWITCHES[4])
+            # U+E007 is the Enter key: WebKitWebDriver drops a typed "\n".
+            clear_and_type(s, s.find(".settings-pane .custom-stop-words"),
+                           "原唱\ue007  完整版  \ue007")
+            save = s.wait_for_text("保存设置", css=".settings-pane .batch-btn")
+            s.click(save)
+            wait_notice(s, "设置已保存")
+            self.assertEqual(s.text(save), "已保存")
+            expected = {"upload_apply_slug": True, "upload_apply_strip": True,
+                        "strip_parentheses": True, "strip_quotes": True,
+                        "strip_quality_tags": False, "custom_stop_words": "原唱\n  完整版  \n"}
+            self.assertEqual(stored_settings(s), expected)
+            save_screenshot(s, "settings-edited")
+
+            with self.subTest("a reset that is not saved changes nothing stored"):
+                s.click(s.wait_for_text("重置为默认", css=".settings-pane .batch-btn"))
+                wait_until(lambda: not switch_states(s)[SWITCHES[0]][0], 10,
+                           what="the working copy to be reset")
+                go(s, "关于")
+                go(s, "设置")
+                wait_until(lambda: switch_states(s).get(SWITCHES[0]) == (True, False), 10,
+                           what="the saved settings back on the page")
+                self.assertEqual(stored_settings(s), expected)
+
+            close = s.find(".titlebar-btn.close")
+            self.assertEqual(run.until_exit(lambda: s.click(close)), 0)
+
+        songs = os.path.join(self.home, "songs")
+        os.makedirs(songs)
+        if LAME:
+            make_mp3(songs, "wanfeng", seconds=2, title="晚风 (原唱) 完整版")
+
+        with VexanRun(home=self.home, player=[]) as run:
+            s = run.session
+            self.open_settings(run)
+            with self.subTest("the second run shows the saved settings"):
+                self.assertEqual(switch_states(s), {
+                    SWITCHES[0]: (True, False), SWITCHES[1]: (True, False),
+                    SWITCHES[2]: (True, False), SWITCHES[3]: (True, False),
+                    SWITCHES[4]: (False, False)})
+                self.assertEqual(
+                    s.execute("return document.querySelector('.settings-pane .custom-stop-words').value"),
+                    "原唱\n  完整版  \n")
+                self.assertEqual(stored_settings(s), expected)
+
+            with self.subTest("an upload takes its title through the saved strip and slug rules"):
+                if not LAME:
+                    self.skipTest("lame is not installed")
+                deliver_drop(s, [songs])
+                s.click(s.wait_for(".drop-modal .drop-target.mem-0"))
+                wait_notice(s, "上传完成：成功 1 首", timeout=60)
+                go(s, "歌曲")
+                wait_until(lambda: len(song_rows(s)) == 6, 20, what="six song rows")
+                titles = {row[0] for row in song_rows(s)}
+                self.assertIn("Wan-Feng", titles, titles)
+
+
+if __name__ == "__main__":
+    unittest.main()
