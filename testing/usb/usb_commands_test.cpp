@@ -120,6 +120,19 @@ TEST_F(CommandsOverUsb, ForcedOpenOfAKeyboardFailsAtTheClaimAndKeepsThePlayer) {
   EXPECT_THAT(invoke("list_songs", R"({"memUnit":0})").json, HasSubstr(R"("title":"Kept")"));
 }
 
+TEST_F(CommandsOverUsb, OfTwoPlayersTheFirstOnTheBusIsOpened) {
+  SimPlayer second;
+  bus_.add_device({.vendor_id = 0x045A, .product_id = 0x5008, .product = "Not an S-Series"});
+  bus_.add_player(player_, {.product_id = 0x5006});
+  bus_.add_player(second);
+  start();
+
+  EXPECT_EQ(invoke("open_device"), (Answer{true, kRioStatus}));
+  EXPECT_EQ(player_.host_time(), 1'700'000'000u);
+  EXPECT_EQ(second.host_time(), std::nullopt);
+  EXPECT_THAT(second.wire_log(), ::testing::IsEmpty());
+}
+
 TEST_F(CommandsOverUsb, ForcedOpenOfThePlayerNamesItsIds) {
   bus_.add_player(player_);
   start();
