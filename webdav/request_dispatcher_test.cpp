@@ -1,0 +1,335 @@
+#include "webdav/request_dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include "core/protocol/file_record.h"
+#include "testing/byte_pattern.h"
+#include "testing/log_capture.h"
+#include "webdav/webdav_test_fixture.h"
+
+namespace vexan::webdav {
+namespace {
+
+using namespace std::chrono_literals;
+using Headers = std::vector<std::pair<std::string, std::string>>;
+using testing::body_text;
+using testing::bytes_of;
+using vexan::testing::byte_pattern;
+
+const Headers kMultistatusHeaders{{"Content-Type", "application/xml; charset=utf-8"},
+                                  {"DAV", "1, 2"}};
+
+class Dispatcher : public testing::DavTest {
+ protected:
+  // The response elements' hrefs, in document order.
+  static std::vector<std::string> hrefs(const DavResponse& response) {
+    std::vector<std::string> found;
+    const std::string text = body_text(response);
+    for (std::size_t at = text.find("<D:href>"); at != std::string::npos;
+         at = text.find("<D:href>", at + 1)) {
+      const std::size_t start = at + 8;
+      found.push_back(text.substr(start, text.find("</D:href>", start) - start));
+    }
+    return found;
+  }
+  core::RioFile record_of(std::uint8_t unit, std::uint32_t file_no) const {
+    return core::parse_rio_file(player.file(unit, file_no)->record).value();
+  }
+};
+
+TEST_F(Dispatcher, OptionsAndUnservedMethodsNeedNoDevice) {
+  unplug();
+  const DavResponse options = request("OPTIONS", "/anything");
+  EXPECT_EQ(options.status, 200);
+  EXPECT_EQ(options.headers, (Headers{{"DAV", "1, 2"},
+                                      {"Allow", "OPTIONS, PROPFIND, GET, PUT, DELETE, MKCOL"},
+                                      {"MS-Author-Via", "DAV"}}));
+  EXPECT_TRUE(options.body.empty());
+  for (const char* method : {"options", "LOCK", "UNLOCK", "PROPPATCH", "COPY", "MOVE", "POST"}) {
+    const DavResponse refused = request(method, "/");
+    EXPECT_EQ(refused.status, 405) << method;
+    EXPECT_EQ(refused.headers, (Headers{{"Allow", "OPTIONS, PROPFIND, GET, PUT, DELETE, MKCOL"}}));
+    EXPECT_TRUE(refused.body.empty());
+  }
+}
+
+TEST_F(Dispatcher, DepthInfinityIsRefusedBeforeAnythingElse) {
+  unplug();
+  const DavResponse refused = request("PROPFIND", "/nowhere", "infinity");
+  EXPECT_EQ(refused.status, 403);
+  EXPECT_TRUE(refused.headers.empty());
+  EXPECT_EQ(body_text(refused), "Depth: infinity not supported");
+  EXPECT_EQ(request("PROPFIND", "/nowhere", "Infinity").status, 503) << "served like depth 1";
+}
+
+TEST_F(Dispatcher, WithoutAPlayerEveryDeviceRequestIs503EvenWhereItWouldBe403) {
+  unplug();
+  const std::pair<const char*, const char*> requests[] = {
+      {"PROPFIND", "/歌曲/内置存储/"},
+      {"PROPFIND", "/elsewhere"},
+      {"GET", "/"},
+      {"HEAD", "/歌曲/SD卡/a.mp3"},
+      {"PUT", "/"},
+      {"DELETE", "/歌曲/_全部歌曲"},
+      {"MKCOL", "/歌曲/x"},
+  };
+  for (const auto& [method, url] : requests) {
+    const DavResponse answer = request(method, url, "1", bytes_of("x"));
+    EXPECT_EQ(answer.status, 503) << method << " " << url;
+    EXPECT_EQ(body_text(answer), "设备未连接");
+    EXPECT_TRUE(answer.headers.empty());
+  }
+}
+
+TEST_F(Dispatcher, RootAndSongsFolderComeFromConstants) {
+  const DavResponse root = request("PROPFIND", "/");
+  EXPECT_EQ(root.status, 207);
+  EXPECT_EQ(root.headers, kMultistatusHeaders);
+  EXPECT_EQ(hrefs(root),
+            (std::vector<std::string>{"/", "/%E6%AD%8C%E6%9B%B2/", "/%E6%AD%8C%E5%8D%95/"}));
+  player.remove_sd_card();
+  const DavResponse songs = request("PROPFIND", "/歌曲");
+  EXPECT_EQ(hrefs(songs).size(), 4u) << "the SD card folder is always shown";
+  EXPECT_EQ(wire_calls(), 0u);
+}
+
+TEST_F(Dispatcher, StorageListingShowsSongsWithoutPrefixAndNoPlaylists) {
+  add_song(0, "D:\\a b.mp3", byte_pattern(100));
+  add_song(0, "plain.mp3", byte_pattern(50));
+  add_playlist(0, "list", {});
+  const DavResponse listed = request("PROPFIND", "/歌曲/内置存储/");
+  ASSERT_EQ(listed.status, 207) << body_text(listed);
+  EXPECT_EQ(hrefs(listed),
+            (std::vector<std::string>{
+                "/%E6%AD%8C%E6%9B%B2/%E5%86%85%E7%BD%AE%E5%AD%98%E5%82%A8/",
+                "/%E6%AD%8C%E6%9B%B2/%E5%86%85%E7%BD%AE%E5%AD%98%E5%82%A8/a%20b.mp3",
+                "/%E6%AD%8C%E6%9B%B2/%E5%86%85%E7%BD%AE%E5%AD%98%E5%82%A8/plain.mp3"}));
+  EXPECT_NE(body_text(listed).find("<D:getcontentlength>100</D:getcontentlength>"),
+            std::string::npos);
+
+  const DavResponse playlists = request("PROPFIND", "/歌单/");
+  EXPECT_EQ(hrefs(playlists).back(), "/%E6%AD%8C%E5%8D%95/list/");
+}
+
+TEST_F(Dispatcher, DepthZeroWritesOnlyTheFolderButCachesItsChildren) {
+  add_song(1, "D:\\a.mp3", byte_pattern(10));
+  const DavResponse self_only = request("PROPFIND", "/歌曲/SD卡/", "0");
+  EXPECT_EQ(hrefs(self_only).size(), 1u);
+  const std::size_t calls = wire_calls();
+
+  EXPECT_EQ(hrefs(request("PROPFIND", "/歌曲/SD卡/", "1")).size(), 2u);
+  const DavResponse child = request("PROPFIND", "/歌曲/SD卡/a.mp3", "0");
+  EXPECT_EQ(child.status, 207);
+  EXPECT_EQ(hrefs(child), (std::vector<std::string>{"/%E6%AD%8C%E6%9B%B2/SD%E5%8D%A1/a.mp3"}));
+  EXPECT_EQ(wire_calls(), calls) << "both answered from the cache";
+
+  request("PROPFIND", "/歌曲/SD卡", "1");
+  EXPECT_GT(wire_calls(), calls) << "a key without the trailing slash is another key";
+}
+
+TEST_F(Dispatcher, CachedListingOutlivesTheDeviceForTenSecondsOnly) {
+  add_song(0, "D:\\a.mp3", byte_pattern(10));
+  ASSERT_EQ(request("PROPFIND", "/歌曲/内置存储/").status, 207);
+  unplug();
+  clock.advance(9s);
+  EXPECT_EQ(request("PROPFIND", "/歌曲/内置存储/").status, 207);
+  clock.advance(1s);
+  EXPECT_EQ(request("PROPFIND", "/歌曲/内置存储/").status, 503);
+}
+
+TEST_F(Dispatcher, FailedListingsAre404WithTheirText) {
+  add_song(0, "D:\\a.mp3", byte_pattern(10));
+  const std::pair<const char*, const char*> cases[] = {
+      {"/elsewhere", "路径未找到"},
+      {"/歌曲/内置存储/b.mp3", "文件未找到: b.mp3"},
+      {"/歌单/none", "歌单未找到: none"},
+      {"/歌单/none/a.mp3", "歌单未找到: none"},
+  };
+  for (const auto& [url, text] : cases) {
+    const DavResponse answer = request("PROPFIND", url, "0");
+    EXPECT_EQ(answer.status, 404) << url;
+    EXPECT_EQ(body_text(answer), text);
+  }
+}
+
+TEST_F(Dispatcher, GetAndHeadAnswerTheWholeSongByteForByte) {
+  const core::Bytes song = byte_pattern(40000);
+  const std::uint32_t file_no = add_song(1, "D:\\a b.mp3", song);
+  add_playlist(0, "mix", {{file_no, {0, 0, 1}}});
+  for (const char* method : {"GET", "HEAD"}) {
+    for (const char* url : {"/歌曲/SD卡/a%20b.mp3?x=1", "/歌单/mix/a b.mp3"}) {
+      const DavResponse answer = request(method, url, "0");
+      ASSERT_EQ(answer.status, 200) << method << " " << url << ": " << body_text(answer);
+      EXPECT_EQ(answer.headers, (Headers{{"Content-Type", "audio/mpeg"}}));
+      EXPECT_EQ(answer.body, song);
+    }
+  }
+}
+
+TEST_F(Dispatcher, GetRefusesFoldersAndMissesNames) {
+  add_song(0, "D:\\A.mp3", byte_pattern(10));
+  add_playlist(0, "mix", {});
+  const struct {
+    const char* url;
+    std::uint16_t status;
+    const char* text;
+  } cases[] = {
+      {"/", 403, "该路径不支持 GET"},
+      {"/歌曲/SD卡/", 403, "该路径不支持 GET"},
+      {"/歌曲/_全部歌曲/A.mp3", 403, "该路径不支持 GET"},
+      {"/歌单/mix", 403, "该路径不支持 GET"},
+      {"/歌曲/内置存储/a.mp3", 404, "文件未找到"},
+      {"/歌单/other/A.mp3", 404, "歌单未找到"},
+      {"/歌单/mix/A.mp3", 404, "歌曲未找到"},
+  };
+  for (const auto& c : cases) {
+    const DavResponse answer = request("GET", c.url);
+    EXPECT_EQ(answer.status, c.status) << c.url;
+    EXPECT_EQ(body_text(answer), c.text) << c.url;
+  }
+}
+
+TEST_F(Dispatcher, PutAddsANewSongAndDropsTheStaleListing) {
+  ASSERT_EQ(request("PROPFIND", "/歌曲/内置存储/").status, 207);
+  const core::Bytes song = byte_pattern(20000);
+  for (int round = 0; round < 2; ++round) {
+    const DavResponse put = request("PUT", "/歌曲/内置存储/new%20one.mp3", "1", song);
+    EXPECT_EQ(put.status, 201) << body_text(put);
+    EXPECT_TRUE(put.body.empty());
+  }
+  const auto files = player.files(0);
+  ASSERT_EQ(files.size(), 2u) << "a second PUT adds a second song";
+  EXPECT_EQ(files[0].data, song);
+  EXPECT_EQ(record_of(0, files[0].file_no).name, "D:\\new one.mp3");
+  EXPECT_EQ(hrefs(request("PROPFIND", "/歌曲/内置存储/")).size(), 3u);
+
+  ASSERT_EQ(request("PUT", "/歌曲/SD卡", "1", song).status, 201);
+  EXPECT_EQ(record_of(1, player.files(1).at(0).file_no).name, "D:\\SD卡");
+}
+
+TEST_F(Dispatcher, PutIntoAPlaylistUploadsToInternalMemoryThenAddsTheEntry) {
+  const std::uint32_t playlist = add_playlist(1, "sd list", {});
+  const DavResponse put = request("PUT", "/歌单/sd%20list", "1", byte_pattern(100));
+  ASSERT_EQ(put.status, 201) << body_text(put);
+  const auto songs = player.files(0);
+  ASSERT_EQ(songs.size(), 1u);
+  EXPECT_EQ(record_of(0, songs[0].file_no).name, "D:\\sd list");
+  const auto entries = core::parse_fidl(player.file(1, playlist)->data).value();
+  EXPECT_EQ(entries, (std::vector<core::FidlEntry>{{songs[0].file_no + 0x4000, {0, 0, 1}}}));
+
+  const DavResponse missing = request("PUT", "/歌单/none", "1", byte_pattern(100));
+  EXPECT_EQ(missing.status, 404);
+  EXPECT_EQ(body_text(missing), "歌单未找到: none");
+  EXPECT_EQ(player.files(0).size(), 2u) << "the song stays";
+}
+
+TEST_F(Dispatcher, PutRefusals) {
+  const struct {
+    const char* url;
+    core::Bytes body;
+    std::uint16_t status;
+    const char* text;
+  } cases[] = {
+      {"/", bytes_of("x"), 403, "该路径不支持 PUT"},
+      {"/歌曲/_全部歌曲", bytes_of("x"), 403, "_全部歌曲 只读"},
+      {"/歌曲/_全部歌曲/a.mp3", bytes_of("x"), 403, "该路径不支持 PUT"},
+      {"/歌单/a/b.mp3", bytes_of("x"), 403, "歌单内歌曲不支持覆盖，请先删除再上传"},
+      {"/歌曲/内置存储/a.mp3", {}, 500, "上传失败: 文件数据为空"},
+  };
+  for (const auto& c : cases) {
+    const DavResponse answer = request("PUT", c.url, "1", c.body);
+    EXPECT_EQ(answer.status, c.status) << c.url;
+    EXPECT_EQ(body_text(answer), c.text) << c.url;
+  }
+  EXPECT_TRUE(player.files(0).empty());
+}
+
+TEST_F(Dispatcher, DeleteRemovesASongOrAPlaylistFile) {
+  const std::uint32_t song = add_song(0, "D:\\a.mp3", byte_pattern(10));
+  add_playlist(1, "list", {{song + 0x4000, {0, 0, 1}}});
+  ASSERT_EQ(request("PROPFIND", "/歌单/").status, 207);
+
+  EXPECT_EQ(request("DELETE", "/歌单/list/").status, 204);
+  EXPECT_TRUE(player.files(1).empty());
+  EXPECT_EQ(player.files(0).size(), 1u) << "the playlist's songs stay";
+  EXPECT_EQ(hrefs(request("PROPFIND", "/歌单/")).size(), 1u) << "the cached listing was dropped";
+
+  const DavResponse deleted = request("DELETE", "/歌曲/内置存储/a.mp3");
+  EXPECT_EQ(deleted.status, 204);
+  EXPECT_TRUE(deleted.body.empty());
+  EXPECT_TRUE(player.files(0).empty());
+
+  const struct {
+    const char* url;
+    std::uint16_t status;
+    const char* text;
+  } refusals[] = {
+      {"/歌曲/内置存储/a.mp3", 404, "文件未找到"},
+      {"/歌单/list", 404, "歌单未找到"},
+      {"/歌曲/_全部歌曲/", 403, "_全部歌曲 只读"},
+      {"/歌曲/_全部歌曲/a.mp3", 403, "该路径不支持 DELETE"},
+      {"/歌曲/SD卡", 403, "该路径不支持 DELETE"},
+  };
+  for (const auto& c : refusals) {
+    const DavResponse answer = request("DELETE", c.url);
+    EXPECT_EQ(answer.status, c.status) << c.url;
+    EXPECT_EQ(body_text(answer), c.text) << c.url;
+  }
+}
+
+TEST_F(Dispatcher, DeleteOfAPlaylistEntryRewritesThePlaylistInPlace) {
+  player.add_file(0, {.name = "D:\\x.mp3", .file_no = 5}, byte_pattern(10));
+  const std::uint32_t playlist =
+      player.add_playlist(0, "mix", {0x46, 0x49, 0x44, 0x4C, 0x53, 0x54, 0x01, 0x00, 0x00, 0x03,
+                                     0x00, 0x00, 0x05, 0x40, 0x00, 0x00, 0x00, 0x00, 0x07, 0x00,
+                                     0x00, 0x00, 0x00, 0x01, 0x05, 0x40, 0x00, 0x00, 0x00, 0x01});
+  const core::RioFile before = record_of(0, playlist);
+  const vexan::testing::LogCapture logs;
+
+  const DavResponse removed = request("DELETE", "/歌单/mix/x.mp3");
+  ASSERT_EQ(removed.status, 204) << body_text(removed);
+  EXPECT_EQ(player.file(0, playlist)->data,
+            (core::Bytes{0x46, 0x49, 0x44, 0x4C, 0x53, 0x54, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00,
+                         0x07, 0x00, 0x00, 0x00, 0x00, 0x01}));
+  const core::RioFile after = record_of(0, playlist);
+  EXPECT_EQ(after.size, 18u);
+  EXPECT_EQ(after.type, core::kFileTypePlaylist);
+  EXPECT_EQ(after.file_no, before.file_no);
+  EXPECT_EQ(after.bits & 0x111u, 0x110u);
+  EXPECT_EQ(logs.records("vexan_webdav"),
+            (std::vector<vexan::testing::LogRecord>{
+                {"vexan_webdav", spdlog::level::info,
+                 "remove_from_playlist: 移除 2 首歌曲（rio_num=0x004005）"}}));
+  ASSERT_EQ(player.files(0).size(), 2u) << "the song itself stays";
+
+  const DavResponse again = request("DELETE", "/歌单/mix/x.mp3");
+  EXPECT_EQ(again.status, 500);
+  EXPECT_EQ(body_text(again), "移除歌单引用失败: 歌单中未找到该歌曲");
+  EXPECT_EQ(body_text(request("DELETE", "/歌单/mix/y.mp3")), "移除歌单引用失败: 歌曲未找到: y.mp3");
+}
+
+TEST_F(Dispatcher, MkcolCreatesAnEmptyPlaylistInInternalMemory) {
+  ASSERT_EQ(request("PROPFIND", "/歌单/").status, 207);
+  const DavResponse created = request("MKCOL", "/歌单/新歌单/");
+  ASSERT_EQ(created.status, 201) << body_text(created);
+  const auto files = player.files(0);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].data, core::serialize_fidl({}));
+  const core::RioFile record = record_of(0, files[0].file_no);
+  EXPECT_EQ(record.name, "新歌单");
+  EXPECT_EQ(record.title, "新歌单");
+  EXPECT_EQ(record.type, core::kFileTypePlaylist);
+  EXPECT_EQ(hrefs(request("PROPFIND", "/歌单/")).back(),
+            "/%E6%AD%8C%E5%8D%95/%E6%96%B0%E6%AD%8C%E5%8D%95/");
+
+  EXPECT_EQ(body_text(request("MKCOL", "/歌曲/x")), "仅支持在 /歌单/ 下创建目录");
+  EXPECT_EQ(body_text(request("MKCOL", "/歌曲/_全部歌曲")), "_全部歌曲 只读");
+  player.set_memory_size(0, 100);
+  const DavResponse full = request("MKCOL", "/歌单/more");
+  EXPECT_EQ(full.status, 500);
+  EXPECT_TRUE(body_text(full).starts_with("创建歌单失败: device error: 存储空间不足"))
+      << body_text(full);
+}
+
+}  // namespace
+}  // namespace vexan::webdav
