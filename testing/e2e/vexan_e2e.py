@@ -375,6 +375,17 @@ class VexanRun:
         finally:
             x11.XCloseDisplay(display)
 
+    def type_text(self, text):
+        """Types ASCII text key by key on the X server."""
+        names = {"/": "slash", ".": "period", "-": "minus", "_": "underscore", " ": "space"}
+        for char in text:
+            name = names.get(char, char)
+            if char == "_" or char.isupper():
+                self.press_keys("Shift_L", name)
+            else:
+                self.press_keys(name)
+            time.sleep(0.02)
+
     def drag_pointer(self, start, end, steps=10, pause=0.03, back_to_start=False):
         """Presses the first mouse button at screen point `start`, moves to `end` (and back to
         `start` with `back_to_start`) and lets go, with real pointer events on the X server."""
@@ -412,14 +423,32 @@ class VexanRun:
         return wait_until(lambda: self.window_geometry("vexan-e2e-drag-source"), 10,
                           what="the drag source window")
 
+    def viewable_window(self, title):
+        """(x, y, width, height) of a shown window with exactly this title, else None (GTK's
+        hidden leader window carries the program's name, so a name alone proves nothing)."""
+        tree = subprocess.run(["xwininfo", "-display", self.display, "-root", "-tree"],
+                              capture_output=True, text=True, timeout=10).stdout
+        for line in tree.splitlines():
+            parts = line.strip().split(" ", 1)
+            if len(parts) == 2 and parts[1].startswith(f'"{title}"'):
+                info = subprocess.run(["xwininfo", "-display", self.display, "-id", parts[0]],
+                                      capture_output=True, text=True, timeout=10).stdout
+                if "IsViewable" in info:
+                    return self._geometry_of(info)
+        return None
+
     def window_geometry(self, title=MAIN_WINDOW_TITLE):
         """(x, y, width, height) of a window on the screen (the main window by default)."""
         done = subprocess.run(["xwininfo", "-display", self.display, "-name", title],
                               capture_output=True, text=True, timeout=10)
         if done.returncode != 0:
             return None
+        return self._geometry_of(done.stdout)
+
+    @staticmethod
+    def _geometry_of(xwininfo_text):
         values = {}
-        for line in done.stdout.splitlines():
+        for line in xwininfo_text.splitlines():
             key, _, value = line.strip().partition(":")
             values[key] = value.strip()
         return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
