@@ -10,10 +10,11 @@ interface EntryListViewProps {
   onDelete: () => void;
   onAddToPlaylist?: () => void;
   emptyText: string; // shown when there are no entries at all
+  toolbarExtra?: ReactNode; // further toolbar buttons before "刷新"
   children: ReactNode; // the table of the shown rows
 }
 
-export function EntryListView({ model, onDelete, onAddToPlaylist, emptyText, children }: EntryListViewProps) {
+export function EntryListView({ model, onDelete, onAddToPlaylist, emptyText, toolbarExtra, children }: EntryListViewProps) {
   const { paginate } = useApp();
   const { list } = model;
   let body: ReactNode;
@@ -38,6 +39,7 @@ export function EntryListView({ model, onDelete, onAddToPlaylist, emptyText, chi
         onAddToPlaylist={onAddToPlaylist}
         onRefresh={() => void model.load()}
         refreshDisabled={model.loading || model.deleting}
+        extra={toolbarExtra}
       />
       {body}
       {paginate && list.pageCount > 1 && <Pagination page={list.page} pageCount={list.pageCount} onPage={list.setPage} />}

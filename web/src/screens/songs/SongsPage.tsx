@@ -1,6 +1,6 @@
 // Route "songs": the songs of both memory units in one list.
 
-import { useState, type MouseEvent } from "react";
+import { useCallback, useState, type MouseEvent } from "react";
 import { useApp } from "../../app/AppContext";
 import { ContextMenu } from "../shared/ContextMenu";
 import { EntryListView } from "../shared/EntryListView";
@@ -12,8 +12,11 @@ import { songRowClick } from "../shared/selection";
 import { repairSongEncoding, songMenuEntries } from "../shared/songMenu";
 import { errorText, type SongEntry } from "../shared/types";
 import { useEntryList } from "../shared/useEntryList";
+import { BatchDialog } from "./BatchDialog";
+import { MoreMenu } from "./MoreMenu";
 import { songSearchText, songSortValue } from "./songList";
 import { MobileSongCards, SongTable } from "./SongTable";
+import { useBatchTools } from "./useBatchTools";
 
 interface MenuState {
   x: number;
@@ -28,9 +31,12 @@ export function SongsPage() {
   const [menu, setMenu] = useState<MenuState | null>(null);
   const [pickerSongs, setPickerSongs] = useState<SongEntry[] | null>(null);
   const [renaming, setRenaming] = useState<SongEntry | null>(null);
-  const reload = () => {
-    if (!gone.current) void model.load();
-  };
+  const { load, setSelected } = model;
+  const reload = useCallback(() => {
+    if (!gone.current) void load();
+  }, [gone, load]);
+  const clearSelection = useCallback(() => setSelected(new Set()), [setSelected]);
+  const batch = useBatchTools({ songs: model.entries, selected: model.selected, clearSelection, reload, gone });
 
   const onRowContextMenu = (song: SongEntry, event: MouseEvent) => {
     event.preventDefault();
@@ -84,6 +90,7 @@ export function SongsPage() {
         emptyText="暂无歌曲，拖拽 MP3 文件上传"
         onDelete={() => model.batchDelete("批量删除歌曲", (n) => `确认删除选中的 ${n} 首歌曲？此操作不可撤销。`)}
         onAddToPlaylist={() => setPickerSongs(model.selectedEntries)}
+        toolbarExtra={<MoreMenu selectedCount={model.selected.size} onChoose={batch.choose} />}
       >
         {mobile ? <MobileSongCards {...rows} /> : <SongTable {...rows} />}
       </EntryListView>
@@ -92,6 +99,7 @@ export function SongsPage() {
         <PlaylistPicker songs={pickerSongs} onClose={() => setPickerSongs(null)} onDone={() => model.setSelected(new Set())} />
       )}
       {renaming && <RenameDialog song={renaming} onClose={() => setRenaming(null)} onRenamed={reload} />}
+      {batch.dialog && <BatchDialog dialog={batch.dialog} onConfirm={batch.confirmPreview} onClose={batch.close} />}
     </div>
   );
 }
