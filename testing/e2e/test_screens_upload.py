@@ -29,6 +29,10 @@ WATCH_TRANSMISSION = """
             statuses: text('.transmission-table tbody .col-status'),
         });
     }).observe(document.body, {subtree: true, childList: true, characterData: true});
+    // The progress events as the page receives them (several may be drawn as one state).
+    window.__e2eProgress = [];
+    window.__VEXAN__.listen('upload-progress', (payload) => window.__e2eProgress.push(
+        typeof payload === 'string' ? JSON.parse(payload) : payload));
 """
 
 
@@ -78,12 +82,18 @@ class DropUploadRenameDelete(unittest.TestCase):
                 self.assertEqual([state["statuses"] for state in seen if state["header"] == "正在传输"][0],
                                  ["传输中", "等待中", "等待中"])
                 alpha = [state for state in seen if state["current"] == "alpha.mp3"]
-                percents = {state["currentPercent"] for state in alpha}
-                # Part of the file and then all of it, block by block.
-                self.assertIn("100%", percents)
-                self.assertTrue(percents - {"0%", "100%"}, percents)
-                self.assertTrue(any(state["currentBytes"] == "469.9 KB / 469.9 KB"
+                self.assertTrue(any((state["currentBytes"] or "").endswith(" / 469.9 KB")
                                     for state in alpha), alpha)
+                # The long file's events (the folder's order is the file system's): block by
+                # block up to its whole audio length.
+                progress = s.execute("return window.__e2eProgress")
+                longest = max(event["total"] for event in progress)
+                first = [event for event in progress if event["total"] == longest]
+                self.assertGreater(len(first), 5, progress)
+                sent = [event["transferred"] for event in first]
+                self.assertEqual(sent, sorted(sent))
+                self.assertEqual(sent[-1], first[0]["total"])
+                self.assertEqual(f"{first[0]['total'] / 1024:.1f} KB", "469.9 KB")
                 last = seen[-1]
                 self.assertEqual((last["header"], last["badge"]), ("传输完成", "3 / 3"))
                 self.assertEqual(last["statuses"], ["已完成", "已完成", "已完成"])
