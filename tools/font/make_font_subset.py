@@ -43,6 +43,8 @@ def main(argv):
     options.name_IDs = ["*"]
     options.name_languages = ["*"]
     options.notdef_outline = True
+    # FontForge's time stamps: nothing the web view reads.
+    options.drop_tables += ["FFTM"]
     font = subset.load_font(source, options)
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=list(unicodes()))
