@@ -27,6 +27,7 @@ WATCH_TRANSMISSION = """
             currentPercent: text('.current-file .percent')[0] || null,
             currentBytes: text('.current-file-bytes')[0] || null,
             statuses: text('.transmission-table tbody .col-status'),
+            notice: text('.transmission-notice')[0] || null,
         });
     }).observe(document.body, {subtree: true, childList: true, characterData: true});
     // The progress events as the page receives them (several may be drawn as one state).
@@ -94,10 +95,12 @@ class DropUploadRenameDelete(unittest.TestCase):
                 self.assertEqual(sent, sorted(sent))
                 self.assertEqual(sent[-1], first[0]["total"])
                 self.assertEqual(f"{first[0]['total'] / 1024:.1f} KB", "469.9 KB")
-                last = seen[-1]
-                self.assertEqual((last["header"], last["badge"]), ("传输完成", "3 / 3"))
-                self.assertEqual(last["statuses"], ["已完成", "已完成", "已完成"])
-                self.assertEqual(text_of(s, ".transmission-notice"), "上传完成：成功 3 首")
+                # The finished list is kept for a moment before the page empties it.
+                finished = [state for state in seen if state["header"] == "传输完成"]
+                self.assertTrue(finished, seen[-3:])
+                self.assertEqual(finished[-1]["badge"], "3 / 3")
+                self.assertEqual(finished[-1]["statuses"], ["已完成", "已完成", "已完成"])
+                self.assertEqual(finished[-1]["notice"], "上传完成：成功 3 首")
 
             with self.subTest("the finished list goes 1500 ms after the end"):
                 s.wait_for_text("暂无传输任务", css=".transmission-empty-title", timeout=10)
