@@ -5,17 +5,13 @@
 #include "core/playlist/create_playlist.h"
 #include "core/playlist/list_playlist_songs.h"
 #include "core/playlist/playlist_edits.h"
+#include "core/playlist/playlist_reference.h"
 #include "desktop/result_json.h"
 
 namespace vexan::desktop {
 
 SongEntry song_entry_from_playlist_song(const core::PlaylistSong& song) {
   return song_entry_of(song, song.mem_unit);
-}
-
-std::array<std::uint8_t, 3> playlist_entry_flags(std::uint8_t song_mem_unit,
-                                                 std::uint8_t playlist_mem_unit) {
-  return {0x00, 0x00, static_cast<std::uint8_t>(song_mem_unit != playlist_mem_unit ? 0x01 : 0x00)};
 }
 
 core::Result<Json> list_playlist_songs(CommandContext& context, const CommandArgs& args) {
@@ -52,7 +48,8 @@ core::Result<Json> add_song_to_playlist(CommandContext& context, const CommandAr
   VEXAN_TRY(context.device_state.device().with_transport([&](core::Transport& transport) {
     return core::playlist::add_song_to_playlist(
         transport, song_file_no, song_mem_unit, playlist_file_no, playlist_mem_unit,
-        playlist_entry_flags(song_mem_unit, playlist_mem_unit), context.sleeper, context.clock);
+        core::playlist_entry_flags(song_mem_unit, playlist_mem_unit), context.sleeper,
+        context.clock);
   }));
   return Json(nullptr);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "core/protocol/playlist_song.h"
@@ -14,10 +13,6 @@ namespace vexan::desktop {
 
 // The entry of a playlist's song: its bit rate in kbps and the unit it was found on.
 SongEntry song_entry_from_playlist_song(const core::PlaylistSong& song);
-
-// The entry flags of a playlist entry: the third byte marks a song on the other unit.
-std::array<std::uint8_t, 3> playlist_entry_flags(std::uint8_t song_mem_unit,
-                                                 std::uint8_t playlist_mem_unit);
 
 // Commands "list_playlist_songs" {"playlistFileNo", "memUnit"}, "create_playlist" {"name",
 // "memUnit"}, "add_song_to_playlist" {"songFileNo", "songMemUnit", "playlistFileNo",
