@@ -20,7 +20,7 @@ class AudioBackend {
   virtual void stop() = 0;
   virtual void no_op() = 0;
   virtual float zero_reading() = 0;
-  // Whole seconds of the last song in which MPEG audio was found.
+  // Whole seconds of the song last started; 0 before the first.
   virtual float duration_secs() = 0;
   // True while the output is not paused, whether or not a song is loaded.
   virtual bool is_playing() = 0;

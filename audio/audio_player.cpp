@@ -23,13 +23,15 @@ AudioPlayer::~AudioPlayer() {
 
 AudioStatus AudioPlayer::play(core::Bytes song) {
   const core::Mp3Info mp3 = core::probe_mp3(song);
-  if (mp3.found != 0) duration_secs_ = mp3.duration;
-
   auto decoder = open_decoder(std::move(song));
   if (!decoder) return decoder.error();
+  // An MP3's length comes from its frames; any other song tells its own in its headers.
+  const std::uint32_t duration =
+      decoder.value()->mpeg() && mp3.found != 0 ? mp3.duration : decoder.value()->duration_secs();
   auto source = make_converted_source(std::move(decoder).value(), output_->format());
   if (!source) return source.error();
   sink_->replace(std::move(source).value());
+  duration_secs_ = duration;
   return audio_ok();
 }
 

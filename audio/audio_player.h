@@ -10,7 +10,8 @@
 namespace vexan::audio {
 
 // Plays one song held whole in memory on the default output device. Samples are decoded as
-// the output consumes them; the duration comes from the MPEG frame scan, not the decoders.
+// the output consumes them. An MP3's duration comes from the MPEG frame scan; a WAV, FLAC or
+// Ogg Vorbis song's from its own headers.
 class AudioPlayer final : public AudioBackend {
  public:
   // Opens the output stream and attaches an empty, unpaused sink. A Playback error when
@@ -38,7 +39,7 @@ class AudioPlayer final : public AudioBackend {
  private:
   std::unique_ptr<PlaybackSink> sink_;
   std::unique_ptr<SdlOutput> output_;  // closed before the sink it pulls from goes
-  // Whole seconds of the last song in which MPEG audio was found; never reset.
+  // Whole seconds of the song last started.
   std::uint32_t duration_secs_ = 0;
 };
 

@@ -54,14 +54,20 @@ TEST_F(AudioPlayerTest, EveryPreviewFormatStarts) {
   }
 }
 
-TEST_F(AudioPlayerTest, TheDurationComesFromTheLastSongWithMpegFrames) {
+// A song never shows the length of the one before it.
+TEST_F(AudioPlayerTest, EachSongReportsItsOwnDuration) {
   const core::Bytes mp3 = tagged_mp3(44100, 2, 3);
   const core::Mp3Info scanned = core::probe_mp3(mp3);
   ASSERT_EQ(scanned.found, 1u);
   ASSERT_TRUE(player_->play(mp3));
   EXPECT_EQ(player_->duration_secs(), static_cast<float>(scanned.duration));
-  ASSERT_TRUE(player_->play(flac(44100, 2, 0.5)));
-  EXPECT_EQ(player_->duration_secs(), static_cast<float>(scanned.duration));
+  ASSERT_TRUE(player_->play(flac(44100, 2, 2.5)));
+  EXPECT_EQ(player_->duration_secs(), 2.0f);
+  ASSERT_TRUE(player_->play(wav(8000, 1, 1)));
+  EXPECT_EQ(player_->duration_secs(), 1.0f);
+  // A song that cannot be decoded changes nothing.
+  ASSERT_FALSE(player_->play(core::Bytes{}));
+  EXPECT_EQ(player_->duration_secs(), 1.0f);
 }
 
 TEST_F(AudioPlayerTest, BytesThatNoDecoderAcceptsLeaveTheSinkAsItWas) {

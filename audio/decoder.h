@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 
@@ -17,6 +18,10 @@ class Decoder {
 
   virtual int channels() const = 0;
   virtual int sample_rate() const = 0;
+  // Whole seconds of the song as its headers tell; 0 when they do not.
+  virtual std::uint32_t duration_secs() const = 0;
+  // Whether this is the MPEG audio decoder.
+  virtual bool mpeg() const { return false; }
   // Fills `samples` (a whole number of frames) from where the last call stopped; answers the
   // number of samples written, 0 at the end of the song or after an error in the data.
   virtual std::size_t read(std::span<float> samples) = 0;

@@ -34,7 +34,7 @@ struct FormatCase {
 TEST_F(DecoderTest, EachPreviewFormatIsDecodedFromMemory) {
   const std::vector<FormatCase> cases = {
       {"WAV", [](DecoderTest& t) { return t.wav(22050, 1, 1); }, 22050, 1, 1.0},
-      {"FLAC", [](DecoderTest& t) { return t.flac(44100, 2, 0.5); }, 44100, 2, 0.5},
+      {"FLAC", [](DecoderTest& t) { return t.flac(44100, 2, 2.5); }, 44100, 2, 2.5},
       {"Ogg Vorbis", [](DecoderTest& t) { return t.ogg_vorbis(48000, 2, 0.5); }, 48000, 2, 0.5},
       {"MP3", [](DecoderTest& t) { return t.mp3(44100, 2, 1); }, 44100, 2, 1.0},
       {"MP3 behind an ID3v2 tag", [](DecoderTest& t) { return t.tagged_mp3(32000, 1, 1); }, 32000,
@@ -46,6 +46,8 @@ TEST_F(DecoderTest, EachPreviewFormatIsDecodedFromMemory) {
     ASSERT_TRUE(decoder) << decoder.error().display();
     EXPECT_EQ(decoder.value()->sample_rate(), c.rate);
     EXPECT_EQ(decoder.value()->channels(), c.channels);
+    EXPECT_EQ(decoder.value()->duration_secs(), static_cast<std::uint32_t>(c.seconds));
+    EXPECT_EQ(decoder.value()->mpeg(), c.name.starts_with("MP3"));
     // MP3 adds encoder delay and padding of a few frames.
     const double frames = static_cast<double>(decode_all(*decoder.value()));
     EXPECT_NEAR(frames / c.rate, c.seconds, 0.1);

@@ -33,10 +33,13 @@ class Mpg123Decoder final : public Decoder {
       : reader_(std::move(reader)),
         handle_(std::move(handle)),
         channels_(channels),
-        sample_rate_(sample_rate) {}
+        sample_rate_(sample_rate),
+        duration_secs_(whole_seconds(mpg123_length(handle_.get()), sample_rate)) {}
 
   int channels() const override { return channels_; }
   int sample_rate() const override { return sample_rate_; }
+  std::uint32_t duration_secs() const override { return duration_secs_; }
+  bool mpeg() const override { return true; }
 
   std::size_t read(std::span<float> samples) override {
     auto* out = reinterpret_cast<unsigned char*>(samples.data());
@@ -58,6 +61,7 @@ class Mpg123Decoder final : public Decoder {
   Mpg123Handle handle_;
   int channels_;
   int sample_rate_;
+  std::uint32_t duration_secs_;
   bool ended_ = false;
 };
 

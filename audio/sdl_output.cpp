@@ -24,6 +24,16 @@ void SDLCALL pull_from_sink(void* sink, Uint8* stream, int length) {
   }
 }
 
+// The last user of SDL also frees its hints and other global state.
+void quit_sdl_if_unused() {
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+void release_sdl_audio() {
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  quit_sdl_if_unused();
+}
+
 OutputFormat preferred_format() {
   SDL_AudioSpec spec{};
   if (SDL_GetDefaultAudioInfo(nullptr, &spec, 0) != 0 || spec.freq <= 0 || spec.channels == 0) {
@@ -38,7 +48,12 @@ AudioResult<std::unique_ptr<SdlOutput>> SdlOutput::open(PlaybackSink& sink) {
   // The shell handles the process's signals; SDL must not take SIGINT or SIGTERM over.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "vexan");
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return AudioError::playback(SDL_GetError());
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    // A failed start undoes its own initialisation.
+    AudioError error = AudioError::playback(SDL_GetError());
+    quit_sdl_if_unused();
+    return error;
+  }
 
   const OutputFormat wanted_format = preferred_format();
   SDL_AudioSpec wanted{};
@@ -55,7 +70,7 @@ AudioResult<std::unique_ptr<SdlOutput>> SdlOutput::open(PlaybackSink& sink) {
                               SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
   if (device == 0) {
     AudioError error = AudioError::playback(SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    release_sdl_audio();
     return error;
   }
   const OutputFormat format{.channels = obtained.channels, .sample_rate = obtained.freq};
@@ -69,7 +84,7 @@ AudioResult<std::unique_ptr<SdlOutput>> SdlOutput::open(PlaybackSink& sink) {
 
 SdlOutput::~SdlOutput() {
   SDL_CloseAudioDevice(device_);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  release_sdl_audio();
 }
 
 }  // namespace vexan::audio

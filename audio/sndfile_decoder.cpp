@@ -56,6 +56,9 @@ class SndfileDecoder final : public Decoder {
 
   int channels() const override { return info_.channels; }
   int sample_rate() const override { return info_.samplerate; }
+  std::uint32_t duration_secs() const override {
+    return whole_seconds(info_.frames, info_.samplerate);
+  }
 
   std::size_t read(std::span<float> samples) override {
     const auto frames = static_cast<sf_count_t>(samples.size() / info_.channels);
