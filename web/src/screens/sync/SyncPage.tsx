@@ -1,4 +1,125 @@
-// Route "sync": the folder-sync rules arrive with the sync work; until then the page is empty.
+// Route "sync": the folder-sync rules, with adding, running and deleting them.
+
+import { useCallback, useEffect, useRef, useState } from "react";
+import { useApp } from "../../app/AppContext";
+import { useGone } from "../shared/hooks";
+import { errorText } from "../shared/types";
+import { UnitBadge } from "../shared/UnitSwitch";
+import { AddSyncRuleDialog } from "./AddSyncRuleDialog";
+import { normalizeRules, ruleDetails, syncReportNotice, type SyncRule } from "./syncRules";
+import "./sync.css";
+
 export function SyncPage() {
-  return <div className="pane sync-pane" />;
+  const { callCommand, notify, confirm, refreshStorage } = useApp();
+  const gone = useGone();
+  const [rules, setRules] = useState<SyncRule[]>([]);
+  const [loading, setLoading] = useState(false);
+  const [runningId, setRunningId] = useState<string | null>(null);
+  const [adding, setAdding] = useState(false);
+  // Read by the confirm card's action, which may run after the card was opened.
+  const running = useRef(false);
+
+  const load = useCallback(async () => {
+    setLoading(true);
+    try {
+      const answer = await callCommand("list_sync_rules");
+      if (!gone.current) setRules(normalizeRules(answer));
+    } catch (error) {
+      if (!gone.current) notify(`加载同步规则失败: ${errorText(error)}`);
+    }
+    if (!gone.current) setLoading(false);
+  }, [callCommand, notify, gone]);
+
+  useEffect(() => {
+    void load();
+  }, [load]);
+
+  const run = async (rule: SyncRule) => {
+    if (running.current) return;
+    running.current = true;
+    setRunningId(rule.id);
+    try {
+      const report = await callCommand("run_sync", { ruleId: rule.id });
+      if (gone.current) return;
+      notify(syncReportNotice(report));
+      await load();
+      await refreshStorage();
+    } catch (error) {
+      if (!gone.current) notify(`同步失败: ${errorText(error)}`);
+    } finally {
+      running.current = false;
+      if (!gone.current) setRunningId(null);
+    }
+  };
+
+  const remove = (rule: SyncRule) =>
+    confirm({
+      title: "删除同步规则",
+      message: "确认删除此同步规则？此操作不可撤销。",
+      danger: true,
+      onConfirm: async () => {
+        if (running.current) return;
+        try {
+          await callCommand("delete_sync_rule", { id: rule.id });
+          if (!gone.current) await load();
+        } catch (error) {
+          if (!gone.current) notify(`删除规则失败: ${errorText(error)}`);
+        }
+      },
+    });
+
+  const busy = runningId !== null;
+  let body;
+  if (loading) body = <div className="loading-text">加载中…</div>;
+  else if (rules.length === 0)
+    body = (
+      <div className="empty-text sync-empty">
+        <div>暂无同步规则，点击"添加规则"创建</div>
+        <div className="sync-empty-sub">镜像同步：本地文件夹为主，设备完全镜像本地内容</div>
+      </div>
+    );
+  else
+    body = (
+      <div className="sync-rule-list">
+        {rules.map((rule) => (
+          <div key={rule.id} className="sync-rule-card">
+            <div className="sync-rule-path">{rule.local_path}</div>
+            <div className="sync-rule-meta">
+              <UnitBadge memUnit={rule.mem_unit} />
+              {ruleDetails(rule).map((part) => (
+                <span key={part} className="sync-rule-detail">
+                  {part}
+                </span>
+              ))}
+            </div>
+            <div className="sync-rule-actions">
+              <button type="button" className="batch-btn primary" disabled={busy} onClick={() => void run(rule)}>
+                {runningId === rule.id ? "同步中…" : "同步"}
+              </button>
+              <button type="button" className="batch-btn danger" disabled={busy} onClick={() => remove(rule)}>
+                删除
+              </button>
+            </div>
+          </div>
+        ))}
+      </div>
+    );
+
+  return (
+    <div className="pane sync-pane">
+      <div className="pane-header">
+        <span className="pane-title">歌曲同步</span>
+        <span className="sync-count">{rules.length} 条规则</span>
+        <button type="button" className="batch-btn refresh-btn" disabled={loading} onClick={() => void load()}>
+          刷新
+        </button>
+        <span className="toolbar-spacer" />
+        <button type="button" className="batch-btn primary" onClick={() => setAdding(true)}>
+          + 添加规则
+        </button>
+      </div>
+      {body}
+      {adding && <AddSyncRuleDialog onClose={() => setAdding(false)} onAdded={() => void load()} />}
+    </div>
+  );
 }

@@ -1,0 +1,46 @@
+import { describe, expect, it } from "vitest";
+import { playlist } from "../testing/fixtures";
+import { normalizeRules, playlistChoiceLabel, ruleDetails, syncReportNotice, type SyncRule } from "./syncRules";
+
+const rule = (extra: Partial<SyncRule> = {}): SyncRule => ({ id: "a", local_path: "D:\\Music", mem_unit: 0, playlist_file_no: null, last_sync_at: null, ...extra });
+
+describe("sync rules", () => {
+  it("reads the answer, leaving out what cannot be a rule", () => {
+    expect(
+      normalizeRules([
+        { id: "a", local_path: "D:\\Music", mem_unit: 1, playlist_file_no: 0, last_sync_at: 1700000000 },
+        { id: "", local_path: "x" },
+        null,
+        { id: "b", local_path: 5, mem_unit: -1, playlist_file_no: "7", last_sync_at: null },
+      ]),
+    ).toEqual([
+      { id: "a", local_path: "D:\\Music", mem_unit: 1, playlist_file_no: 0, last_sync_at: 1700000000 },
+      { id: "b", local_path: "", mem_unit: 0, playlist_file_no: null, last_sync_at: null },
+    ]);
+    expect(normalizeRules({ not: "a list" })).toEqual([]);
+  });
+
+  it.each([
+    [{ added: ["a", "b"], deleted: ["c"], skipped: [], errors: [] }, "同步完成：新增 2，删除 1，跳过 0"],
+    [{ added: [], deleted: [], skipped: ["x"], errors: ["上传 y 失败: z", "删除 w 失败: v"] }, "同步完成：新增 0，删除 0，跳过 1，失败 2"],
+    [null, "同步完成：新增 0，删除 0，跳过 0"],
+  ])("the notice of %o", (report, notice) => {
+    expect(syncReportNotice(report)).toBe(notice);
+  });
+
+  it("shows the playlist and the last run only when set", () => {
+    expect(ruleDetails(rule())).toEqual([]);
+    expect(ruleDetails(rule({ playlist_file_no: 0 }))).toEqual(["歌单 #0"]);
+    const stamp = 1700000000;
+    expect(ruleDetails(rule({ playlist_file_no: 12, last_sync_at: stamp }))).toEqual([
+      "歌单 #12",
+      `· 上次同步 ${new Date(stamp * 1000).toLocaleString("zh-CN")}`,
+    ]);
+    expect(ruleDetails(rule({ last_sync_at: 0 }))[0]).toBe(`· 上次同步 ${new Date(0).toLocaleString("zh-CN")}`);
+  });
+
+  it("names a playlist choice with its unit", () => {
+    expect(playlistChoiceLabel(playlist(9, "跑步", 1))).toBe("跑步 (SD 卡)");
+    expect(playlistChoiceLabel({ ...playlist(3, ""), name: "D:\\Mix.PLS" })).toBe("Mix (内置)");
+  });
+});

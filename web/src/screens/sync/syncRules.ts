@@ -1,0 +1,68 @@
+// The folder-sync rules as the sync page reads and shows them.
+
+import { unitBadge } from "../shared/format";
+import { playlistDisplayName } from "../shared/names";
+import type { SongEntry } from "../shared/types";
+
+export interface SyncRule {
+  id: string;
+  local_path: string;
+  mem_unit: number;
+  playlist_file_no: number | null;
+  last_sync_at: number | null;
+}
+
+export interface SyncReport {
+  added: string[];
+  deleted: string[];
+  skipped: string[];
+  errors: string[];
+}
+
+function optionalCount(value: unknown): number | null {
+  return typeof value === "number" && Number.isFinite(value) && value >= 0 ? value : null;
+}
+
+// A malformed answer shows blanks instead of breaking the page; a rule without an id cannot be
+// run or deleted, so it is left out.
+export function normalizeRules(answer: unknown): SyncRule[] {
+  if (!Array.isArray(answer)) return [];
+  return answer.flatMap((raw) => {
+    if (!raw || typeof raw !== "object") return [];
+    const rule = raw as Record<string, unknown>;
+    if (typeof rule.id !== "string" || rule.id === "") return [];
+    return [
+      {
+        id: rule.id,
+        local_path: typeof rule.local_path === "string" ? rule.local_path : "",
+        mem_unit: optionalCount(rule.mem_unit) ?? 0,
+        playlist_file_no: optionalCount(rule.playlist_file_no),
+        last_sync_at: optionalCount(rule.last_sync_at),
+      },
+    ];
+  });
+}
+
+function listLength(value: unknown): number {
+  return Array.isArray(value) ? value.length : 0;
+}
+
+export function syncReportNotice(report: unknown): string {
+  const raw = (report && typeof report === "object" ? report : {}) as Record<string, unknown>;
+  const errors = listLength(raw.errors);
+  const base = `同步完成：新增 ${listLength(raw.added)}，删除 ${listLength(raw.deleted)}，跳过 ${listLength(raw.skipped)}`;
+  return errors > 0 ? `${base}，失败 ${errors}` : base;
+}
+
+// The parts of the line under a rule's path, after its unit badge.
+export function ruleDetails(rule: SyncRule): string[] {
+  const parts: string[] = [];
+  if (rule.playlist_file_no !== null) parts.push(`歌单 #${rule.playlist_file_no}`);
+  // A stamp of 0 (a clock set before 1970) is still a finished run, so it is shown as a date.
+  if (rule.last_sync_at !== null) parts.push(`· 上次同步 ${new Date(rule.last_sync_at * 1000).toLocaleString("zh-CN")}`);
+  return parts;
+}
+
+export function playlistChoiceLabel(playlist: SongEntry): string {
+  return `${playlistDisplayName(playlist)} (${unitBadge(playlist.mem_unit)})`;
+}
