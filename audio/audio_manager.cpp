@@ -3,9 +3,8 @@
 #include <pthread.h>
 
 #include <exception>
+#include <string>
 #include <system_error>
-
-#include <fmt/format.h>
 
 #include "audio/apply_command.h"
 #include "audio/audio_player.h"
@@ -16,13 +15,32 @@ namespace {
 
 constexpr const char* kTarget = "vexan_audio::manager";
 
+// The text of the exception being handled (a failed allocation, most likely).
+std::string current_exception_text() {
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    return error.what();
+  } catch (...) {
+    return "unknown error";
+  }
+}
+
+AudioResult<std::unique_ptr<AudioBackend>> make_backend_safely(const BackendFactory& make_backend) {
+  try {
+    return make_backend();
+  } catch (...) {
+    return AudioError::playback(current_exception_text());
+  }
+}
+
 void audio_command_loop(const BackendFactory& make_backend,
                         CommandChannel<AudioCommand>::Receiver commands,
                         const std::shared_ptr<PlaybackValues>& values,
                         const core::MonotonicClock& clock) {
   pthread_setname_np(pthread_self(), "vexan-audio");
   const auto log = core::log::get(kTarget);
-  auto backend = make_backend();
+  auto backend = make_backend_safely(make_backend);
   if (!backend) {
     log->error("音频线程启动失败: {}", backend.error().display());
     return;  // dropping the receiver makes every later control fail
@@ -30,8 +48,8 @@ void audio_command_loop(const BackendFactory& make_backend,
   while (auto command = commands.receive()) {
     try {
       apply_command(std::move(*command), *backend.value(), *values, clock);
-    } catch (const std::exception& error) {
-      log->error("播放失败: {}", error.what());
+    } catch (...) {
+      log->error("播放失败: {}", current_exception_text());
     }
   }
 }
@@ -60,7 +78,8 @@ AudioManager::AudioManager(BackendFactory make_backend, const core::MonotonicClo
       }
     });
   } catch (const std::system_error& error) {
-    throw std::system_error(error.code(), fmt::format("spawn audio thread: {}", error.what()));
+    // Start-up cannot go on without the audio thread.
+    throw std::system_error(error.code(), "spawn audio thread");
   }
 }
 

@@ -72,5 +72,32 @@ TEST(AudioManagerTest, WithoutAnAudioOutputTheControlsAnswerThatTheThreadIsClose
                   "音频线程启动失败: playback error: no audio output device"}));
 }
 
+TEST(AudioManagerTest, AThrowingBackendNeverEndsTheProcess) {
+  const vexan::testing::LogCapture capture;
+  testing::ManualClock clock;
+  AudioManager manager(
+      []() -> AudioResult<std::unique_ptr<AudioBackend>> { throw std::bad_alloc(); }, clock);
+  ASSERT_TRUE(testing::eventually([&] { return !manager.stop().ok(); }));
+  EXPECT_THAT(
+      capture.records("vexan_audio::manager"),
+      ElementsAre(vexan::testing::LogRecord{"vexan_audio::manager", spdlog::level::err,
+                                            "音频线程启动失败: playback error: std::bad_alloc"}));
+}
+
+TEST(AudioManagerTest, AFailedCommandIsLoggedAndTheThreadGoesOn) {
+  const vexan::testing::LogCapture capture;
+  const auto log = std::make_shared<testing::BackendLog>();
+  testing::ManualClock clock;
+  {
+    AudioManager manager(testing::recording_factory(log), clock);
+    ASSERT_TRUE(manager.play(testing::bytes_of("throw")).ok());
+    ASSERT_TRUE(manager.play(testing::bytes_of("next")).ok());
+  }
+  EXPECT_THAT(log->snapshot(), ElementsAre("stop", "play", "stop", "play"));
+  EXPECT_THAT(capture.records("vexan_audio::manager"),
+              ElementsAre(vexan::testing::LogRecord{"vexan_audio::manager", spdlog::level::err,
+                                                    "播放失败: std::bad_alloc"}));
+}
+
 }  // namespace
 }  // namespace vexan::audio

@@ -58,8 +58,8 @@ struct BackendLog {
   }
 };
 
-// Records every call. `play` fails with a Decode error for songs that start with "bad" and
-// otherwise reports `duration` seconds.
+// Records every call. `play` fails with a Decode error for songs that start with "bad", throws
+// std::bad_alloc for "throw" and otherwise reports `duration` seconds.
 class RecordingBackend final : public AudioBackend {
  public:
   RecordingBackend(std::shared_ptr<BackendLog> log, float duration)
@@ -77,6 +77,7 @@ class RecordingBackend final : public AudioBackend {
   AudioStatus play(core::Bytes song) override {
     const bool bad = song.size() >= 3 && song[0] == 'b' && song[1] == 'a' && song[2] == 'd';
     record("play");
+    if (song == bytes_of("throw")) throw std::bad_alloc();
     {
       const std::lock_guard lock(log_->mutex);
       log_->songs.push_back(std::move(song));
