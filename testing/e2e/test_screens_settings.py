@@ -66,9 +66,21 @@ class SettingsAcrossRestart(unittest.TestCase):
             clear_and_type(s, s.find(".settings-pane .custom-stop-words"),
                            "原唱\ue007  完整版  \ue007")
             save = s.wait_for_text("保存设置", css=".settings-pane .batch-btn")
+            # The button reads "已保存" for 1800 ms after a save: watched, so a slow poll cannot
+            # miss it.
+            s.execute("""
+                window.__e2eSavedMark = false;
+                new MutationObserver(() => {
+                    const button = document.querySelector('.settings-pane .batch-btn.primary');
+                    if (button && button.textContent === '已保存') window.__e2eSavedMark = true;
+                }).observe(document.body, {subtree: true, childList: true, characterData: true});
+            """)
             s.click(save)
             wait_notice(s, "设置已保存")
-            self.assertEqual(s.text(save), "已保存")
+            wait_until(lambda: s.execute("return window.__e2eSavedMark"), 5,
+                       what="the save button to read 已保存")
+            wait_until(lambda: text_of(s, ".settings-pane .batch-btn.primary") == "保存设置", 5,
+                       what="the save button to read 保存设置 again")
             expected = {"upload_apply_slug": True, "upload_apply_strip": True,
                         "strip_parentheses": True, "strip_quotes": True,
                         "strip_quality_tags": False, "custom_stop_words": "原唱\n  完整版  \n"}
