@@ -101,6 +101,7 @@ class ConnectionServer {
               if (shares_.stop_flag->load() && buffer_.size() == 0) stream_.socket().cancel();
             });
     if (ec) {
+      if (ec == http::error::body_limit) return refuse(413, "请求体过大", 11);
       if (is_http_parse_error(ec)) return refuse(400, "请求无效", 11);
       return false;
     }

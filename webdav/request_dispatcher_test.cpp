@@ -1,5 +1,7 @@
 #include "webdav/request_dispatcher.h"
 
+#include <future>
+
 #include <gtest/gtest.h>
 
 #include "core/protocol/file_record.h"
@@ -79,6 +81,19 @@ TEST_F(Dispatcher, WithoutAPlayerEveryDeviceRequestIs503EvenWhereItWouldBe403) {
     EXPECT_EQ(body_text(answer), "设备未连接");
     EXPECT_TRUE(answer.headers.empty());
   }
+}
+
+TEST_F(Dispatcher, DeviceRequestsWaitForTheLockWhileCachedOnesDoNot) {
+  add_song(0, "D:\\a.mp3", byte_pattern(10));
+  ASSERT_EQ(request("PROPFIND", "/歌曲/内置存储/").status, 207);
+  auto held = device->lock();
+  EXPECT_EQ(request("PROPFIND", "/歌曲/内置存储/a.mp3", "0").status, 207)
+      << "answered from the cached folder without the lock";
+  auto waiting =
+      std::async(std::launch::async, [&] { return request("GET", "/歌曲/内置存储/a.mp3"); });
+  EXPECT_EQ(waiting.wait_for(200ms), std::future_status::timeout);
+  held.reset();
+  EXPECT_EQ(waiting.get().status, 200);
 }
 
 TEST_F(Dispatcher, RootAndSongsFolderComeFromConstants) {

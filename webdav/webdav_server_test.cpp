@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "testing/byte_pattern.h"
 #include "testing/sim_transport.h"
 #include "webdav/webdav_commands.h"
@@ -207,6 +209,19 @@ TEST_F(ServerTest, PutWaitsForTheBodyAfterTheInterimAnswer) {
   EXPECT_EQ(player.files(1)[0].data, song);
 }
 
+TEST_F(ServerTest, ARequestUnderWayWhenTheServerStopsIsStillAnswered) {
+  add_song(0, "D:\\a.mp3", byte_pattern(10));
+  auto held = device->lock();
+  RawClient client(port);
+  client.send(http_request("GET", "/歌曲/内置存储/a.mp3", port));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  server.stop();
+  held.reset();
+  const RawAnswer answer = split_answer(client.read_until());
+  EXPECT_TRUE(answer.head.starts_with("HTTP/1.1 200 OK\r\n")) << answer.head;
+  EXPECT_EQ(answer.body.size(), 10u);
+}
+
 TEST_F(ServerTest, DeleteSucceedsWithAnEmptyTextAnswer) {
   add_song(0, "D:\\a.mp3", byte_pattern(10));
   const RawAnswer answer = exchange(http_request("DELETE", "/歌曲/内置存储/a.mp3", port));
@@ -231,6 +246,27 @@ TEST_F(ServerTest, KeepAliveServesSeveralRequestsAndBadRequestsGet400) {
   }
   EXPECT_EQ(oks, 2u);
   EXPECT_NE(all.find("HTTP/1.1 400 Bad Request"), std::string::npos) << all;
+}
+
+TEST_F(ServerTest, ABodyNoSongCouldHoldIsRefusedUnread) {
+  const RawAnswer answer =
+      exchange(fmt::format("PUT /歌曲/SD%E5%8D%A1/a.mp3 HTTP/1.1\r\nHost: 127.0.0.1:{}\r\n"
+                           "Content-Length: 5000000000\r\n\r\nabc",
+                           port));
+  EXPECT_TRUE(answer.head.starts_with("HTTP/1.1 413 Payload Too Large\r\n")) << answer.head;
+  EXPECT_EQ(answer.body, "请求体过大");
+  EXPECT_TRUE(player.files(1).empty());
+}
+
+TEST_F(ServerTest, AnIdleConnectionIsClosedOnceTheServerStops) {
+  RawClient client(port);
+  client.send(fmt::format("OPTIONS / HTTP/1.1\r\nHost: 127.0.0.1:{}\r\n\r\n", port));
+  EXPECT_NE(client.read_until("Content-Length: 0\r\n\r\n").find("200 OK"), std::string::npos);
+  server.stop();
+  const auto before = std::chrono::steady_clock::now();
+  client.read_until();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(4))
+      << "closed by the server, not by the client's time limit";
 }
 
 TEST_F(ServerTest, RestartEmptiesTheCacheAndBindsThePortAgain) {
