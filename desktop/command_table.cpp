@@ -7,6 +7,9 @@
 #include "desktop/listing_commands.h"
 #include "desktop/mp3_path_collector.h"
 #include "desktop/playlist_commands.h"
+#include "desktop/preview_commands.h"
+#include "desktop/rename_commands.h"
+#include "desktop/repair_commands.h"
 #include "desktop/song_detail.h"
 #include "desktop/song_file_commands.h"
 #include "desktop/tray_tooltip.h"
@@ -36,6 +39,17 @@ constexpr std::array kCommands = {
     CommandSpec{"create_playlist", create_playlist},
     CommandSpec{"add_song_to_playlist", add_song_to_playlist},
     CommandSpec{"repair_playlist_encoding", repair_playlist_encoding},
+    CommandSpec{"rename_song", rename_song},
+    CommandSpec{"batch_slug_songs", batch_slug_songs},
+    CommandSpec{"batch_strip_songs", batch_strip_songs},
+    CommandSpec{"batch_slug_all_songs", batch_slug_all_songs},
+    CommandSpec{"batch_strip_all_songs", batch_strip_all_songs},
+    CommandSpec{"preview_slug", preview_slug},
+    CommandSpec{"preview_strip", preview_strip},
+    CommandSpec{"preview_repair_encoding", preview_repair_encoding},
+    CommandSpec{"repair_song_encoding", repair_song_encoding},
+    CommandSpec{"repair_all_songs_encoding", repair_all_songs_encoding},
+    CommandSpec{"repair_selected_encoding", repair_selected_encoding},
 };
 
 }  // namespace

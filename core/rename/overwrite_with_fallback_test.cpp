@@ -1,0 +1,290 @@
+#include "core/rename/overwrite_with_fallback.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "core/protocol/block_crc.h"
+#include "core/protocol/byte_order.h"
+#include "core/rename/rename_song.h"
+#include "testing/byte_pattern.h"
+#include "testing/log_capture.h"
+#include "testing/sim_device.h"
+
+namespace vexan::core::rename {
+namespace {
+
+using testing::LogCapture;
+using testing::LogRecord;
+using testing::SimDevice;
+using testing::SimFileInfo;
+using Lines = std::vector<std::string>;
+
+constexpr const char* kTarget = "vexan_core::api::rename";
+constexpr std::uint32_t kNow = 1'800'000'000;
+constexpr std::size_t kSongSize = 20'000;  // two blocks
+
+const Clock& now_clock() {
+  static const testing::FixedClock clock = testing::FixedClock::at_unix_seconds(kNow);
+  return clock;
+}
+
+void append(Lines& lines, const Lines& more) {
+  lines.insert(lines.end(), more.begin(), more.end());
+}
+
+Lines slot_reads(std::uint8_t unit, std::uint16_t first, std::uint16_t last) {
+  Lines lines;
+  for (std::uint32_t slot = first; slot <= last; ++slot) {
+    append(lines, {fmt::format("control_in 0x69 {} {}", unit, slot), "bulk_in 2048"});
+  }
+  return lines;
+}
+
+// The download of a song found in `slot` (after reading the slots before it).
+Lines download_lines(std::uint8_t unit, std::uint16_t slot, std::size_t blocks) {
+  Lines lines = slot_reads(unit, 0, slot);
+  append(lines,
+         {fmt::format("control_in 0x70 {} 0", unit), "bulk_in 64", "bulk_out 2048", "bulk_in 64"});
+  for (std::size_t i = 0; i < blocks; ++i) {
+    append(lines, {"bulk_out CRIODATA 00000000", "bulk_in 64", "bulk_in 16384"});
+  }
+  lines.push_back("bulk_out CRIODATA 00000000");
+  return lines;
+}
+
+Lines write_lines(std::uint8_t request, std::uint8_t unit, std::uint32_t index, ByteView data) {
+  Lines lines = {fmt::format("control_in 0x{:x} {} {}", request, unit, index), "bulk_in 64",
+                 "bulk_in 64"};
+  for (std::size_t offset = 0; offset < data.size(); offset += kBlockSize) {
+    Bytes block(kBlockSize, 0);
+    const std::size_t length = std::min(kBlockSize, data.size() - offset);
+    std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(offset), length, block.begin());
+    append(lines, {fmt::format("bulk_out CRIODATA {:08x}", block_crc(block)), "bulk_out 16384",
+                   "bulk_in 64"});
+  }
+  append(lines, {"bulk_out CRIOINFO", "bulk_out 2048", "bulk_in 64", "control_in 0x60 0 0"});
+  return lines;
+}
+
+Lines delete_lines(std::uint8_t unit) {
+  return {fmt::format("control_in 0x78 {} 0", unit), "bulk_in 64", "bulk_out 2048", "bulk_in 64"};
+}
+
+class SafeRewrite : public ::testing::Test {
+ protected:
+  // A song in slot 0 of unit 1, so every record search starts by finding it.
+  std::uint32_t seed(std::string title = "Old", std::uint32_t bits = 0) {
+    SimFileInfo info{.name = "D:\\old.mp3",
+                     .title = std::move(title),
+                     .artist = "Artist",
+                     .mod_date = 1'000,
+                     .bits = bits,
+                     .slot = 0};
+    return sim_.player.add_file(1, info, data_);
+  }
+
+  RioFile stored(std::uint32_t file_no) const {
+    const auto file = sim_.player.file(1, file_no);
+    return file ? parse_rio_file(file->record).value() : RioFile{};
+  }
+
+  Status rename(std::uint32_t file_no, const std::string& title, const Clock& clock = now_clock()) {
+    sim_.player.clear_wire_log();
+    return rename_song_title(sim_.transport, 1, file_no, title, sim_.sleeper, clock);
+  }
+
+  SimDevice sim_;
+  const Bytes data_ = testing::byte_pattern(kSongSize);
+};
+
+TEST_F(SafeRewrite, VerifiedOverwriteKeepsTheNumberAndReadsTheRecordBackOnce) {
+  const std::uint32_t file_no = seed();
+  const LogCapture logs;
+
+  ASSERT_TRUE(rename(file_no, "New").ok());
+
+  Lines expected = download_lines(1, 0, 2);
+  append(expected, write_lines(0x88, 1, file_no, data_));
+  append(expected, slot_reads(1, 0, 0));
+  EXPECT_EQ(sim_.wire(), expected);
+  ASSERT_EQ(sim_.player.files(1).size(), 1u);
+  const RioFile record = stored(file_no);
+  EXPECT_EQ(record.title, "New");
+  EXPECT_EQ(record.artist, "Artist");
+  EXPECT_EQ(record.mod_date, kNow);
+  EXPECT_EQ(sim_.player.file(1, file_no)->data, data_);
+
+  const std::vector<LogRecord> expected_logs = {
+      {kTarget, spdlog::level::info,
+       fmt::format("rename_song_title: start mem_unit=1 file_no={} new_title=New", file_no)},
+      {kTarget, spdlog::level::info,
+       "rename_song_title: downloaded, original title=Old name=D:\\old.mp3 size=20000 "
+       "data_len=20000"},
+      {kTarget, spdlog::level::info,
+       "rename_song_title: parsed.title set to New, parsed.name=D:\\old.mp3"},
+      {kTarget, spdlog::level::info,
+       fmt::format("overwrite_with_fallback: mem_unit=1 file_no={} new title=New new mod_date={}",
+                   file_no, kNow)},
+      {kTarget, spdlog::level::info, "overwrite_with_fallback: overwrite_file returned Ok"},
+      {kTarget, spdlog::level::info,
+       fmt::format("verify_title_updated: file_no={} expected_title=New actual_title=New "
+                   "title_ok=true bits=0x110 bit0_cleared=true -> updated=true",
+                   file_no)},
+      {kTarget, spdlog::level::info, "overwrite_with_fallback: verified, title updated to New"}};
+  EXPECT_EQ(logs.records(kTarget), expected_logs);
+}
+
+TEST_F(SafeRewrite, FirmwareThatKeepsTheOldTitleGetsANewCopyBeforeTheOldOneIsDeleted) {
+  const std::uint32_t file_no = seed();
+  sim_.player.set_ignore_overwrite_title(true);
+  const LogCapture logs;
+
+  ASSERT_TRUE(rename(file_no, "New").ok());
+
+  Lines expected = download_lines(1, 0, 2);
+  append(expected, write_lines(0x88, 1, file_no, data_));
+  append(expected, slot_reads(1, 0, 0));             // read-back: still "Old"
+  append(expected, write_lines(0x6c, 1, 0, data_));  // the new copy, into slot 1
+  append(expected, slot_reads(1, 0, 201));           // its number: 200 empty slots end the scan
+  append(expected, delete_lines(1));
+  EXPECT_EQ(sim_.wire(), expected);
+
+  const auto files = sim_.player.files(1);
+  ASSERT_EQ(files.size(), 1u);
+  const std::uint32_t new_no = files[0].file_no;
+  EXPECT_NE(new_no, file_no);
+  EXPECT_EQ(files[0].data, data_);
+  EXPECT_EQ(stored(new_no).title, "New");
+  EXPECT_EQ(stored(new_no).artist, "Artist");
+
+  const auto records = logs.records(kTarget);
+  const auto has = [&](spdlog::level::level_enum level, const std::string& text) {
+    return std::ranges::find(records, LogRecord{kTarget, level, text}) != records.end();
+  };
+  EXPECT_TRUE(has(spdlog::level::warn,
+                  "overwrite_with_fallback: overwrite returned Ok but title NOT updated (SD card "
+                  "firmware bug), falling back to delete + upload"));
+  EXPECT_TRUE(has(spdlog::level::info,
+                  fmt::format("overwrite_with_fallback: upload + delete succeeded, old file_no={} "
+                              "-> new file_no={}",
+                              file_no, new_no)));
+}
+
+TEST_F(SafeRewrite, AFailedUploadKeepsTheOriginalAndReturnsTheUploadsError) {
+  const std::uint32_t file_no = seed();
+  sim_.player.set_ignore_overwrite_title(true);
+  sim_.player.inject_status(0x6C, Bytes(12, 0), 10);
+
+  const Status status = rename(file_no, "New");
+
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.error().kind(), CoreError::Kind::Device);
+  EXPECT_EQ(sim_.wire().back(), "bulk_out CRIOABRT");
+  for (const std::string& line : sim_.wire()) EXPECT_NE(line.rfind("control_in 0x78", 0), 0u);
+  ASSERT_EQ(sim_.player.files(1).size(), 1u);
+  EXPECT_EQ(sim_.player.file(1, file_no)->data, data_);
+}
+
+// The new copy's search matches the old file too once the overwrite wrote its size and date;
+// when the old number wins, deleting it could remove the only copy.
+TEST_F(SafeRewrite, ANewCopyFoundUnderTheOldNumberNeverDeletesTheOldFile) {
+  SimFileInfo info{.name = "D:\\old.mp3", .title = "Old", .file_no = 50, .slot = 0};
+  sim_.player.add_file(1, info, data_);
+  sim_.player.set_next_file_no(1, 2);
+  sim_.player.set_ignore_overwrite_title(true);
+
+  const Status status = rename(50, "New");
+
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.error().display(),
+            "device error: overwrite_with_fallback: the new copy could not be told apart from "
+            "file_no=50; original kept (NOT deleted)");
+  for (const std::string& line : sim_.wire()) EXPECT_NE(line.rfind("control_in 0x78", 0), 0u);
+  EXPECT_TRUE(sim_.player.file(1, 50).has_value());
+  EXPECT_TRUE(sim_.player.file(1, 2).has_value());
+}
+
+TEST_F(SafeRewrite, ATitleLongerThanTheFieldIsCutAndAlwaysTakesTheFallback) {
+  const std::uint32_t file_no = seed();
+  const std::string long_title(70, 'x');
+
+  ASSERT_TRUE(rename(file_no, long_title).ok());
+
+  const auto files = sim_.player.files(1);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_NE(files[0].file_no, file_no);
+  EXPECT_EQ(stored(files[0].file_no).title, std::string(64, 'x'));
+}
+
+TEST_F(SafeRewrite, AClockBefore1970GivesTheOldDatePlusOne) {
+  const std::uint32_t file_no = seed();
+  const testing::FixedClock before = testing::FixedClock::at_unix_seconds(-5);
+
+  ASSERT_TRUE(rename(file_no, "New", before).ok());
+  EXPECT_EQ(stored(file_no).mod_date, 1'001u);
+}
+
+TEST_F(SafeRewrite, AShortDownloadIsNeverWrittenBack) {
+  SimFileInfo info{.title = "Old", .slot = 0, .record_size = 40'000};
+  const std::uint32_t file_no = sim_.player.add_file(1, info, data_);
+
+  const Status status = rename(file_no, "New");
+
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.error().display(),
+            fmt::format("device error: song {} on memUnit 1 came short: got 32768 of 40000 "
+                        "bytes; not rewritten",
+                        file_no));
+  for (const std::string& line : sim_.wire()) {
+    EXPECT_NE(line.rfind("control_in 0x88", 0), 0u);
+    EXPECT_NE(line.rfind("control_in 0x6c", 0), 0u);
+  }
+  EXPECT_EQ(sim_.player.file(1, file_no)->data, data_);
+}
+
+TEST_F(SafeRewrite, AMissingSongFailsWithTheDownloadsTextAndChangesNothing) {
+  seed();
+  const Status status = rename(99, "New");
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.error().display(),
+            "device error: download_file: file 99 not found on memUnit 1 (slot iteration hit "
+            "empty slot)");
+  EXPECT_EQ(sim_.wire().back(), "bulk_out CRIOABRT");
+  EXPECT_EQ(sim_.player.files(1).size(), 1u);
+}
+
+TEST_F(SafeRewrite, RepairClearsBitZeroAndRewritesAnUnmarkedSongToo) {
+  for (const std::uint32_t bits : {0x1u, 0x0u}) {
+    SimDevice sim;
+    SimFileInfo info{.title = "歌", .bits = bits, .slot = 0};
+    const std::uint32_t file_no = sim.player.add_file(0, info, data_);
+    const LogCapture logs;
+
+    ASSERT_TRUE(repair_song_encoding(sim.transport, 0, file_no, sim.sleeper, now_clock()).ok());
+
+    const RioFile record = parse_rio_file(sim.player.file(0, file_no)->record).value();
+    EXPECT_EQ(record.bits, 0x110u) << bits;
+    EXPECT_EQ(record.title, "歌");
+    EXPECT_EQ(record.mod_date, kNow);
+    EXPECT_EQ(logs.records(kTarget).front().message,
+              fmt::format("repair_song_encoding: mem_unit=0 file_no={} title=歌 bits 0x{:x} -> "
+                          "0x0 (bit0 cleared)",
+                          file_no, bits));
+  }
+}
+
+TEST(VerifyTitleUpdated, AMissingRecordIsADeviceError) {
+  SimDevice sim;
+  const Result<bool> updated = verify_title_updated(sim.transport, 0, 7, "x", sim.sleeper);
+  ASSERT_FALSE(updated.ok());
+  EXPECT_EQ(updated.error().display(),
+            "device error: verify_title_updated: file 7 not found on "
+            "memUnit 0");
+}
+
+}  // namespace
+}  // namespace vexan::core::rename
