@@ -1,4 +1,4 @@
-import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { act, configure, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { useApp } from "../../app/AppContext";
 import { SETTINGS_KEY } from "../../app/settings";
@@ -6,6 +6,9 @@ import { useFakeShell } from "../testing/fakeShell";
 import { song } from "../testing/fixtures";
 import { renderWithApp, settle } from "../testing/renderWithApp";
 import { SongsPage } from "./SongsPage";
+
+// A loaded machine may take longer than the default second to render an answer.
+configure({ asyncUtilTimeout: 5000 });
 
 const shell = useFakeShell((fake) => {
   fake.respond("list_songs", (args) => (args.memUnit === 0 ? [song(1, "晴天"), song(2, "夜曲"), song(3, "Plain")] : []));

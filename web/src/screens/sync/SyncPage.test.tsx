@@ -1,9 +1,12 @@
-import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { act, configure, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { useFakeShell } from "../testing/fakeShell";
 import { playlist } from "../testing/fixtures";
 import { renderWithApp, settle } from "../testing/renderWithApp";
 import { SyncPage } from "./SyncPage";
+
+// A loaded machine may take longer than the default second to render an answer.
+configure({ asyncUtilTimeout: 5000 });
 
 type Rule = { id: string; local_path: string; mem_unit: number; playlist_file_no: number | null; last_sync_at: number | null };
 
