@@ -74,6 +74,50 @@ class ConnectAndSongs(unittest.TestCase):
                            what="the version on the about page")
                 save_screenshot(s, "about")
 
+    def test_force_add_lists_every_device_and_connects_a_player_without_sd_card(self):
+        with VexanRun(player=["--keyboard", "--no-sd-card"]) as run:
+            s = run.session
+            s.wait_for(".connect-scene.with-devices .rio-orb", timeout=30)
+            # The keyboard is no Diamond device, so the scan offers the player alone.
+            self.assertEqual(len(s.find_all(".rio-orb")), 1)
+            s.click(s.wait_for_text("+ 强制添加任意 USB 设备"))
+            s.wait_for(".force-add-modal")
+            wait_until(lambda: len(s.find_all(".force-add-modal .usb-device-item")) == 2, 20,
+                       what="both devices in the force-add dialog")
+            rows = s.execute("""
+                return [...document.querySelectorAll('.force-add-modal .usb-device-item')].map(
+                    (row) => [row.classList.contains('diamond'),
+                              row.querySelector('.usb-device-name').textContent,
+                              row.querySelector('.usb-device-ids').textContent,
+                              row.querySelector('.usb-device-action').textContent]);
+            """)
+            self.assertEqual(rows, [
+                [True, "Rio S SeriesDiamond", "VID 0x045a · PID 0x5005 · Diamond Multimedia", "连接"],
+                [False, "USB Keyboard", "VID 0x046d · PID 0xc31c · Logitech", "连接"]])
+            save_screenshot(s, "connect-force-add")
+            s.click(s.find(".force-add-modal .usb-device-item.diamond"))
+            wait_until(lambda: title_text(s) == "[Rio S50] 歌曲 Vexan Ver 0.1.0", 20,
+                       what="the connected title")
+            self.assertFalse(s.find_all(".force-add-modal"))
+
+            with self.subTest("without an SD card only the internal memory's songs are listed"):
+                wait_until(lambda: len(song_rows(s)) == 3, 20, what="three song rows")
+                self.assertEqual({row[0] for row in song_rows(s)}, set(SEEDED_SONGS[0]))
+                self.assertEqual({row[4] for row in song_rows(s)}, {"内置"})
+
+    # Known fault: with no SD card the player answers the card's storage as present false with
+    # zero sizes, and the device page (web/src/screens/device/DevicePage.tsx) draws it as a card
+    # "0.0MB used / 0.0MB free / 0.0MB total" instead of the dimmed card "未插入" that the storage
+    # status bar's rule (only a present card is shown) calls for.
+    @unittest.expectedFailure
+    def test_device_page_shows_a_missing_sd_card_as_not_inserted(self):
+        with VexanRun(player=["--no-sd-card"]) as run:
+            s = run.session
+            connect_from_scan(run, self)
+            go(s, "设备")
+            s.wait_for(".storage-grid .storage-card.mem-0")
+            self.assertEqual(text_of(s, ".storage-card.mem-0 .storage-card-title"), "内置存储")
+            self.assertEqual(text_of(s, ".storage-card.mem-1 .storage-card-size"), "未插入")
 
 if __name__ == "__main__":
     unittest.main()
