@@ -6,10 +6,10 @@ import shutil
 import tempfile
 import unittest
 
-from screens_common import (LAME, clear_and_type, command_available, confirm, connect_from_scan, deliver_drop, go,
-                            make_mp3, menu_entry, notice, read_report, report_files,
+from screens_common import (LAME, clear_and_type, command_available, confirm, connect_from_scan,
+                            deliver_drop, go, make_mp3, menu_entry, notice, read_report, report_files,
                             right_click, row_with_title, save_screenshot, song_rows, text_of,
-                            texts, wait_notice)
+                            texts, title_text, wait_notice)
 from vexan_e2e import VexanRun, player_launcher_path, wait_until
 
 # Records what the transmission page showed after every change of the page, so states that last
@@ -45,8 +45,9 @@ class DropUploadRenameDelete(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
         self.songs = os.path.join(self.folder, "songs")
         os.makedirs(self.songs)
-        # Long enough (about 470 KB) that its progress is seen in several steps.
-        make_mp3(self.songs, "alpha", seconds=30, title="Alpha Tone", artist="Lame Band")
+        # Long enough (about 940 KB) that the upload is still running while the test looks, and
+        # that its progress comes in many steps.
+        make_mp3(self.songs, "alpha", seconds=60, title="Alpha Tone", artist="Lame Band")
         make_mp3(self.songs, "beta", seconds=3, title="晚风", artist="Lame Band", frequency=660)
         make_mp3(self.songs, "gamma", seconds=2, title="Gamma Tone", artist="Lame Band",
                  frequency=880)
@@ -55,7 +56,8 @@ class DropUploadRenameDelete(unittest.TestCase):
         self.report = os.path.join(self.folder, "player.json")
 
     def test_drop_a_folder_upload_then_rename_and_delete(self):
-        with VexanRun(player=["--report", self.report]) as run:
+        with VexanRun(player=["--report", self.report],
+                      env={"VEXAN_LOG": "info,vexan_shell::tray=debug"}) as run:
             s = run.session
             connect_from_scan(run, self)
             go(s, "上传")
@@ -75,26 +77,33 @@ class DropUploadRenameDelete(unittest.TestCase):
             wait_until(lambda: text_of(s, ".current-file-bytes"), 20,
                        what="the first file's progress")
             save_screenshot(s, "transmission")
+            with self.subTest("while the upload runs the page is held on the transmission page"):
+                self.assertIn("[正在传输]", title_text(s))
+                self.assertEqual(texts(s, ".menu-bar .menu-item:not(.locked)"), ["传输"])
+                # A second drop meanwhile is ignored: no dialog opens.
+                deliver_drop(s, [self.songs])
+                s.execute_async("setTimeout(arguments[0], 500)")
+                self.assertFalse(s.find_all(".drop-modal"))
             wait_notice(s, "上传完成：成功 3 首", timeout=60)
             seen = s.execute("return window.__e2eTransmission")
 
+            alpha_total = None
             with self.subTest("the transmission page followed the upload"):
                 self.assertTrue(s.url().endswith("#/transmission"), s.url())
                 self.assertEqual([state["statuses"] for state in seen if state["header"] == "正在传输"][0],
                                  ["传输中", "等待中", "等待中"])
-                alpha = [state for state in seen if state["current"] == "alpha.mp3"]
-                self.assertTrue(any((state["currentBytes"] or "").endswith(" / 469.9 KB")
-                                    for state in alpha), alpha)
                 # The long file's events (the folder's order is the file system's): block by
                 # block up to its whole audio length.
                 progress = s.execute("return window.__e2eProgress")
-                longest = max(event["total"] for event in progress)
-                first = [event for event in progress if event["total"] == longest]
+                alpha_total = max(event["total"] for event in progress)
+                first = [event for event in progress if event["total"] == alpha_total]
                 self.assertGreater(len(first), 5, progress)
                 sent = [event["transferred"] for event in first]
                 self.assertEqual(sent, sorted(sent))
-                self.assertEqual(sent[-1], first[0]["total"])
-                self.assertEqual(f"{first[0]['total'] / 1024:.1f} KB", "469.9 KB")
+                self.assertEqual(sent[-1], alpha_total)
+                alpha = [state for state in seen if state["current"] == "alpha.mp3"]
+                self.assertTrue(any((state["currentBytes"] or "").endswith(
+                    f" / {alpha_total / 1024:.1f} KB") for state in alpha), alpha)
                 # The finished list is kept for a moment before the page empties it.
                 finished = [state for state in seen if state["header"] == "传输完成"]
                 self.assertTrue(finished, seen[-3:])
@@ -105,6 +114,12 @@ class DropUploadRenameDelete(unittest.TestCase):
             with self.subTest("the finished list goes 1500 ms after the end"):
                 s.wait_for_text("暂无传输任务", css=".transmission-empty-title", timeout=10)
 
+            with self.subTest("the tray tooltip counted the finished files"):
+                log = run.program_log()
+                marks = [log.find(f"tray tooltip: vexan - 正在传输 ({done}/3)") for done in range(4)]
+                self.assertTrue(all(mark >= 0 for mark in marks), marks)
+                self.assertEqual(marks, sorted(marks))
+
             with self.subTest("the songs page lists the new songs"):
                 go(s, "歌曲")
                 wait_until(lambda: len(song_rows(s)) == 8, 20, what="eight song rows")
@@ -112,7 +127,7 @@ class DropUploadRenameDelete(unittest.TestCase):
                 # An upload stores neither a duration nor a bit rate: both read "—".
                 for title in ("Alpha Tone", "晚风", "Gamma Tone"):
                     self.assertEqual(rows[title][1:], ["—", rows[title][2], "—", "内置"], title)
-                self.assertRegex(rows["Alpha Tone"][2], r"^4\d\d\.\dKB$")
+                self.assertRegex(rows["Alpha Tone"][2], r"^9\d\d\.\dKB$")
 
             renamed = False
             with self.subTest("a rename from the context menu"):
@@ -153,9 +168,10 @@ class DropUploadRenameDelete(unittest.TestCase):
             self.assertEqual(songs["Alpha Tone"]["name"], "D:\\alpha.mp3")
             self.assertEqual(songs["Alpha Tone"]["artist"], "Lame Band")
             self.assertEqual(songs[gamma]["name"], "D:\\gamma.mp3")
-            # The audio bytes after the ID3v2 tag are what the player stores.
-            self.assertLess(songs["Alpha Tone"]["data_length"],
-                            os.path.getsize(os.path.join(self.songs, "alpha.mp3")))
+            # The audio bytes after the ID3v2 tag are what the player stores, and what the
+            # progress counted.
+            self.assertEqual(songs["Alpha Tone"]["data_length"], alpha_total)
+            self.assertLess(alpha_total, os.path.getsize(os.path.join(self.songs, "alpha.mp3")))
 
 
 if __name__ == "__main__":
