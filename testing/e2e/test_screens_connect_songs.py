@@ -6,8 +6,8 @@ import time
 import unittest
 
 from screens_common import (SCAN_INTERVAL_S, SEEDED_SONGS, clear_and_type, connect_from_scan, go,
-                            player_process, save_screenshot, song_rows, text_of, texts,
-                            title_text)
+                            menu_entry, player_process, right_click, row_with_title,
+                            save_screenshot, song_rows, text_of, texts, title_text)
 from vexan_e2e import VexanRun, player_launcher_path, wait_until
 
 NO_DEVICE_TEXT = "未检测到 Rio 设备，请连接后自动识别"
@@ -59,6 +59,28 @@ class ConnectAndSongs(unittest.TestCase):
                 self.assertEqual(durations["Morning Light"], "0:03")
                 self.assertEqual(durations["SD Song One"], "0:02")
                 save_screenshot(s, "songs")
+
+            with self.subTest("the detail dialog of a song read from the player"):
+                right_click(s, row_with_title(s, "夜曲"))
+                menu_entry(s, "详细信息")
+                wait_until(lambda: s.find_all(".detail-modal .detail-row"), 20,
+                           what="the song's details")
+                details = dict(s.execute("""
+                    return [...document.querySelectorAll('.detail-modal .detail-row')].map((row) =>
+                        [row.querySelector('.detail-label').textContent,
+                         row.querySelector('.detail-value').textContent]);
+                """))
+                # The seeded song has no ID3 tag: its record's texts stand in; its frames are
+                # silent MPEG-1 Layer III at 128 kbit/s.
+                self.assertEqual({key: details.get(key) for key in (
+                    "标题", "艺术家", "专辑", "年份", "采样率", "比特率", "声道", "MPEG 层", "大小",
+                    "存储")}, {
+                    "标题": "夜曲", "艺术家": "周杰伦", "专辑": "十一月的萧邦", "年份": "—",
+                    "采样率": "44100 Hz", "比特率": "128 kbps", "声道": "立体声",
+                    "MPEG 层": "Layer 3", "大小": "61.9KB", "存储": "内置"})
+                self.assertEqual(text_of(s, ".detail-modal .detail-no-cover"), "无封面")
+                s.click(s.wait_for_text("关闭", css=".detail-modal .modal-btn"))
+                wait_until(lambda: not s.find_all(".detail-modal"), 10, what="the dialog to close")
 
             with self.subTest("the search narrows the list"):
                 clear_and_type(s, s.find(".filter-bar .search-input"), "rio band")
