@@ -12,6 +12,8 @@
 #include "desktop/repair_commands.h"
 #include "desktop/song_detail.h"
 #include "desktop/song_file_commands.h"
+#include "desktop/sync_mirror.h"
+#include "desktop/sync_rule_commands.h"
 #include "desktop/tray_tooltip.h"
 #include "desktop/upload_commands.h"
 
@@ -50,6 +52,10 @@ constexpr std::array kCommands = {
     CommandSpec{"repair_song_encoding", repair_song_encoding},
     CommandSpec{"repair_all_songs_encoding", repair_all_songs_encoding},
     CommandSpec{"repair_selected_encoding", repair_selected_encoding},
+    CommandSpec{"list_sync_rules", list_sync_rules},
+    CommandSpec{"add_sync_rule", add_sync_rule},
+    CommandSpec{"delete_sync_rule", delete_sync_rule},
+    CommandSpec{"run_sync", run_sync},
 };
 
 }  // namespace
