@@ -106,16 +106,23 @@ Json to_json(const core::rename::BatchRenameResult& result) {
   return json;
 }
 
-Json previews_json(const std::vector<core::titles::RenamePreview>& previews) {
+namespace {
+
+template <class T>
+Json array_of(const std::vector<T>& elements) {
   Json array = Json::array();
-  for (const auto& preview : previews) array.push_back(to_json(preview));
+  for (const auto& element : elements) array.push_back(to_json(element));
   return array;
 }
 
+}  // namespace
+
+Json previews_json(const std::vector<core::titles::RenamePreview>& previews) {
+  return array_of(previews);
+}
+
 Json results_json(const std::vector<core::rename::BatchRenameResult>& results) {
-  Json array = Json::array();
-  for (const auto& result : results) array.push_back(to_json(result));
-  return array;
+  return array_of(results);
 }
 
 }  // namespace vexan::desktop
