@@ -174,6 +174,28 @@ TEST_F(SafeRewrite, FirmwareThatKeepsTheOldTitleGetsANewCopyBeforeTheOldOneIsDel
                               file_no, new_no)));
 }
 
+TEST_F(SafeRewrite, AFailedReadBackTakesTheFallbackAndOnlyLogsItsError) {
+  const std::uint32_t file_no = seed();
+  sim_.player.clear_wire_log();
+  // The download and the overwrite of a two-block song in slot 0 make 26 calls; every attempt
+  // of the read-back's first slot read fails.
+  sim_.player.fail_call(27, CoreError::usb("LIBUSB_ERROR_IO"), 4);
+  const LogCapture logs;
+
+  ASSERT_TRUE(rename_song_title(sim_.transport, 1, file_no, "New", sim_.sleeper, now_clock()).ok());
+
+  const auto files = sim_.player.files(1);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_NE(files[0].file_no, file_no);
+  EXPECT_EQ(stored(files[0].file_no).title, "New");
+  const auto records = logs.records(kTarget);
+  EXPECT_NE(std::ranges::find(
+                records, LogRecord{kTarget, spdlog::level::warn,
+                                   "overwrite_with_fallback: verify failed (USB transport "
+                                   "error: LIBUSB_ERROR_IO), falling back to delete + upload"}),
+            records.end());
+}
+
 TEST_F(SafeRewrite, AFailedUploadKeepsTheOriginalAndReturnsTheUploadsError) {
   const std::uint32_t file_no = seed();
   sim_.player.set_ignore_overwrite_title(true);
