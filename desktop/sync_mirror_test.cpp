@@ -288,6 +288,31 @@ TEST_F(MirrorSync, IncompleteScanDeletesNothing) {
   EXPECT_TRUE(song_names(0).contains("D:\\hidden.mp3"));
 }
 
+TEST_F(MirrorSync, StepsReachThePlayerInTheirOrder) {
+  const auto playlist = player_.add_playlist(0, "list", core::serialize_fidl({}));
+  player_.add_file(0, file_info("gone"), core::Bytes(500, 1));
+  song_file("new.mp3");
+  rule(folder().native(), 0, std::to_string(playlist));
+  player_.clear_wire_log();
+  ASSERT_TRUE(run().ok);
+
+  // Control requests in order, each run of one request shown once.
+  std::vector<std::uint8_t> requests;
+  for (const auto& event : player_.wire_log()) {
+    const bool control = event.kind == vexan::testing::WireEvent::Kind::ControlIn ||
+                         event.kind == vexan::testing::WireEvent::Kind::ControlOut;
+    if (control && (requests.empty() || requests.back() != event.setup.request)) {
+      requests.push_back(event.setup.request);
+    }
+  }
+  EXPECT_EQ(requests, (std::vector<std::uint8_t>{
+                          0x69,                    // the one listing
+                          0x78,                    // the delete, before any upload
+                          0x68, 0x6C, 0x60, 0x69,  // upload: space, write, finalize, number
+                          0x70, 0x68, 0x88, 0x60,  // playlist: download, space, overwrite
+                      }));
+}
+
 TEST(SyncDeviceName, TextAfterTheLastSeparator) {
   EXPECT_EQ(device_name("D:\\a.mp3"), "a.mp3");
   EXPECT_EQ(device_name("x/y\\z/b.mp3"), "b.mp3");
