@@ -5,7 +5,6 @@ typing, notices, screenshots, MP3 files made with lame, and the player's report.
 import json
 import os
 import shutil
-import struct
 import subprocess
 import wave
 
@@ -164,7 +163,8 @@ def deliver_drop(session, paths):
     another program cannot be made under WebDriver): an enter, then the drop with the paths."""
     session.execute("""
         const [paths] = arguments;
-        const deliver = (event) => window.__VEXAN_DELIVER__('vexan://drag-drop', JSON.stringify(event));
+        const deliver = (event) =>
+            window.__VEXAN_DELIVER__('vexan://drag-drop', JSON.stringify(event));
         deliver({type: 'enter', paths, position: {x: 300, y: 300}});
         deliver({type: 'drop', paths, position: {x: 300, y: 300}});
     """, paths)

@@ -6,9 +6,9 @@ import shutil
 import tempfile
 import unittest
 
-from screens_common import (clear_and_type, connect_from_scan, double_click, go, read_report,
-                            report_files, row_with_title, save_screenshot, song_rows, text_of,
-                            texts, wait_notice)
+from screens_common import (clear_and_type, confirm, connect_from_scan, double_click, go,
+                            read_report, report_files, row_with_title, save_screenshot, song_rows,
+                            text_of, texts, wait_notice)
 from vexan_e2e import VexanRun, player_launcher_path, wait_until
 
 MIB = 1024 * 1024
@@ -97,6 +97,22 @@ class PlaylistsAndDevice(unittest.TestCase):
                                  [["SD Song One", "0:02", "SD 卡"], ["夜曲", "0:04", "内置"]])
                 save_screenshot(s, "playlist-detail")
 
+            with self.subTest("a batch delete of the selected playlist"):
+                s.click(s.find(".playlist-detail .back-btn"))
+                s.click(row_with_title(s, "Favourites", css=playlist_rows))
+                s.click(s.wait_for_text("删除 (1)", css=".batch-toolbar .batch-btn"))
+                self.assertEqual(text_of(s, ".confirm-card .confirm-message"),
+                                 "确认删除选中的 1 个歌单？此操作不可撤销。")
+                confirm(s, "批量删除歌单")
+                wait_notice(s, "删除完成：成功 1 项")
+                wait_until(lambda: len(table_rows(s, playlist_rows)) == 1, 20,
+                           what="one playlist left")
+                self.assertEqual(table_rows(s, playlist_rows)[0][0].lstrip("✓ "), PLAYLIST)
+
+            go(s, "同步")
+            s.wait_for(".sync-pane")
+            save_screenshot(s, "sync")
+
             with self.subTest("the device page"):
                 go(s, "设备")
                 wait_until(lambda: len(texts(s, ".storage-grid .storage-card")) == 2, 20,
@@ -112,9 +128,11 @@ class PlaylistsAndDevice(unittest.TestCase):
             self.assertEqual(run.until_exit(lambda: s.click(close)), 0)
 
         report = read_report(self.report)
-        with self.subTest("the player holds the new playlist"):
+        with self.subTest("the player holds the new playlist and no longer the deleted one"):
             playlists = [f for f in report_files(report, 1) if f.get("type") == "playlist"]
             self.assertEqual([p["title"] for p in playlists], [PLAYLIST])
+            self.assertEqual([f for f in report_files(report, 0) if f.get("type") == "playlist"],
+                             [])
 
         with self.subTest("the storage figures are the player's memory records"):
             for unit, title in ((0, "内置存储"), (1, "SD 卡")):
@@ -122,9 +140,11 @@ class PlaylistsAndDevice(unittest.TestCase):
                 used = sum(f["size"] for f in report_files(report, unit))
                 total = UNIT_TOTALS[unit]
                 free = total - used
+                summary = (f"{used / MIB:.1f}MB used / {free / MIB:.1f}MB free / "
+                           f"{total / MIB:.1f}MB total")
                 self.assertEqual(cards[unit], (
                     title,
-                    f"{used / MIB:.1f}MB used / {free / MIB:.1f}MB free / {total / MIB:.1f}MB total",
+                    summary,
                     f"已用 {short_size(used)} / 可用 {short_size(free)}"), unit)
 
 

@@ -8,7 +8,7 @@ import unittest
 
 from screens_common import (LAME, clear_and_type, connect_from_scan, deliver_drop, go, make_mp3,
                             save_screenshot, song_rows, text_of, wait_notice)
-from vexan_e2e import VexanRun, player_launcher_path, wait_until
+from vexan_e2e import ELEMENT_KEY, VexanRun, player_launcher_path, wait_until
 
 SWITCHES = ["上传时应用 Slug（中文转拼音）", "上传时应用去词", "去除括号内容", "去除引号歌词片段",
             "去除音质/分辨率标签"]
@@ -24,9 +24,11 @@ def switch_states(session):
 
 
 def click_switch(session, label):
-    session.click(session.execute(
-        "return document.querySelector(`.settings-pane .settings-switch[aria-label='${arguments[0]}']`)",
-        label)["element-6066-11e4-a52e-4f735466cecf"])
+    found = session.execute("""
+        return [...document.querySelectorAll('.settings-pane .settings-switch')]
+            .find((b) => b.getAttribute('aria-label') === arguments[0]);
+    """, label)
+    session.click(found[ELEMENT_KEY])
 
 
 def stored_settings(session):
@@ -114,7 +116,8 @@ class SettingsAcrossRestart(unittest.TestCase):
                     SWITCHES[2]: (True, False), SWITCHES[3]: (True, False),
                     SWITCHES[4]: (False, False)})
                 self.assertEqual(
-                    s.execute("return document.querySelector('.settings-pane .custom-stop-words').value"),
+                    s.execute("return document.querySelector('.settings-pane .custom-stop-words')"
+                              ".value"),
                     "原唱\n  完整版  \n")
                 self.assertEqual(stored_settings(s), expected)
 

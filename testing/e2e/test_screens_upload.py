@@ -7,7 +7,7 @@ import tempfile
 import unittest
 
 from screens_common import (LAME, clear_and_type, command_available, confirm, connect_from_scan,
-                            deliver_drop, go, make_mp3, menu_entry, notice, read_report, report_files,
+                            deliver_drop, go, make_mp3, menu_entry, read_report, report_files,
                             right_click, row_with_title, save_screenshot, song_rows, text_of,
                             texts, title_text, wait_notice)
 from vexan_e2e import VexanRun, player_launcher_path, wait_until
@@ -90,8 +90,8 @@ class DropUploadRenameDelete(unittest.TestCase):
             alpha_total = None
             with self.subTest("the transmission page followed the upload"):
                 self.assertTrue(s.url().endswith("#/transmission"), s.url())
-                self.assertEqual([state["statuses"] for state in seen if state["header"] == "正在传输"][0],
-                                 ["传输中", "等待中", "等待中"])
+                running = [state for state in seen if state["header"] == "正在传输"]
+                self.assertEqual(running[0]["statuses"], ["传输中", "等待中", "等待中"])
                 # The long file's events (the folder's order is the file system's): block by
                 # block up to its whole audio length.
                 progress = s.execute("return window.__e2eProgress")
