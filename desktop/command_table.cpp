@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "desktop/audio_preview_commands.h"
 #include "desktop/connection_commands.h"
 #include "desktop/listing_commands.h"
 #include "desktop/mp3_path_collector.h"
@@ -52,6 +53,11 @@ constexpr std::array kCommands = {
     CommandSpec{"repair_song_encoding", repair_song_encoding},
     CommandSpec{"repair_all_songs_encoding", repair_all_songs_encoding},
     CommandSpec{"repair_selected_encoding", repair_selected_encoding},
+    CommandSpec{"play_song", play_song},
+    CommandSpec{"pause_audio", pause_audio},
+    CommandSpec{"resume_audio", resume_audio},
+    CommandSpec{"stop_audio", stop_audio},
+    CommandSpec{"get_playback_state", get_playback_state},
     CommandSpec{"list_sync_rules", list_sync_rules},
     CommandSpec{"add_sync_rule", add_sync_rule},
     CommandSpec{"delete_sync_rule", delete_sync_rule},

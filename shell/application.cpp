@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "audio/audio_manager.h"
 #include "core/log.h"
 #include "desktop/command_host.h"
 #include "shell/app_info.h"
@@ -88,6 +89,16 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
   logger()->info("automation session started");
 }
 
+// The audio preview's manager starts its audio thread here, once the window exists. Without it
+// the program still runs; the preview commands then answer that their state is missing.
+void register_audio(Program& self) {
+  try {
+    self.commands->states().manage(std::make_shared<audio::AudioManager>());
+  } catch (const std::exception& error) {
+    logger()->error("audio preview unavailable: {}", error.what());
+  }
+}
+
 // The window "main" and then the setup of the tray, once GTK is ready.
 void on_activate(GtkApplication* app, gpointer program) {
   auto& self = *static_cast<Program*>(program);
@@ -116,6 +127,7 @@ void on_activate(GtkApplication* app, gpointer program) {
   const std::string start_uri(APP_START_URI);
   webkit_web_view_load_uri(view, start_uri.c_str());
 
+  register_audio(self);
   self.tray =
       std::make_unique<TrayIcon>([&self] { self.show_main_window(); }, [&self] { self.quit(); });
   self.port.attach_tray(self.tray.get());
