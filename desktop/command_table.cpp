@@ -17,6 +17,7 @@
 #include "desktop/sync_rule_commands.h"
 #include "desktop/tray_tooltip.h"
 #include "desktop/upload_commands.h"
+#include "desktop/webdav_share_commands.h"
 
 namespace vexan::desktop {
 namespace {
@@ -58,6 +59,10 @@ constexpr std::array kCommands = {
     CommandSpec{"resume_audio", resume_audio},
     CommandSpec{"stop_audio", stop_audio},
     CommandSpec{"get_playback_state", get_playback_state},
+    CommandSpec{"start_webdav", start_webdav},
+    CommandSpec{"stop_webdav", stop_webdav},
+    CommandSpec{"get_webdav_status", get_webdav_status},
+    CommandSpec{"mount_webdav", mount_webdav},
     CommandSpec{"list_sync_rules", list_sync_rules},
     CommandSpec{"add_sync_rule", add_sync_rule},
     CommandSpec{"delete_sync_rule", delete_sync_rule},

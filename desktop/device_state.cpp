@@ -18,6 +18,12 @@ DeviceSlot::Guard DeviceSlot::lock() {
   return Guard(std::unique_lock(mutex_), &transport_);
 }
 
+std::optional<DeviceSlot::Guard> DeviceSlot::try_lock() {
+  std::unique_lock lock(mutex_, std::try_to_lock);
+  if (!lock.owns_lock()) return std::nullopt;
+  return Guard(std::move(lock), &transport_);
+}
+
 std::optional<std::vector<SongEntry>> SongCache::fresh(std::uint8_t mem_unit) const {
   if (!has_slot(mem_unit)) return std::nullopt;
   const std::lock_guard lock(mutex_);

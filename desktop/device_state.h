@@ -44,6 +44,8 @@ class DeviceSlot {
 
   // Waits for the device lock.
   Guard lock();
+  // Takes the device lock only when it is free.
+  std::optional<Guard> try_lock();
 
   // Takes the device lock and runs `work` on the held transport; "设备未连接" when none is
   // held. The lock is released on every way out of `work`.

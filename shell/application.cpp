@@ -25,6 +25,7 @@
 #include "shell/tray_icon.h"
 #include "shell/web_view_factory.h"
 #include "transport_usb/libusb_bus.h"
+#include "webdav/webdav_server.h"
 
 namespace vexan::shell {
 
@@ -143,6 +144,8 @@ int run(int argc, char** argv) {
   Program* program = &instance;
   program->automation = wants_automation(argc, argv);
   program->commands = std::make_unique<desktop::CommandHost>(program->port, usb::make_libusb_bus());
+  // The WebDAV server is registered stopped, before any command can run.
+  program->commands->states().manage(std::make_shared<webdav::WebDavServer>());
 
   const std::string identifier(APP_IDENTIFIER);
   program->app = gtk_application_new(identifier.c_str(), G_APPLICATION_NON_UNIQUE);
