@@ -127,11 +127,8 @@ class ConnectAndSongs(unittest.TestCase):
                 self.assertEqual({row[0] for row in song_rows(s)}, set(SEEDED_SONGS[0]))
                 self.assertEqual({row[4] for row in song_rows(s)}, {"内置"})
 
-    # Known fault: with no SD card the player answers the card's storage as present false with
-    # zero sizes, and the device page (web/src/screens/device/DevicePage.tsx) draws it as a card
-    # "0.0MB used / 0.0MB free / 0.0MB total" instead of the dimmed card "未插入" that the storage
-    # status bar's rule (only a present card is shown) calls for.
-    @unittest.expectedFailure
+    # With no SD card the player answers the card's storage as present false with zero sizes;
+    # the device page shows that as the dimmed card, as it does for a failed call.
     def test_device_page_shows_a_missing_sd_card_as_not_inserted(self):
         with VexanRun(player=["--no-sd-card"]) as run:
             s = run.session

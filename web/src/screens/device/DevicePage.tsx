@@ -77,7 +77,8 @@ export function DevicePage() {
         internal && (
           <div className="storage-grid">
             <StorageCard title="内置存储" info={internal} memUnit={0} />
-            {sd ? (
+            {/* A unit the player reports with no memory is as absent as one whose call failed. */}
+            {sd && sd.present !== false ? (
               <StorageCard title="SD 卡" info={sd} memUnit={1} />
             ) : (
               <div className="storage-card mem-1 absent">

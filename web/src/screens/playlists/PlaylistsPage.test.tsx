@@ -75,11 +75,15 @@ describe("playlists page", () => {
 describe("device page", () => {
   const internal = { mem_unit: 0, present: true, size: 64 << 20, used: 16 << 20, free: 48 << 20, size_formatted: "16.0MB used / 48.0MB free / 64.0MB total" };
 
-  it("shows the SD card as not inserted when its read fails", async () => {
-    shell.fake.respond("get_storage", (args) => {
-      if (args.memUnit === 1) throw "device error: 内存单元 1 不存在（SD 卡未插入？）";
-      return internal;
-    });
+  const absentCard = { mem_unit: 1, present: false, size: 0, used: 0, free: 0, size_formatted: "0.0MB used / 0.0MB free / 0.0MB total" };
+
+  it.each([
+    ["its read fails", () => {
+      throw "device error: 内存单元 1 不存在（SD 卡未插入？）";
+    }],
+    ["the player reports no memory on it", () => absentCard],
+  ])("shows the SD card as not inserted when %s", async (_case, sdAnswer) => {
+    shell.fake.respond("get_storage", (args) => (args.memUnit === 1 ? sdAnswer() : internal));
     await renderWithApp(<DevicePage />);
     await screen.findByText("内置存储");
     expect(screen.getByText(internal.size_formatted)).toBeTruthy();
