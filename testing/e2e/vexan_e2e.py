@@ -219,8 +219,8 @@ def start_xvfb():
 
 def private_environment(home, runtime, display):
     """An environment that shares nothing with the desktop or other runs: its own runtime,
-    data, cache and config folders, and no D-Bus (or stray D-Bus and accessibility processes
-    would outlive the program)."""
+    data, cache and config folders, no D-Bus (or stray D-Bus and accessibility processes
+    would outlive the program) and no sound card."""
     os.makedirs(runtime, mode=0o700, exist_ok=True)
     return {
         "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
@@ -235,6 +235,9 @@ def private_environment(home, runtime, display):
         "LANG": "C.UTF-8",
         "VEXAN_LOG": "info",
         "VEXAN_LOG_STYLE": "never",
+        # The preview plays into SDL's dummy output: a run needs no sound card, and a real
+        # driver's many descriptors overflow umockdev's table under the emulated bus.
+        "SDL_AUDIODRIVER": "dummy",
     }
 
 
