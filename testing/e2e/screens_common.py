@@ -6,6 +6,7 @@ import json
 import os
 import shutil
 import subprocess
+import time
 import wave
 
 from vexan_e2e import ELEMENT_KEY, program_path, wait_until
@@ -127,8 +128,20 @@ def right_click(session, element_id):
 
 
 def clear_and_type(session, element_id, text):
-    session._request("POST", f"/element/{element_id}/clear", {})
-    session._request("POST", f"/element/{element_id}/value", {"text": text})
+    """Types `text` into a field; on a busy machine the first keys can be lost while the field
+    takes the focus, so the field is read back and typed again until it holds the text."""
+    # WebDriver's Enter key lands in the field as a line break; other key codes can't be read
+    # back, so such text is typed once.
+    expected = text.replace("\ue007", "\n")
+    checkable = not any("\ue000" <= ch <= "\uf8ff" for ch in expected)
+    for _ in range(3):
+        session._request("POST", f"/element/{element_id}/clear", {})
+        session._request("POST", f"/element/{element_id}/value", {"text": text})
+        if not checkable or session.execute(
+                "return arguments[0].value;", element_ref(element_id)) == expected:
+            return
+        time.sleep(0.3)
+    raise AssertionError(f"the field does not take the text {text!r}")
 
 
 def menu_entry(session, label):

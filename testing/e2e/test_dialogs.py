@@ -57,11 +57,19 @@ class Dialogs(unittest.TestCase):
                         multiple: true, filters: [{name: 'MP3', extensions: ['mp3']}]})""")
                     wait_until(lambda: run.viewable_window("选择文件"), 10,
                                what="the file chooser")
-                    time.sleep(0.5)
-                    run.type_text(song)
-                    time.sleep(0.3)
-                    run.press_keys("Return")
-                    wait_until(lambda: answer(s, "open"), 10, what="the chosen files")
+                    # The chooser takes keys only once it has the focus; a slow machine needs
+                    # longer, so a second try types the path again.
+                    for attempt in range(2):
+                        time.sleep(1.0 + attempt)
+                        run.type_text(song)
+                        time.sleep(0.5)
+                        run.press_keys("Return")
+                        try:
+                            wait_until(lambda: answer(s, "open"), 10, what="the chosen files")
+                            break
+                        except Exception:
+                            if attempt == 1:
+                                raise
                     self.assertEqual(answer(s, "open"), {"ok": [song]})
 
 
