@@ -76,4 +76,16 @@ Result<DownloadedFile> download_file(Transport& transport, std::uint8_t mem_unit
       transport, [&] { return run_download(transport, mem_unit, file_no, progress, sleeper); });
 }
 
+Result<DownloadedFile> download_whole_file(Transport& transport, std::uint8_t mem_unit,
+                                           std::uint32_t file_no, std::string_view what,
+                                           Sleeper& sleeper) {
+  VEXAN_TRY_ASSIGN(DownloadedFile file, download_file(transport, mem_unit, file_no, {}, sleeper));
+  if (file.data.size() < file.record.size) {
+    return CoreError::device(
+        fmt::format("{} {} on memUnit {} came short: got {} of {} bytes; not rewritten", what,
+                    file_no, mem_unit, file.data.size(), file.record.size));
+  }
+  return file;
+}
+
 }  // namespace vexan::core

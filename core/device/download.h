@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "core/device/progress.h"
 #include "core/device/transport.h"
@@ -23,5 +24,12 @@ struct DownloadedFile {
 Result<DownloadedFile> download_file(Transport& transport, std::uint8_t mem_unit,
                                      std::uint32_t file_no, const ProgressCallback& progress = {},
                                      Sleeper& sleeper = real_sleeper());
+
+// A download for a rewrite: download_file accepts a player that ends early, and writing back
+// such data would cut the file on the player, so a shorter answer than the record's size is a
+// Device error ("{what} {file_no} on memUnit {unit} came short: ...; not rewritten").
+Result<DownloadedFile> download_whole_file(Transport& transport, std::uint8_t mem_unit,
+                                           std::uint32_t file_no, std::string_view what,
+                                           Sleeper& sleeper = real_sleeper());
 
 }  // namespace vexan::core

@@ -12,19 +12,6 @@
 namespace vexan::core::playlist {
 namespace {
 
-// download_file accepts a player that ends early; rewriting from such data would silently drop
-// the missing part of the file, so an edit starts only from the whole file.
-Result<DownloadedFile> download_whole(Transport& transport, std::uint8_t mem_unit,
-                                      std::uint32_t file_no, Sleeper& sleeper) {
-  VEXAN_TRY_ASSIGN(DownloadedFile file, download_file(transport, mem_unit, file_no, {}, sleeper));
-  if (file.data.size() < file.record.size) {
-    return CoreError::device(
-        fmt::format("playlist file {} on memUnit {} came short: got {} of {} bytes; not rewritten",
-                    file_no, mem_unit, file.data.size(), file.record.size));
-  }
-  return file;
-}
-
 std::uint32_t flags_word(const std::array<std::uint8_t, 3>& sflags) {
   return static_cast<std::uint32_t>(sflags[0]) | static_cast<std::uint32_t>(sflags[1]) << 8 |
          static_cast<std::uint32_t>(sflags[2]) << 16;
@@ -37,7 +24,8 @@ Status add_song_to_playlist(Transport& transport, std::uint32_t song_file_no,
                             std::uint8_t playlist_mem_unit, std::array<std::uint8_t, 3> sflags,
                             Sleeper& sleeper, const Clock& clock) {
   VEXAN_TRY_ASSIGN(DownloadedFile playlist,
-                   download_whole(transport, playlist_mem_unit, playlist_file_no, sleeper));
+                   download_whole_file(transport, playlist_mem_unit, playlist_file_no,
+                                       "playlist file", sleeper));
   VEXAN_TRY_ASSIGN(const Bytes content,
                    append_fidl_entry(playlist.data, song_rio_num(song_file_no, song_mem_unit),
                                      flags_word(sflags)));
@@ -50,8 +38,9 @@ Status add_song_to_playlist(Transport& transport, std::uint32_t song_file_no,
 
 Status repair_playlist_encoding(Transport& transport, std::uint32_t playlist_file_no,
                                 std::uint8_t mem_unit, Sleeper& sleeper, const Clock& clock) {
-  VEXAN_TRY_ASSIGN(DownloadedFile playlist,
-                   download_whole(transport, mem_unit, playlist_file_no, sleeper));
+  VEXAN_TRY_ASSIGN(
+      DownloadedFile playlist,
+      download_whole_file(transport, mem_unit, playlist_file_no, "playlist file", sleeper));
   playlist.record.mod_date = mod_date_now(clock);
   return overwrite_file(transport, mem_unit, playlist_file_no, playlist.data, playlist.record,
                         playlist.raw_record, sleeper);

@@ -9,29 +9,13 @@
 #include "core/rename/rename_log.h"
 
 namespace vexan::core::rename {
-namespace {
-
-// download_file accepts a player that ends early; rewriting from such data would cut the song
-// on the player, so a rewrite starts only from the whole song.
-Result<DownloadedFile> download_whole(Transport& transport, std::uint8_t mem_unit,
-                                      std::uint32_t file_no, Sleeper& sleeper) {
-  VEXAN_TRY_ASSIGN(DownloadedFile song, download_file(transport, mem_unit, file_no, {}, sleeper));
-  if (song.data.size() < song.record.size) {
-    return CoreError::device(
-        fmt::format("song {} on memUnit {} came short: got {} of {} bytes; not rewritten", file_no,
-                    mem_unit, song.data.size(), song.record.size));
-  }
-  return song;
-}
-
-}  // namespace
-
 Status rename_song_title(Transport& transport, std::uint8_t mem_unit, std::uint32_t file_no,
                          const std::string& new_title, Sleeper& sleeper, const Clock& clock) {
   const auto logger = rename_logger();
   logger->info("rename_song_title: start mem_unit={} file_no={} new_title={}", mem_unit, file_no,
                new_title);
-  VEXAN_TRY_ASSIGN(DownloadedFile song, download_whole(transport, mem_unit, file_no, sleeper));
+  VEXAN_TRY_ASSIGN(DownloadedFile song,
+                   download_whole_file(transport, mem_unit, file_no, "song", sleeper));
   logger->info("rename_song_title: downloaded, original title={} name={} size={} data_len={}",
                song.record.title, song.record.name, song.record.size, song.data.size());
   RioFile entry = song.record;
@@ -44,7 +28,8 @@ Status rename_song_title(Transport& transport, std::uint8_t mem_unit, std::uint3
 
 Status repair_song_encoding(Transport& transport, std::uint8_t mem_unit, std::uint32_t file_no,
                             Sleeper& sleeper, const Clock& clock) {
-  VEXAN_TRY_ASSIGN(DownloadedFile song, download_whole(transport, mem_unit, file_no, sleeper));
+  VEXAN_TRY_ASSIGN(DownloadedFile song,
+                   download_whole_file(transport, mem_unit, file_no, "song", sleeper));
   RioFile entry = song.record;
   entry.bits &= ~kBitsNeedsRepair;
   rename_logger()->info(
