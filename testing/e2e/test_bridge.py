@@ -1,4 +1,5 @@
 """The page's bridge against the real back-end, and what the shell refuses."""
+import time
 import unittest
 
 from vexan_e2e import VexanRun, wait_until
@@ -75,6 +76,8 @@ class Bridge(unittest.TestCase):
         try:
             with VexanRun(home=home) as run:
                 run.session.execute("localStorage.setItem('vexan.e2e', 'kept')")
+                # The web process writes local storage to disk a moment after the page's write.
+                time.sleep(1.5)
                 close = run.session.wait_for(".titlebar-btn.close")
                 self.assertEqual(run.until_exit(lambda: run.session.click(close)), 0)
             with VexanRun(home=home) as run:
