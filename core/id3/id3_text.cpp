@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/protocol/gbk_plausible.h"
 #include "core/protocol/utf8.h"
 
 namespace vexan::core {
@@ -38,6 +39,14 @@ std::string decode_utf16(std::span<const std::uint8_t> bytes, ByteOrder order) {
   return out;
 }
 
+// Encoding 0 is Latin-1 by the format, yet many taggers put UTF-8 or the local code page
+// (GBK) there; valid UTF-8 is kept, plausible GBK read as such, anything else is Latin-1.
+std::string decode_single_byte_text(ByteView bytes) {
+  if (is_valid_utf8(bytes)) return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+  if (auto gbk = decode_plausible_gbk(bytes)) return std::move(*gbk);
+  return latin1_to_utf8(bytes);
+}
+
 }  // namespace
 
 std::string decode_id3_text(std::span<const std::uint8_t> body) {
@@ -48,7 +57,8 @@ std::string decode_id3_text(std::span<const std::uint8_t> body) {
     case 0:
     case 3: {
       const auto end = std::find(text.begin(), text.end(), std::uint8_t{0});
-      return decode_utf8_lossy(text.first(static_cast<std::size_t>(end - text.begin())));
+      const auto bytes = text.first(static_cast<std::size_t>(end - text.begin()));
+      return encoding == 0 ? decode_single_byte_text(bytes) : decode_utf8_lossy(bytes);
     }
     case 1: {
       // Taggers write UTF-16 with a byte-order mark; it decides the order and is dropped.

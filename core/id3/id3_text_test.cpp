@@ -26,8 +26,13 @@ INSTANTIATE_TEST_SUITE_P(
     Encodings, DecodeId3Text,
     ::testing::Values(
         TextCase{{}, ""}, TextCase{{0x04, 0x41, 0x42}, ""}, TextCase{{0xFF, 0x41}, ""},
-        // Encodings 0 and 3 are both read as UTF-8, up to the first zero byte.
-        TextCase{{0x00, 0xE9, 0x74, 0xE9}, "\xEF\xBF\xBDt\xEF\xBF\xBD"},
+        // Encoding 3 is UTF-8 up to the first zero byte; so is encoding 0 when it is valid
+        // UTF-8, else plausible GBK, else Latin-1.
+        TextCase{{0x00, 0xE9, 0x74, 0xE9}, "été"},
+        TextCase{{0x00, 0xE8, 0xB5, 0x9B, 0xE9, 0xA9, 0xAC}, "赛马"},
+        TextCase{{0x00, 0xC8, 0xFC, 0xC2, 0xED, 0x00, 0x41}, "赛马"},
+        TextCase{{0x00, 'C', 'a', 'f', 0xE9, ' ', 'D', 0xE9, 'j', 0xE0}, "Café Déjà"},
+        TextCase{{0x03, 0xE9, 0x74, 0xE9}, "\xEF\xBF\xBDt\xEF\xBF\xBD"},
         TextCase{{0x03, 0xE8, 0xB5, 0x9B, 0xE9, 0xA9, 0xAC, 0x00, 0x41}, "赛马"},
         TextCase{{0x00, 'a', 'b', 'c'}, "abc"}, TextCase{{0x03}, ""},
         // Encoding 1: the byte-order mark decides the order and is not part of the text.

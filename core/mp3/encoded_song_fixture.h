@@ -7,11 +7,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,18 @@ inline std::string shell_quoted(const std::string& text) {
 
 inline bool run_quietly(const std::string& command) {
   return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// What a command prints on standard output, or nothing when it fails.
+inline std::optional<std::string> command_output(const std::string& command) {
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>/dev/null").c_str(), "r"),
+                                             pclose);
+  if (!pipe) return std::nullopt;
+  std::string out;
+  char buffer[256];
+  while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
+  if (pclose(pipe.release()) != 0) return std::nullopt;
+  return out;
 }
 
 inline std::vector<std::uint8_t> read_whole_file(const std::filesystem::path& path) {
@@ -98,6 +113,20 @@ class EncodedSongFixture : public ::testing::Test {
     const std::string command = "lame --quiet --cbr -b " + std::to_string(kbps) + " -m " +
                                 lame_mode + " " + shell_quoted(wav.string()) + " " +
                                 shell_quoted(mp3.string());
+    EXPECT_TRUE(run_quietly(command)) << command;
+    return mp3;
+  }
+
+  // Encodes three seconds of tone and three of pink noise (so that a VBR encoder varies its
+  // frames) with the given lame options; needs sox.
+  std::filesystem::path encode_with(const std::string& name, const std::string& lame_options) {
+    const auto wav = dir_ / (name + ".wav");
+    const auto mp3 = dir_ / (name + ".mp3");
+    const std::string make_wav = "sox -n -r 44100 -c 2 " + shell_quoted(wav.string()) +
+                                 " synth 3 sine 440 : synth 3 pinknoise vol 0.5";
+    EXPECT_TRUE(run_quietly(make_wav)) << make_wav;
+    const std::string command = "lame --quiet " + lame_options + " " + shell_quoted(wav.string()) +
+                                " " + shell_quoted(mp3.string());
     EXPECT_TRUE(run_quietly(command)) << command;
     return mp3;
   }

@@ -10,7 +10,8 @@ struct Mp3Info {
   std::uint32_t found = 0;
   // Whole seconds: the summed frame durations, truncated.
   std::uint32_t duration = 0;
-  // The rest describe the first frame.
+  // The rest describe the first frame, except that the bit rate of a song whose frames differ in
+  // bit rate (VBR) is the average over its audio frames.
   std::uint32_t sample_rate = 0;
   std::uint32_t bitrate = 0;  // kbps
   std::uint8_t layer = 0;
@@ -20,7 +21,8 @@ struct Mp3Info {
 };
 
 // Skips a leading ID3v2 tag and steps through the MPEG audio frames after it, frame by frame,
-// searching byte by byte only where no header stands. Never fails; allocates nothing.
+// searching byte by byte only where no header stands; a header found by searching counts only
+// when the next frame follows it. Never fails; allocates nothing.
 Mp3Info probe_mp3(std::span<const std::uint8_t> data);
 
 }  // namespace vexan::core

@@ -6,6 +6,7 @@
 namespace vexan::core {
 namespace {
 
+using testing::command_output;
 using testing::read_whole_file;
 using testing::run_quietly;
 using testing::shell_quoted;
@@ -58,6 +59,50 @@ TEST_F(ProbeEncodedSongs, SkipsTheTagThatTaggersWrite) {
     ASSERT_EQ(data[0], 'I') << tool;
     EXPECT_EQ(probe_mp3(data), untagged) << tool;
   }
+}
+
+// What ffprobe says of the audio stream: sample rate and bit rate in bits per second.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> ffprobe_rates(
+    const std::filesystem::path& path) {
+  const auto out = command_output(
+      "ffprobe -v error -select_streams a:0 -show_entries stream=sample_rate,bit_rate -of "
+      "csv=p=0 " +
+      shell_quoted(path.string()));
+  unsigned rate = 0, bits = 0;
+  if (!out || std::sscanf(out->c_str(), "%u,%u", &rate, &bits) != 2) return std::nullopt;
+  return std::pair{rate, bits};
+}
+
+TEST_F(ProbeEncodedSongs, BitRateAgreesWithFfprobeForConstantAndVariableRates) {
+  if (!tool_available("sox") || !tool_available("ffprobe")) {
+    GTEST_SKIP() << "sox or ffprobe is not installed";
+  }
+  const char* const options[] = {"--cbr -b 128", "-V0", "-V9", "-V0 --resample 22.05",
+                                 "-V9 --resample 22.05"};
+  int index = 0;
+  for (const char* lame_options : options) {
+    const auto path = encode_with("vbr" + std::to_string(index++), lame_options);
+    const auto expected = ffprobe_rates(path);
+    ASSERT_TRUE(expected) << lame_options;
+    const Mp3Info info = probe_mp3(read_whole_file(path));
+    EXPECT_EQ(info.found, 1u) << lame_options;
+    EXPECT_EQ(info.sample_rate, expected->first) << lame_options;
+    EXPECT_NEAR(double(info.bitrate), expected->second / 1000.0, 2.0) << lame_options;
+    EXPECT_EQ(info.duration, 6u) << lame_options;
+  }
+}
+
+// Bytes ahead of the first frame that look like a frame header (here MPEG-2.5 Layer II at
+// 8000 Hz, 40 kbps) must not be taken for the song's first frame.
+TEST_F(ProbeEncodedSongs, JunkAheadOfTheAudioDoesNotDecideTheAnswer) {
+  const auto path = encode("junk", 44100, 2, 3, 128, 's');
+  const auto clean = read_whole_file(path);
+  std::vector<std::uint8_t> song{'j', 'u', 'n', 'k', 0xFF, 0xE5, 0x58, 0x00};
+  song.resize(700, 0x55);
+  song.insert(song.end(), clean.begin(), clean.end());
+  const Mp3Info info = probe_mp3(song);
+  EXPECT_EQ(info, probe_mp3(clean));
+  EXPECT_EQ(info, (Mp3Info{1, 3, 44100, 128, 3, 2}));
 }
 
 }  // namespace

@@ -94,13 +94,44 @@ TEST(ProbeMp3, NothingToFind) {
   for (const auto& data : cases) EXPECT_EQ(probe_mp3(data).found, 0u) << data.size();
 }
 
-TEST(ProbeMp3, FalseSyncInJunkDecidesTheAnswer) {
-  // MPEG-2 Layer III 64 kbps 22050 Hz mono: 208 bytes, then the real frames follow it.
-  std::vector<std::uint8_t> song{0x12, 0x34, 0xFF, 0xF3, 0x80, 0xC0};
-  song.resize(2 + 208, 0x00);
-  const auto audio = song_of_1000_frames(0x00);
-  song.insert(song.end(), audio.begin(), audio.end());
-  EXPECT_EQ(probe_mp3(song), (Mp3Info{1, 26, 22050, 64, 3, 1}));
+TEST(ProbeMp3, FalseSyncInJunkIsNotTakenForTheFirstFrame) {
+  // Header-like bytes in the junk ahead of the audio: MPEG-2 Layer III 64 kbps 22050 Hz mono,
+  // 208 bytes long. Whether or not the real frames start where that length ends, no frame of the
+  // same stream follows it, so the real first frame decides the answer.
+  for (const std::size_t junk_after : {std::size_t{208}, std::size_t{300}}) {
+    std::vector<std::uint8_t> song{0x12, 0x34, 0xFF, 0xF3, 0x80, 0xC0};
+    song.resize(2 + junk_after, 0x00);
+    const auto audio = song_of_1000_frames(0x00);
+    song.insert(song.end(), audio.begin(), audio.end());
+    EXPECT_EQ(probe_mp3(song), kStereo128) << junk_after;
+  }
+}
+
+TEST(ProbeMp3, VariableBitRateIsTheAverageOverTheAudioFrames) {
+  // A Xing frame at 128 kbps ahead of 500 frames at 64 and 500 at 192 kbps (MPEG-1 Layer III
+  // 44100 Hz stereo): 208 and 626 bytes, so (208 + 626) * 500 * 8 / 26.122 s = 127.7 kbps.
+  std::vector<std::uint8_t> song;
+  append_frames(song, 1, kMpeg1Layer3, k128kbps44100, 0x00);
+  std::copy_n("Xing", 4, song.begin() + 36);
+  for (int i = 0; i < 500; ++i) {
+    append_frames(song, 1, kMpeg1Layer3, 0x50, 0x00);
+    append_frames(song, 1, kMpeg1Layer3, 0xB0, 0x00);
+  }
+  EXPECT_EQ(probe_mp3(song), (Mp3Info{1, 26, 44100, 128, 3, 2}));
+
+  // The same frames at 64 and 320 kbps average 192; the Xing frame does not count.
+  song.resize(417);
+  for (int i = 0; i < 500; ++i) {
+    append_frames(song, 1, kMpeg1Layer3, 0x50, 0x00);
+    append_frames(song, 1, kMpeg1Layer3, 0xE0, 0x00);
+  }
+  EXPECT_EQ(probe_mp3(song).bitrate, 192u);
+
+  // Constant bit rate behind an Info frame of the same rate stays what the frames say.
+  song.resize(417);
+  std::copy_n("Info", 4, song.begin() + 36);
+  append_frames(song, 999, kMpeg1Layer3, k128kbps44100, 0x00);
+  EXPECT_EQ(probe_mp3(song), kStereo128);
 }
 
 TEST(ProbeMp3, JunkBetweenFramesIsSearchedByteByByte) {

@@ -16,15 +16,6 @@ ByteView slot_text(ByteView record, std::size_t offset) {
   return slot.first(static_cast<std::size_t>(end - slot.begin()));
 }
 
-std::string latin1_to_utf8(ByteView bytes) {
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (const std::uint8_t b : bytes) {
-    append_utf8(out, b);
-  }
-  return out;
-}
-
 // The code points of valid UTF-8 text as single bytes, or nothing when one is above U+00FF.
 std::optional<Bytes> code_points_as_bytes(ByteView utf8) {
   Bytes out;

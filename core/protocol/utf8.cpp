@@ -62,6 +62,13 @@ bool is_valid_utf8(ByteView bytes) {
   return true;
 }
 
+std::string latin1_to_utf8(ByteView bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (const std::uint8_t b : bytes) append_utf8(out, b);
+  return out;
+}
+
 std::string decode_utf8_lossy(ByteView bytes) {
   std::string out;
   out.reserve(bytes.size());

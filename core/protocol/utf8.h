@@ -25,6 +25,9 @@ bool is_valid_utf8(ByteView bytes);
 // The bytes as UTF-8, each maximal ill-formed subpart replaced by U+FFFD.
 std::string decode_utf8_lossy(ByteView bytes);
 
+// Each byte as the code point of the same value (ISO 8859-1), in UTF-8.
+std::string latin1_to_utf8(ByteView bytes);
+
 // Appends the UTF-8 form of one code point.
 void append_utf8(std::string& out, char32_t code_point);
 
