@@ -98,6 +98,31 @@ describe("songs page", () => {
     expect(shell.callsOf("rename_song")).toEqual([{ fileNo: 1, memUnit: 0, newTitle: "晴天 (Live)" }]);
   });
 
+  it("says what a title past 64 bytes keeps, and lists the stored title after the rename", async () => {
+    const long = "很长的歌名".repeat(40);
+    const stored = long.slice(0, 21);
+    let renamed = false;
+    shell.fake.respond("rename_song", () => {
+      renamed = true;
+      return null;
+    });
+    shell.fake.respond("list_songs", (args) => (args.memUnit === 0 ? [song(1, renamed ? stored : "晴天")] : []));
+    const probe = await renderWithApp(<SongsPage />);
+    fireEvent.contextMenu(row("晴天"));
+    fireEvent.click(within(document.querySelector(".context-menu") as HTMLElement).getByText("重命名"));
+    const dialog = document.querySelector(".rename-modal") as HTMLElement;
+    expect(within(dialog).getByText("6 / 64 字节")).toBeTruthy();
+    expect(dialog.querySelector(".rename-kept")).toBeNull();
+    fireEvent.change(screen.getByPlaceholderText("输入新的歌曲标题"), { target: { value: long } });
+    expect(within(dialog).getByText("600 / 64 字节")).toBeTruthy();
+    expect(dialog.querySelector(".rename-kept-title")?.textContent).toBe(stored);
+    fireEvent.click(screen.getByText("确认"));
+    await waitFor(() => expect(probe.app.notice).toBe("已重命名"));
+    expect(shell.callsOf("rename_song")).toEqual([{ fileNo: 1, memUnit: 0, newTitle: long }]);
+    await waitFor(() => expect(screen.getByText(stored)).toBeTruthy());
+    expect(shell.callsOf("list_songs")).toHaveLength(4);
+  });
+
   it("shows the download hint and the delete failure text", async () => {
     shell.fake.respond("delete_song", () => {
       throw "设备未连接";
