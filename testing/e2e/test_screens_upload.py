@@ -9,7 +9,7 @@ import unittest
 from screens_common import (LAME, clear_and_type, command_available, confirm, connect_from_scan,
                             deliver_drop, go, make_mp3, menu_entry, read_report, report_files,
                             right_click, row_with_title, save_screenshot, song_rows, text_of,
-                            texts, title_text, wait_notice)
+                            texts, wait_notice)
 from vexan_e2e import VexanRun, player_launcher_path, wait_until
 
 # Records what the transmission page showed after every change of the page, so states that last
@@ -28,6 +28,9 @@ WATCH_TRANSMISSION = """
             currentBytes: text('.current-file-bytes')[0] || null,
             statuses: text('.transmission-table tbody .col-status'),
             notice: text('.transmission-notice')[0] || null,
+            title: (document.querySelector('.titlebar-title') || {}).textContent || '',
+            unlocked: [...document.querySelectorAll('.menu-bar .menu-item:not(.locked)')]
+                .map((e) => e.textContent),
         });
     }).observe(document.body, {subtree: true, childList: true, characterData: true});
     // The progress events as the page receives them (several may be drawn as one state).
@@ -78,8 +81,14 @@ class DropUploadRenameDelete(unittest.TestCase):
                        what="the first file's progress")
             save_screenshot(s, "transmission")
             with self.subTest("while the upload runs the page is held on the transmission page"):
-                self.assertIn("[正在传输]", title_text(s))
-                self.assertEqual(texts(s, ".menu-bar .menu-item:not(.locked)"), ["传输"])
+                # Read from what the page showed while a file was on its way: the upload may be
+                # over by the time the screenshot is taken.
+                sending = [state for state in s.execute("return window.__e2eTransmission")
+                           if state["currentBytes"]]
+                self.assertTrue(sending)
+                for state in sending:
+                    self.assertIn("[正在传输]", state["title"], state)
+                    self.assertEqual(state["unlocked"], ["传输"], state)
                 # A second drop meanwhile is ignored: no dialog opens.
                 deliver_drop(s, [self.songs])
                 s.execute_async("setTimeout(arguments[0], 500)")

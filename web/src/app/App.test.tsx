@@ -383,6 +383,35 @@ describe("shared panels", () => {
     fireEvent.click(within(document.querySelector(".notice-toast") as HTMLElement).getByText("×"));
     expect(document.querySelector(".notice-toast")).toBeNull();
   });
+
+  it("the notice sits in the launcher's column above the storage bar, not over the content", async () => {
+    await renderRoot();
+    act(() => app.enterConnected());
+    act(() => app.notify("删除成功"));
+    const launcher = document.querySelector(".launcher")!;
+    const order = [...launcher.children].map((child) => child.className.split(" ")[0]);
+    expect(order.indexOf("notice-toast")).toBe(order.indexOf("storage-status-bar") - 1);
+    expect(order.indexOf("content-area")).toBeLessThan(order.indexOf("notice-toast"));
+  });
+
+  it("a long notice shows whole on hover and opens as selectable text on a click", async () => {
+    await renderRoot();
+    act(() => app.enterConnected());
+    const long = `上传失败：${"内存单元 1 不存在（SD 卡未插入？）".repeat(6)}`;
+    act(() => app.notify(long));
+    const toast = () => document.querySelector(".notice-toast") as HTMLElement;
+    const text = () => toast().querySelector(".notice-text") as HTMLElement;
+    expect(text().getAttribute("title")).toBe(long);
+    expect(toast().className).toBe("notice-toast");
+    fireEvent.click(text());
+    expect(toast().className).toBe("notice-toast open");
+    expect(text().className).toContain("selectable-text");
+    expect(text().textContent).toBe(long);
+    // Another text replaces it folded.
+    act(() => app.notify("删除成功"));
+    expect(toast().className).toBe("notice-toast");
+    expect(text().textContent).toBe("删除成功");
+  });
 });
 
 describe("mobile layout", () => {

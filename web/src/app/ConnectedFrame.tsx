@@ -15,8 +15,8 @@ export function ConnectedFrame({ uploading }: { uploading: boolean }) {
       <div className="launcher">
         <ContentArea />
         {PlayerBarScreen && playingSong && <PlayerBarScreen />}
-        <StorageStatusBar />
         <NoticeToast />
+        <StorageStatusBar />
         <DropOverlay />
         {DetailDialogScreen && detailSong && <DetailDialogScreen />}
         <DebugPanel />

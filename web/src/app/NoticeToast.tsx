@@ -1,12 +1,32 @@
+import { useState } from "react";
 import { useApp } from "./AppContext";
 
-// One notice at a time, until its "×" is pressed or another replaces it.
+// One notice at a time, until its "×" is pressed or another replaces it. It sits in the
+// launcher's column above the storage bar, so it takes room from the content instead of lying
+// over controls. A long text shows on one line; hovering shows it whole, and a click opens it
+// in full as selectable text.
 export function NoticeToast() {
-  const { notice, notify } = useApp();
+  const { notice } = useApp();
   if (notice == null) return null;
+  // A new text starts folded again.
+  return <NoticeLine key={notice} text={notice} />;
+}
+
+function NoticeLine({ text }: { text: string }) {
+  const { notify } = useApp();
+  const [open, setOpen] = useState(false);
   return (
-    <div className="notice-toast" role="status">
-      <span className="notice-text">{notice}</span>
+    <div className={`notice-toast${open ? " open" : ""}`} role="status">
+      <span
+        className={open ? "notice-text selectable-text" : "notice-text"}
+        title={text}
+        onClick={() => {
+          // Selecting part of the opened text must not fold it.
+          if (!open || !window.getSelection()?.toString()) setOpen(!open);
+        }}
+      >
+        {text}
+      </span>
       <button type="button" className="notice-close" aria-label="关闭" onClick={() => notify(null)}>
         ×
       </button>

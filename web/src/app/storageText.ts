@@ -28,3 +28,12 @@ export function storageBarView(storage: StorageState): StorageBarView {
   else if (storage.sd.present) items.push(unitItem(storage.sd, "SD", 1));
   return { loading: false, items };
 }
+
+export const SD_ABSENT_HINT = "SD 卡未插入";
+
+// The storage read says there is no card: unit 1 answered "not present", or failed while unit 0
+// answered (the bar then shows "未插入"). Before the first read nothing is known.
+export function sdCardAbsent(storage: StorageState): boolean {
+  if (storage.sd) return !storage.sd.present;
+  return storage.internal !== null;
+}

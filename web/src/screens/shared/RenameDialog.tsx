@@ -4,6 +4,7 @@ import { useEffect, useRef, useState } from "react";
 import { useApp } from "../../app/AppContext";
 import { Modal } from "./Modal";
 import { songOldTitle } from "./names";
+import { titleBytesView } from "./titleBytes";
 import { errorText, type SongEntry } from "./types";
 
 interface RenameDialogProps {
@@ -18,6 +19,8 @@ export function RenameDialog({ song, onClose, onRenamed }: RenameDialogProps) {
   const [text, setText] = useState(oldTitle);
   const [running, setRunning] = useState(false);
   const input = useRef<HTMLInputElement>(null);
+  // What the player will store, said before the user confirms.
+  const bytes = titleBytesView(text.trim());
 
   useEffect(() => {
     const timer = window.setTimeout(() => {
@@ -82,6 +85,12 @@ export function RenameDialog({ song, onClose, onRenamed }: RenameDialogProps) {
           else if (event.key === "Escape") onClose();
         }}
       />
+      <div className={`rename-bytes tabular${bytes.over ? " over" : ""}`}>{bytes.counter}</div>
+      {bytes.over && (
+        <div className="rename-kept">
+          超出部分不会保存，设备上的标题将是：<span className="rename-kept-title selectable-text">{bytes.kept}</span>
+        </div>
+      )}
     </Modal>
   );
 }

@@ -1,5 +1,13 @@
+interface UnitSwitchProps {
+  value: number;
+  onChange: (unit: number) => void;
+  disabled?: boolean;
+  /** Why the SD card cannot be chosen (shown as its hint), or nothing when it can. */
+  sdUnavailable?: string | null;
+}
+
 // The memory-unit switch: "内置" (unit 0) and "SD 卡" (unit 1).
-export function UnitSwitch({ value, onChange, disabled }: { value: number; onChange: (unit: number) => void; disabled?: boolean }) {
+export function UnitSwitch({ value, onChange, disabled, sdUnavailable }: UnitSwitchProps) {
   return (
     <div className="mem-switch" role="group">
       {[
@@ -11,7 +19,8 @@ export function UnitSwitch({ value, onChange, disabled }: { value: number; onCha
           type="button"
           className={value === unit ? "active" : undefined}
           aria-pressed={value === unit}
-          disabled={disabled}
+          disabled={disabled || (unit === 1 && !!sdUnavailable)}
+          title={unit === 1 && sdUnavailable ? sdUnavailable : undefined}
           onClick={() => onChange(unit as number)}
         >
           {label}

@@ -28,8 +28,9 @@ export interface ListModel<T> {
   pageCount: number;
 }
 
-// Filter, sort and paging of a list page; the page number returns to 0 whenever the list, the
-// search text, the sort key or the paging switch changes.
+// Filter, sort and paging of a list page; the page number returns to 0 whenever the search
+// text, the sort key or the paging switch changes. A reload of the list keeps the page (held
+// below the new page count), so deleting a song on page 4 does not send the user to page 1.
 export function useListModel<T>(
   items: readonly T[],
   paginate: boolean,
@@ -39,7 +40,7 @@ export function useListModel<T>(
   const [search, setSearch] = useState("");
   const [sortKey, setSortKey] = useState("name");
   const [page, setPage] = useState(0);
-  useEffect(() => setPage(0), [items, search, sortKey, paginate]);
+  useEffect(() => setPage(0), [search, sortKey, paginate]);
   const view = useMemo(
     () => buildListView(items, { search, paginate, page, searchText, sortValue: (item) => sortValue(item, sortKey) }),
     // The accessors are plain module functions; the list's identity carries its changes.

@@ -51,6 +51,8 @@ export interface EntryList {
   onRowClick: (index: number, event: MouseEvent) => void;
   deleting: boolean;
   batchDelete: (title: string, message: (count: number) => string) => void;
+  /** The list's scroll position, kept while the table is away during a reload. */
+  scrollMemory: { current: number };
 }
 
 interface EntryListOptions {
@@ -71,6 +73,7 @@ export function useEntryList({ command, searchText, sortValue, rowClick, paused 
   const [selected, setSelected] = useState<ReadonlySet<string>>(new Set());
   const [anchor, setAnchor] = useState<number | null>(null);
   const [deleting, setDeleting] = useState(false);
+  const scrollMemory = useRef(0);
 
   // Only the latest load may fill the list.
   const loadRun = useRef(0);
@@ -142,5 +145,6 @@ export function useEntryList({ command, searchText, sortValue, rowClick, paused 
     onRowClick,
     deleting,
     batchDelete,
+    scrollMemory,
   };
 }

@@ -28,3 +28,10 @@ export function scrollTargetForRow(index: number, scrollTop: number, viewHeight:
   if (top < scrollTop || top + ROW_HEIGHT > scrollTop + viewHeight) return Math.max(0, top - viewHeight / 2);
   return null;
 }
+
+// A scroll position held inside a list of `count` rows (and the header row) in a box of
+// `viewHeight`.
+export function clampScroll(scrollTop: number, count: number, viewHeight: number): number {
+  const furthest = Math.max(0, (count + 1) * ROW_HEIGHT - viewHeight);
+  return Math.min(Math.max(0, scrollTop), furthest);
+}

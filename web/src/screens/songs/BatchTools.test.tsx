@@ -132,6 +132,9 @@ describe("pinyin and strip runs", () => {
     expect(within(dialog()).getByText("0 / 3")).toBeTruthy();
     await waitFor(() => expect(within(dialog()).getByText("操作完成")).toBeTruthy());
     expect(within(dialog()).getByText("成功 2 项")).toBeTruthy();
+    // The title follows the state: the running title does not stand above the outcome.
+    expect(within(dialog()).queryByText("正在去词（全部）…")).toBeNull();
+    expect(within(dialog()).getByText("去词（全部）完成")).toBeTruthy();
     expect(screen.getByText("删除 (1)")).toBeTruthy(); // a whole-list run keeps the selection
   });
 

@@ -5,7 +5,7 @@ import { formatBitRate, formatDurationCell, formatShortSize } from "../shared/fo
 import { songDisplayTitle } from "../shared/names";
 import { entryKey, type SongEntry } from "../shared/types";
 import { UnitBadge } from "../shared/UnitSwitch";
-import { DEFAULT_VIEW_HEIGHT, ROW_HEIGHT, scrollTargetForRow, visibleRowRange } from "../shared/virtualRows";
+import { clampScroll, DEFAULT_VIEW_HEIGHT, ROW_HEIGHT, scrollTargetForRow, visibleRowRange } from "../shared/virtualRows";
 
 export interface RowHandlers {
   onRowClick: (index: number, event: MouseEvent) => void;
@@ -17,12 +17,25 @@ interface SongTableProps extends RowHandlers {
   songs: readonly SongEntry[];
   selected: ReadonlySet<string>;
   highlight: number;
+  /** Where the list was scrolled before a reload took the table away; kept up to date here. */
+  scrollMemory?: { current: number };
 }
 
-export function SongTable({ songs, selected, highlight, onRowClick, onRowDoubleClick, onRowContextMenu }: SongTableProps) {
+export function SongTable({ songs, selected, highlight, onRowClick, onRowDoubleClick, onRowContextMenu, scrollMemory }: SongTableProps) {
   const box = useRef<HTMLDivElement>(null);
-  const [scrollTop, setScrollTop] = useState(0);
+  const [scrollTop, setScrollTop] = useState(() => scrollMemory?.current ?? 0);
   const [viewHeight, setViewHeight] = useState(DEFAULT_VIEW_HEIGHT);
+
+  useLayoutEffect(() => {
+    const element = box.current;
+    if (!element) return;
+    // Back to where the list was before the reload, held inside the new length.
+    element.scrollTop = clampScroll(scrollMemory?.current ?? 0, songs.length, element.clientHeight || DEFAULT_VIEW_HEIGHT);
+    const kept = element.scrollTop;
+    setScrollTop(kept);
+    if (scrollMemory) scrollMemory.current = kept;
+    // Only when the table is built; later the user's scrolling leads.
+  }, []);
 
   useLayoutEffect(() => {
     const element = box.current;
@@ -48,7 +61,15 @@ export function SongTable({ songs, selected, highlight, onRowClick, onRowDoubleC
   const rows = songs.slice(range.first, range.end);
 
   return (
-    <div className="table-scroll" ref={box} onScroll={(event) => setScrollTop(event.currentTarget.scrollTop)}>
+    <div
+      className="table-scroll"
+      ref={box}
+      onScroll={(event) => {
+        const top = event.currentTarget.scrollTop;
+        setScrollTop(top);
+        if (scrollMemory) scrollMemory.current = top;
+      }}
+    >
       <table className="song-table">
         <thead>
           <tr>

@@ -98,6 +98,31 @@ describe("songs page", () => {
     expect(shell.callsOf("rename_song")).toEqual([{ fileNo: 1, memUnit: 0, newTitle: "晴天 (Live)" }]);
   });
 
+  it("says what a title past 64 bytes keeps, and lists the stored title after the rename", async () => {
+    const long = "很长的歌名".repeat(40);
+    const stored = long.slice(0, 21);
+    let renamed = false;
+    shell.fake.respond("rename_song", () => {
+      renamed = true;
+      return null;
+    });
+    shell.fake.respond("list_songs", (args) => (args.memUnit === 0 ? [song(1, renamed ? stored : "晴天")] : []));
+    const probe = await renderWithApp(<SongsPage />);
+    fireEvent.contextMenu(row("晴天"));
+    fireEvent.click(within(document.querySelector(".context-menu") as HTMLElement).getByText("重命名"));
+    const dialog = document.querySelector(".rename-modal") as HTMLElement;
+    expect(within(dialog).getByText("6 / 64 字节")).toBeTruthy();
+    expect(dialog.querySelector(".rename-kept")).toBeNull();
+    fireEvent.change(screen.getByPlaceholderText("输入新的歌曲标题"), { target: { value: long } });
+    expect(within(dialog).getByText("600 / 64 字节")).toBeTruthy();
+    expect(dialog.querySelector(".rename-kept-title")?.textContent).toBe(stored);
+    fireEvent.click(screen.getByText("确认"));
+    await waitFor(() => expect(probe.app.notice).toBe("已重命名"));
+    expect(shell.callsOf("rename_song")).toEqual([{ fileNo: 1, memUnit: 0, newTitle: long }]);
+    await waitFor(() => expect(screen.getByText(stored)).toBeTruthy());
+    expect(shell.callsOf("list_songs")).toHaveLength(4);
+  });
+
   it("shows the download hint and the delete failure text", async () => {
     shell.fake.respond("delete_song", () => {
       throw "设备未连接";
@@ -157,5 +182,50 @@ describe("songs page", () => {
     fireEvent.keyDown(window, { key: "ArrowUp" });
     fireEvent.keyDown(window, { key: "ArrowUp" });
     expect(active()).toEqual([expect.stringContaining("晴天")]);
+  });
+
+  describe("a reload keeps the place in the list", () => {
+    const many = (count: number) => Array.from({ length: count }, (_, i) => song(i + 1, `歌${String(i + 1).padStart(3, "0")}`));
+    const reload = async () => {
+      fireEvent.click(screen.getByTitle("刷新"));
+      await settle();
+    };
+
+    it.each([
+      ["same length", 60, 467, 467],
+      ["shorter list", 30, 467, 31 * 28 - 600],
+      ["list gone short of a screen", 5, 467, 0],
+    ])("scroll: %s", async (_, after, scrolled, kept) => {
+      let count = 60;
+      shell.fake.respond("list_songs", (args) => (args.memUnit === 0 ? many(count) : []));
+      await renderWithApp(<SongsPage />);
+      const box = () => document.querySelector(".table-scroll") as HTMLDivElement;
+      box().scrollTop = scrolled;
+      fireEvent.scroll(box());
+      count = after;
+      await reload();
+      expect(box().scrollTop).toBe(kept);
+      // The drawn rows follow the kept position.
+      const first = document.querySelector("tbody tr:not(.spacer)")?.textContent ?? "";
+      if (kept > 0) expect(first).toContain(`歌${String(Math.floor(kept / 28) - 5 + 1).padStart(3, "0")}`);
+    });
+
+    it.each([
+      ["same length", 25, "3 / 3"],
+      ["fewer pages", 15, "2 / 2"],
+      ["one page", 4, null],
+    ])("page: %s", async (_, after, pageText) => {
+      let count = 25;
+      shell.fake.respond("list_songs", (args) => (args.memUnit === 0 ? many(count) : []));
+      const probe = await renderWithApp(<SongsPage />);
+      act(() => probe.app.togglePaginate());
+      fireEvent.click(screen.getByText("下一页"));
+      fireEvent.click(screen.getByText("下一页"));
+      expect(screen.getByText("3 / 3")).toBeTruthy();
+      count = after;
+      await reload();
+      if (pageText) expect(screen.getByText(pageText)).toBeTruthy();
+      else expect(document.querySelector(".pagination")).toBeNull();
+    });
   });
 });

@@ -92,7 +92,7 @@ export function SongsPage() {
         onAddToPlaylist={() => setPickerSongs(model.selectedEntries)}
         toolbarExtra={<MoreMenu selectedCount={model.selected.size} onChoose={batch.choose} />}
       >
-        {mobile ? <MobileSongCards {...rows} /> : <SongTable {...rows} />}
+        {mobile ? <MobileSongCards {...rows} /> : <SongTable {...rows} scrollMemory={model.scrollMemory} />}
       </EntryListView>
       {menu && <ContextMenu x={menu.x} y={menu.y} entries={menuEntries(menu.song)} onClose={() => setMenu(null)} />}
       {pickerSongs && (

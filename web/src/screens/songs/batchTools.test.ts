@@ -3,6 +3,7 @@ import { song } from "../testing/fixtures";
 import {
   allItems,
   doneTexts,
+  doneTitle,
   failureLines,
   itemsOfPreviews,
   normalizeResults,
@@ -166,5 +167,22 @@ describe("outcome", () => {
     [{ success: 0, failed: 0 }, "设备未连接", { headline: "操作失败", detail: null, errorBlock: "设备未连接" }],
   ])("done texts of %o with %s", (counts, error, texts) => {
     expect(doneTexts(counts, error)).toEqual(texts);
+  });
+});
+
+describe("title of the done dialog", () => {
+  const slugAll: BatchTool = { kind: "slug", scope: "all" };
+  const stripSel: BatchTool = { kind: "strip", scope: "selected" };
+  const repairSel: BatchTool = { kind: "repair", scope: "selected" };
+  it.each<[BatchTool, number, number, string | null, string]>([
+    [slugSel, 3, 0, null, "转拼音完成"],
+    [slugAll, 2, 1, "a: x", "转拼音（全部）部分失败"],
+    [stripSel, 0, 2, "a: x", "去词失败"],
+    [stripAll, 5, 0, null, "去词（全部）完成"],
+    [repairAll, 0, 0, "设备未连接", "修复编码失败"],
+    [repairAll, 4, 0, null, "修复编码完成"],
+    [repairSel, 1, 1, null, "修复编码（选中）部分失败"],
+  ])("%j %i/%i %s → %s", (tool, success, failed, error, title) => {
+    expect(doneTitle(tool, { success, failed }, error)).toBe(title);
   });
 });

@@ -134,6 +134,15 @@ export function runTitle(tool: BatchTool): string {
   return tool.scope === "all" ? `${name}（全部）…` : `${name}…`;
 }
 
+// The title once the run has answered: the tool and how it ended, so the running title does not
+// stand above the outcome.
+export function doneTitle(tool: BatchTool, results: { success: number; failed: number }, error: string | null): string {
+  const name = tool.kind === "repair" ? "修复编码" : tool.kind === "slug" ? "转拼音" : "去词";
+  const scope = tool.scope === "all" ? (tool.kind === "repair" ? "" : "（全部）") : tool.kind === "repair" ? "（选中）" : "";
+  const ended = results.success === 0 && (results.failed > 0 || error) ? "失败" : results.failed > 0 ? "部分失败" : "完成";
+  return `${name}${scope}${ended}`;
+}
+
 export interface PreviewRow {
   badge: string | null; // the unit of a repair line ("内置" or "SD")
   original: string;

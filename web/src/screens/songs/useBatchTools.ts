@@ -8,6 +8,7 @@ import { errorText, type SongEntry } from "../shared/types";
 import {
   REPAIR_SCAN_TITLE,
   allItems,
+  doneTitle,
   itemsOfPreviews,
   normalizePreviews,
   normalizeResults,
@@ -84,8 +85,9 @@ export function useBatchTools({ songs, selected, clearSelection, reload, gone }:
         outcome = outcomeOfFailure(tool.kind, total, error);
       }
       if (!live(token)) return;
+      const results = { success: outcome.success, failed: outcome.failed };
       setDialog((current) =>
-        current ? { ...current, phase: "done", results: { success: outcome.success, failed: outcome.failed }, error: outcome.error } : current,
+        current ? { ...current, phase: "done", title: doneTitle(tool, results, outcome.error), results, error: outcome.error } : current,
       );
       if (outcome.notice) notify(outcome.notice);
     },

@@ -2,11 +2,13 @@
 
 import { useEffect, useState } from "react";
 import { useApp } from "../../app/AppContext";
+import { SD_ABSENT_HINT, sdCardAbsent } from "../../app/storageText";
 import { Modal } from "../shared/Modal";
 import { useUploadQueue } from "./UploadQueueProvider";
 
 function DropDialog({ paths, onCancel, onChoose }: { paths: string[]; onCancel: () => void; onChoose: (unit: number) => void }) {
-  const { callCommand } = useApp();
+  const { callCommand, storage } = useApp();
+  const sdAbsent = sdCardAbsent(storage);
   const [count, setCount] = useState<number | null>(null);
 
   useEffect(() => {
@@ -42,7 +44,13 @@ function DropDialog({ paths, onCancel, onChoose }: { paths: string[]; onCancel: 
               <span className="drop-target-badge">内置</span>
               <span className="drop-target-label">内部存储</span>
             </button>
-            <button type="button" className="drop-target mem-1" onClick={() => onChoose(1)}>
+            <button
+              type="button"
+              className="drop-target mem-1"
+              disabled={sdAbsent}
+              title={sdAbsent ? SD_ABSENT_HINT : undefined}
+              onClick={() => onChoose(1)}
+            >
               <span className="drop-target-badge">SD</span>
               <span className="drop-target-label">SD 卡</span>
             </button>

@@ -1,9 +1,10 @@
 // Route "transmission": the upload list with its progress.
 
+import { Fragment, useState } from "react";
 import { useApp } from "../../app/AppContext";
 import { fillPercent, formatSpacedSize } from "../shared/format";
-import { itemPercentText, itemRightText, itemStatusLabel, transmissionSummary, type UploadItem } from "./queueModel";
-import { useUploadQueue } from "./UploadQueueProvider";
+import { hasFailure, itemPercentText, itemRightText, itemStatusLabel, transmissionSummary, type UploadItem } from "./queueModel";
+import { useUploadProgress, useUploadQueue } from "./UploadQueueProvider";
 
 function Bar({ percent }: { percent: number }) {
   return (
@@ -19,7 +20,10 @@ function statusClass(item: UploadItem): string {
 
 export function TransmissionPane() {
   const { notice } = useApp();
-  const { uploadFiles, uploading } = useUploadQueue();
+  const { uploadFiles: listed, uploading, closeList } = useUploadQueue();
+  const uploadFiles = useUploadProgress(listed);
+  // The failed row whose whole error is shown under it, by index.
+  const [openError, setOpenError] = useState<number | null>(null);
 
   if (uploadFiles.length === 0) {
     return (
@@ -44,6 +48,11 @@ export function TransmissionPane() {
       <div className="pane-header">
         <span className="pane-title">{summary.header}</span>
         <span className="transmission-badge">{summary.badge}</span>
+        {!uploading && hasFailure(uploadFiles) && (
+          <button type="button" className="batch-btn transmission-close" title="关闭传输列表" onClick={closeList}>
+            关闭
+          </button>
+        )}
       </div>
       <div className="transmission-summary">
         <div className="transmission-summary-line">
@@ -81,18 +90,34 @@ export function TransmissionPane() {
             </tr>
           </thead>
           <tbody>
-            {uploadFiles.map((item, index) => (
-              <tr key={`${index}:${item.name}`} className={item.status === "failed" ? "failed" : item.status}>
-                <td title={item.name}>{item.name}</td>
-                <td className={`col-status ${statusClass(item)}`}>{itemStatusLabel(item.status)}</td>
-                <td className="col-progress">
-                  <Bar percent={fillPercent(item.transferred, item.total)} />
-                </td>
-                <td className="col-bytes tabular" title={item.status === "failed" ? item.error : undefined}>
-                  {itemRightText(item)}
-                </td>
-              </tr>
-            ))}
+            {uploadFiles.map((item, index) => {
+              const failed = item.status === "failed";
+              const open = failed && openError === index;
+              return (
+                <Fragment key={`${index}:${item.name}`}>
+                  <tr
+                    className={failed ? `failed${open ? " open" : ""}` : item.status}
+                    onClick={failed ? () => setOpenError(open ? null : index) : undefined}
+                  >
+                    <td title={item.name}>{item.name}</td>
+                    <td className={`col-status ${statusClass(item)}`}>{itemStatusLabel(item.status)}</td>
+                    <td className="col-progress">
+                      <Bar percent={fillPercent(item.transferred, item.total)} />
+                    </td>
+                    <td className="col-bytes tabular" title={failed ? item.error : undefined}>
+                      {itemRightText(item)}
+                    </td>
+                  </tr>
+                  {open && (
+                    <tr className="failed error-detail">
+                      <td colSpan={4}>
+                        <div className="selectable-text">{item.error}</div>
+                      </td>
+                    </tr>
+                  )}
+                </Fragment>
+              );
+            })}
           </tbody>
         </table>
       </div>

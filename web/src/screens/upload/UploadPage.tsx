@@ -2,6 +2,7 @@
 
 import { useState } from "react";
 import { useApp } from "../../app/AppContext";
+import { SD_ABSENT_HINT, sdCardAbsent } from "../../app/storageText";
 import { loadDialog } from "../../native";
 import { errorText } from "../shared/types";
 import { UnitSwitch } from "../shared/UnitSwitch";
@@ -9,9 +10,13 @@ import { dialogPaths } from "./queueModel";
 import { useUploadQueue } from "./UploadQueueProvider";
 
 export function UploadPage() {
-  const { notify, bumpRefresh, refreshStorage } = useApp();
+  const { notify, bumpRefresh, refreshStorage, storage } = useApp();
   const { uploading, pickFiles } = useUploadQueue();
-  const [memUnit, setMemUnit] = useState(0);
+  const [chosenUnit, setMemUnit] = useState(0);
+  // Without a card every file would fail, so the card cannot be chosen (and a choice made
+  // before it went away falls back to the internal memory).
+  const sdAbsent = sdCardAbsent(storage);
+  const memUnit = sdAbsent ? 0 : chosenUnit;
 
   const choose = async () => {
     notify(null);
@@ -32,7 +37,7 @@ export function UploadPage() {
     <div className="pane upload-pane">
       <div className="pane-header">
         <span className="pane-title">上传</span>
-        <UnitSwitch value={memUnit} onChange={setMemUnit} />
+        <UnitSwitch value={memUnit} onChange={setMemUnit} sdUnavailable={sdAbsent ? SD_ABSENT_HINT : null} />
       </div>
       <div className="upload-zone">
         <div className="upload-hint">选择 MP3 文件，或直接拖拽到任意位置</div>

@@ -3,7 +3,9 @@ import { describe, expect, it } from "vitest";
 import { useFakeShell } from "../testing/fakeShell";
 import { renderWithApp, settle } from "../testing/renderWithApp";
 import { DropOverlay } from "./DropOverlay";
+import { PROGRESS_INTERVAL_MS } from "./progressStore";
 import { TransmissionPage } from "./TransmissionPage";
+import { useUploadProgress, useUploadQueue } from "./UploadQueueProvider";
 
 const shell = useFakeShell();
 
@@ -60,13 +62,123 @@ describe("upload queue", () => {
       [2, 2],
     ]);
 
-    // The list and the lock stay for 1500 ms, then the tooltip goes back to the connection.
+    // The lock stays for 1500 ms, then the tooltip goes back to the connection. The queue had a
+    // failure, so its list stays until the user closes it.
     await settle();
     expect(probe.queue.uploading).toBe(true);
+    expect(screen.queryByText("关闭")).toBeNull();
+    await waitFor(() => expect(probe.queue.uploading).toBe(false), { timeout: 3000 });
+    expect(shell.callsOf("update_tray_tooltip").at(-1)).toEqual({ connected: false, transferring: null });
+    expect(probe.queue.uploadFiles).toHaveLength(2);
+    expect(screen.getByText("存储空间不足")).toBeTruthy();
+    fireEvent.click(screen.getByText("关闭"));
+    expect(probe.queue.uploadFiles).toEqual([]);
+    expect(screen.getByText("暂无传输任务")).toBeTruthy();
+  });
+
+  it("empties the list 1500 ms after a queue without failure", async () => {
+    shell.fake.respond("expand_paths", () => ["/a.mp3"]);
+    shell.fake.respond("upload_song_batch", () => [{ path: "/a.mp3", success: true, file_no: 1, error: "" }]);
+    const probe = await renderWithApp(<TransmissionPage />);
+    await act(() => probe.queue.pickFiles(["/a.mp3"], 0));
+    expect(screen.getByText("传输完成")).toBeTruthy();
+    expect(screen.queryByText("关闭")).toBeNull();
     await waitFor(() => expect(probe.queue.uploading).toBe(false), { timeout: 3000 });
     expect(probe.queue.uploadFiles).toEqual([]);
     expect(screen.getByText("暂无传输任务")).toBeTruthy();
-    expect(shell.callsOf("update_tray_tooltip").at(-1)).toEqual({ connected: false, transferring: null });
+  });
+
+  it("replaces a kept failed list when a new queue starts", async () => {
+    shell.fake.respond("expand_paths", (args) => args.paths as string[]);
+    shell.fake.respond("upload_song_batch", (args) => {
+      const [path] = args.paths as string[];
+      return [{ path, success: path !== "/bad.mp3", file_no: 1, error: path === "/bad.mp3" ? "坏文件" : "" }];
+    });
+    const probe = await renderWithApp(<TransmissionPage />);
+    await act(() => probe.queue.pickFiles(["/bad.mp3"], 0));
+    await waitFor(() => expect(probe.queue.uploading).toBe(false), { timeout: 3000 });
+    expect(probe.queue.uploadFiles.map((item) => item.name)).toEqual(["bad.mp3"]);
+    await act(() => probe.queue.pickFiles(["/good.mp3"], 0));
+    expect(probe.queue.uploadFiles.map((item) => item.name)).toEqual(["good.mp3"]);
+  });
+
+  it("shows the whole error of a failed row on hover and, after a click, as selectable text", async () => {
+    const error = "内存单元 1 不存在（SD 卡未插入？）".repeat(3);
+    shell.fake.respond("expand_paths", () => ["/a.mp3"]);
+    shell.fake.respond("upload_song_batch", () => [{ path: "/a.mp3", success: false, file_no: -1, error }]);
+    const probe = await renderWithApp(<TransmissionPage />);
+    await act(() => probe.queue.pickFiles(["/a.mp3"], 1));
+    const cell = screen.getByText(error);
+    expect(cell.getAttribute("title")).toBe(error);
+    expect(document.querySelector(".error-detail")).toBeNull();
+    fireEvent.click(cell.closest("tr")!);
+    const detail = document.querySelector(".error-detail .selectable-text");
+    expect(detail?.textContent).toBe(error);
+    fireEvent.click(cell.closest("tr")!);
+    expect(document.querySelector(".error-detail")).toBeNull();
+  });
+
+  it("hands progress only to the transmission page, at most about ten times a second", async () => {
+    shell.fake.respond("expand_paths", () => ["/big.mp3"]);
+    let release!: () => void;
+    const gate = new Promise<void>((resolve) => (release = resolve));
+    shell.fake.respond("upload_song_batch", () => gate.then(() => [{ path: "/big.mp3", success: true, file_no: 1, error: "" }]));
+    let rootRenders = 0;
+    let pageRenders = 0;
+    function RootConsumer() {
+      useUploadQueue();
+      rootRenders += 1;
+      return null;
+    }
+    function CountedPage() {
+      pageRenders += 1;
+      return <TransmissionPage />;
+    }
+    function ProgressView() {
+      const { uploadFiles } = useUploadQueue();
+      const shown = useUploadProgress(uploadFiles);
+      pageRenders += 1;
+      return <div data-testid="sent">{shown[0]?.transferred ?? 0}</div>;
+    }
+    const probe = await renderWithApp(
+      <>
+        <RootConsumer />
+        <CountedPage />
+        <ProgressView />
+      </>,
+    );
+    let finished!: Promise<void>;
+    act(() => {
+      finished = probe.queue.pickFiles(["/big.mp3"], 0);
+    });
+    await waitFor(() => expect(shell.callsOf("upload_song_batch")).toHaveLength(1));
+    await settle();
+    const rootBefore = rootRenders;
+    const pageBefore = pageRenders;
+
+    // 640 blocks of 16384 bytes, a 10 MB song, sent in 20 bursts.
+    const total = 640 * 16384;
+    const started = performance.now();
+    for (let burst = 0; burst < 20; burst += 1) {
+      act(() => {
+        for (let block = 1; block <= 32; block += 1) shell.fake.emit("upload-progress", { transferred: (burst * 32 + block) * 16384, total });
+      });
+      await settle(20);
+    }
+    await settle(150);
+    const elapsed = performance.now() - started;
+
+    expect(rootRenders).toBe(rootBefore);
+    // Two views count here; each is drawn once per hand-over.
+    const handOvers = (pageRenders - pageBefore) / 2;
+    expect(handOvers).toBeGreaterThan(0);
+    expect(handOvers).toBeLessThanOrEqual(Math.ceil(elapsed / PROGRESS_INTERVAL_MS) + 1);
+    expect(screen.getByTestId("sent").textContent).toBe(String(total));
+    expect(screen.getAllByText("10.0 MB / 10.0 MB").length).toBeGreaterThan(0);
+
+    release();
+    await act(() => finished);
+    expect(probe.queue.uploadFiles[0]).toMatchObject({ status: "done", transferred: total, total });
   });
 
   it.each([

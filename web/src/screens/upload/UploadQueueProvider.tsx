@@ -1,7 +1,17 @@
 // The upload queue of the root view: drops and file-dialog picks feed it, it uploads one file a
 // call, follows the progress events and keeps the tray tooltip current.
 
-import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import {
+  createContext,
+  useCallback,
+  useContext,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  useSyncExternalStore,
+  type ReactNode,
+} from "react";
 import { useApp } from "../../app/AppContext";
 import { textOpts } from "../../app/settings";
 import { dragDrop, listen } from "../../native";
@@ -10,20 +20,25 @@ import {
   applyOutcome,
   applyProgress,
   markUploading,
+  withProgress,
   outcomeOfAnswer,
   outcomeOfCallFailure,
   pendingItems,
   queueEndNotice,
   type UploadItem,
 } from "./queueModel";
+import { createProgressStore, type ProgressStore } from "./progressStore";
 
 export const QUEUE_LINGER_MS = 1500;
 
 export interface UploadQueue {
   /** The queue runs (from its start until 1500 ms after its end). */
   uploading: boolean;
-  /** The upload list. */
+  /** The upload list: names, statuses, errors, and the bytes of the files that have ended
+   * (the bytes of the file on its way are in useUploadProgress). */
   uploadFiles: readonly UploadItem[];
+  /** Empties the list that a queue with failures left behind; nothing while a queue runs. */
+  closeList: () => void;
   /** Starts the queue with paths and a memory unit; resolves when the last file is done. */
   pickFiles: (paths: string[], memUnit: number) => Promise<void>;
   /** A drag is over the window. */
@@ -37,11 +52,14 @@ export interface UploadQueue {
 const UploadQueueContext = createContext<UploadQueue>({
   uploading: false,
   uploadFiles: [],
+  closeList: () => {},
   pickFiles: async () => {},
   dragging: false,
   droppedPaths: null,
   clearDropped: () => {},
 });
+
+const UploadProgressContext = createContext<ProgressStore>(createProgressStore());
 
 function isProgress(payload: unknown): payload is TransferProgress {
   const p = payload as TransferProgress | null;
@@ -51,7 +69,8 @@ function isProgress(payload: unknown): payload is TransferProgress {
 export function UploadQueueProvider({ children }: { children?: ReactNode }) {
   const { callCommand, notify, navigate, refreshStorage, bumpRefresh, settings, connected } = useApp();
   const [uploading, setUploading] = useState(false);
-  const [uploadFiles, setUploadFiles] = useState<UploadItem[]>([]);
+  const [uploadFiles, setUploadFiles] = useState<readonly UploadItem[]>([]);
+  const [progress] = useState(createProgressStore);
   const [dragging, setDragging] = useState(false);
   const [droppedPaths, setDroppedPaths] = useState<string[] | null>(null);
 
@@ -63,19 +82,24 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
   connectedRef.current = connected;
   const lingerTimer = useRef<number | undefined>(undefined);
 
-  useEffect(() => () => window.clearTimeout(lingerTimer.current), []);
+  useEffect(
+    () => () => {
+      window.clearTimeout(lingerTimer.current);
+      progress.dispose();
+    },
+    [progress],
+  );
 
-  // Progress of the call that runs belongs to the item at the current index.
+  // Progress of the call that runs belongs to the item at the current index. It goes to the
+  // progress store, not to the list, so the root view is not drawn again for each event.
   useEffect(() => {
     const onProgress = (payload: unknown) => {
       if (!isProgress(payload)) return;
-      // Read the index now: the updater runs later, maybe after the next file has started.
-      const index = currentIndex.current;
-      setUploadFiles((items) => applyProgress(items, index, payload));
+      if (running.current) progress.record(currentIndex.current, payload);
     };
     const stops = [listen("upload-progress", onProgress), listen("download-progress", onProgress)];
     return () => stops.forEach((stop) => stop());
-  }, []);
+  }, [progress]);
 
   // The tray tooltip follows the queue: [finished items, all items]. Files finish in order and
   // progress events change no count, so the pair is sent whenever one of its numbers changes.
@@ -86,22 +110,35 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
     [callCommand],
   );
 
-  const finish = useCallback(() => {
+  // A queue with failures leaves its list, so the user can still read which files failed and why.
+  const finish = useCallback((keepList: boolean) => {
     lingerTimer.current = window.setTimeout(() => {
       running.current = false;
       setUploading(false);
-      setUploadFiles([]);
+      if (!keepList) {
+        setUploadFiles([]);
+        progress.reset();
+      }
       callCommand("update_tray_tooltip", { connected: connectedRef.current, transferring: null }).catch(() => {});
     }, QUEUE_LINGER_MS);
-  }, [callCommand]);
+  }, [callCommand, progress]);
+
+  const closeList = useCallback(() => {
+    if (running.current) return;
+    setUploadFiles([]);
+    progress.reset();
+  }, [progress]);
 
   const pickFiles = useCallback(
     async (paths: string[], memUnit: number) => {
       if (running.current) return;
       running.current = true;
+      window.clearTimeout(lingerTimer.current);
+      progress.reset();
       setUploading(true);
       notify(null);
       navigate("transmission");
+      let failed = 0;
       try {
         const files = await callCommand<string[]>("expand_paths", { paths });
         const list = Array.isArray(files) ? files.filter((file): file is string => typeof file === "string") : [];
@@ -109,13 +146,13 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
           notify("没有找到 MP3 文件");
           running.current = false;
           setUploading(false);
+          setUploadFiles([]);
           return;
         }
         currentIndex.current = 0;
         setUploadFiles(pendingItems(list));
         reportTray(0, list.length);
         let success = 0;
-        let failed = 0;
         for (let index = 0; index < list.length; index += 1) {
           currentIndex.current = index;
           setUploadFiles((current) => markUploading(current, index));
@@ -131,7 +168,8 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
             outcome = outcomeOfCallFailure(errorText(error));
           }
           const result = outcome;
-          setUploadFiles((current) => applyOutcome(current, index, result));
+          const last = progress.take(index);
+          setUploadFiles((current) => applyOutcome(last ? applyProgress(current, index, last) : current, index, result));
           if (result.ok) success += 1;
           else {
             failed += 1;
@@ -145,9 +183,9 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
       } catch (error) {
         notify(`上传失败：${errorText(error)}`);
       }
-      finish();
+      finish(failed > 0);
     },
-    [callCommand, notify, navigate, refreshStorage, bumpRefresh, finish, reportTray],
+    [callCommand, notify, navigate, refreshStorage, bumpRefresh, finish, reportTray, progress],
   );
 
   // Drag and drop while connected: a drop outside an upload waits for the drop dialog.
@@ -171,10 +209,22 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
   const clearDropped = useCallback(() => setDroppedPaths(null), []);
 
   const value = useMemo<UploadQueue>(
-    () => ({ uploading, uploadFiles, pickFiles, dragging, droppedPaths, clearDropped }),
-    [uploading, uploadFiles, pickFiles, dragging, droppedPaths, clearDropped],
+    () => ({ uploading, uploadFiles, closeList, pickFiles, dragging, droppedPaths, clearDropped }),
+    [uploading, uploadFiles, closeList, pickFiles, dragging, droppedPaths, clearDropped],
   );
-  return <UploadQueueContext.Provider value={value}>{children}</UploadQueueContext.Provider>;
+  return (
+    <UploadQueueContext.Provider value={value}>
+      <UploadProgressContext.Provider value={progress}>{children}</UploadProgressContext.Provider>
+    </UploadQueueContext.Provider>
+  );
+}
+
+// The upload list with the bytes of the file on its way, for the views that show them; they are
+// drawn again at most once per progress interval.
+export function useUploadProgress(items: readonly UploadItem[]): readonly UploadItem[] {
+  const store = useContext(UploadProgressContext);
+  const progress = useSyncExternalStore(store.subscribe, store.snapshot);
+  return useMemo(() => withProgress(items, progress), [items, progress]);
 }
 
 export function useUploadQueue(): UploadQueue {

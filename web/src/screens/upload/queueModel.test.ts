@@ -13,6 +13,8 @@ import {
   queueEndNotice,
   transmissionSummary,
   finishedCount,
+  hasFailure,
+  withProgress,
   uploadItemName,
   type UploadItem,
 } from "./queueModel";
@@ -30,7 +32,7 @@ describe("item names", () => {
 
 describe("progress attribution", () => {
   it("writes each event into the item at the current index", () => {
-    let items = pendingItems(["a.mp3", "b.mp3"]);
+    let items: readonly UploadItem[] = pendingItems(["a.mp3", "b.mp3"]);
     items = markUploading(items, 0);
     items = applyProgress(items, 0, { transferred: 16384, total: 40000 });
     expect(items[0]).toMatchObject({ transferred: 16384, total: 40000, status: "uploading" });
@@ -40,6 +42,33 @@ describe("progress attribution", () => {
     items = applyProgress(items, 1, { transferred: 100, total: 200 });
     expect(items[1]).toMatchObject({ transferred: 100, total: 200, status: "uploading" });
     expect(applyProgress(items, 5, { transferred: 1, total: 1 })).toEqual(items);
+  });
+
+  it("gives back the same list when no item changes", () => {
+    const items = markUploading(pendingItems(["a.mp3", "b.mp3"]), 0);
+    expect(applyProgress(items, 5, { transferred: 1, total: 1 })).toBe(items);
+    expect(applyProgress(items, -1, { transferred: 1, total: 1 })).toBe(items);
+    expect(markUploading(items, 0)).toBe(items);
+    expect(applyOutcome(items, 9, { ok: true })).toBe(items);
+    const moved = applyProgress(items, 0, { transferred: 5, total: 9 });
+    expect(applyProgress(moved, 0, { transferred: 5, total: 9 })).toBe(moved);
+  });
+
+  it("merges the followed progress into the files still on their way", () => {
+    const items: UploadItem[] = [
+      { name: "a", transferred: 9, total: 9, status: "done" },
+      { name: "b", transferred: 0, total: 0, status: "uploading" },
+    ];
+    const merged = withProgress(
+      items,
+      new Map([
+        [0, { transferred: 1, total: 9 }],
+        [1, { transferred: 3, total: 6 }],
+        [7, { transferred: 1, total: 1 }],
+      ]),
+    );
+    expect(merged).toEqual([items[0], { name: "b", transferred: 3, total: 6, status: "uploading" }]);
+    expect(withProgress(items, new Map())).toBe(items);
   });
 
   it("a done item without a total keeps its transferred count", () => {
@@ -108,9 +137,50 @@ describe("transmission page", () => {
     const summary = transmissionSummary(items, true);
     expect(summary.header).toBe("正在传输");
     expect(summary.badge).toBe("1 / 4 · 失败 1");
-    expect(summary.totalLine).toBe("1 / 4 · 2.5 KB / 4.0 KB");
-    expect(summary.percentText).toBe("62.5%");
+    // d has not started, so its size is unknown and the bytes are not the queue's yet.
+    expect(summary.totalLine).toBe("1 / 4");
+    // (2 finished + a quarter of b) of 4 files.
+    expect(summary.percentText).toBe("56.3%");
     expect(summary.current?.name).toBe("b");
+    expect(hasFailure(items)).toBe(true);
+    expect(hasFailure(items.slice(0, 2))).toBe(false);
+  });
+
+  // A queue of 6 files of 1000 bytes each, as it goes on.
+  const file = (status: UploadItem["status"], transferred = 0, total = 0): UploadItem => ({ name: "f", transferred, total, status });
+  const pending = file("pending");
+  it.each([
+    ["nothing started", [pending, pending, pending, pending, pending, pending], "0.0%", "0 / 6"],
+    ["first file half sent", [file("uploading", 500, 1000), pending, pending, pending, pending, pending], "8.3%", "0 / 6"],
+    ["first file fully sent, not yet done", [file("uploading", 1000, 1000), pending, pending, pending, pending, pending], "16.7%", "0 / 6"],
+    [
+      "two done, third a quarter",
+      [file("done", 1000, 1000), file("done", 1000, 1000), file("uploading", 250, 1000), pending, pending, pending],
+      "37.5%",
+      "2 / 6",
+    ],
+    [
+      "one failed before sending, one done",
+      [file("failed"), file("done", 1000, 1000), file("uploading", 0, 0), pending, pending, pending],
+      "33.3%",
+      "1 / 6",
+    ],
+    [
+      "last file half sent",
+      [file("done", 1000, 1000), file("done", 1000, 1000), file("failed"), file("done", 1000, 1000), file("done", 1000, 1000), file("uploading", 500, 1000)],
+      "91.7%",
+      "4 / 6 · 4.4 KB / 4.9 KB",
+    ],
+    [
+      "all ended",
+      [file("done", 1000, 1000), file("done", 1000, 1000), file("failed"), file("done", 1000, 1000), file("done", 1000, 1000), file("done", 1000, 1000)],
+      "100.0%",
+      "5 / 6 · 4.9 KB / 4.9 KB",
+    ],
+  ])("overall progress: %s", (_, queue, percentText, totalLine) => {
+    const summary = transmissionSummary(queue, true);
+    expect(summary.percentText).toBe(percentText);
+    expect(summary.totalLine).toBe(totalLine);
   });
 
   it.each([

@@ -25,23 +25,41 @@ export function pendingItems(paths: readonly string[]): UploadItem[] {
   return paths.map((path) => ({ name: uploadItemName(path), transferred: 0, total: 0, status: "pending" }));
 }
 
-function replaceAt(items: readonly UploadItem[], index: number, change: (item: UploadItem) => UploadItem): UploadItem[] {
-  if (index < 0 || index >= items.length) return [...items];
-  return items.map((item, i) => (i === index ? change(item) : item));
+function sameItem(a: UploadItem, b: UploadItem): boolean {
+  return a.name === b.name && a.transferred === b.transferred && a.total === b.total && a.status === b.status && a.error === b.error;
 }
 
-export function markUploading(items: readonly UploadItem[], index: number): UploadItem[] {
+// The same list when nothing changes, so that whatever shows it is not drawn again for nothing.
+function replaceAt(items: readonly UploadItem[], index: number, change: (item: UploadItem) => UploadItem): readonly UploadItem[] {
+  if (index < 0 || index >= items.length) return items;
+  const next = change(items[index]);
+  if (sameItem(next, items[index])) return items;
+  return items.map((item, i) => (i === index ? next : item));
+}
+
+export function markUploading(items: readonly UploadItem[], index: number): readonly UploadItem[] {
   return replaceAt(items, index, (item) => ({ ...item, status: "uploading" }));
 }
 
 // A progress event belongs to the item at the current index.
-export function applyProgress(items: readonly UploadItem[], index: number, progress: TransferProgress): UploadItem[] {
+export function applyProgress(items: readonly UploadItem[], index: number, progress: TransferProgress): readonly UploadItem[] {
   return replaceAt(items, index, (item) => ({
     ...item,
     transferred: progress.transferred,
     total: progress.total,
     status: "uploading",
   }));
+}
+
+// The latest progress of the files that are still on their way, by index. A file's progress
+// stops counting once it has its outcome, so a late event cannot reopen it.
+export function withProgress(items: readonly UploadItem[], progress: ReadonlyMap<number, TransferProgress>): readonly UploadItem[] {
+  let merged = items;
+  for (const [index, value] of progress) {
+    const item = merged[index];
+    if (item && !isFinished(item)) merged = applyProgress(merged, index, value);
+  }
+  return merged;
 }
 
 export type FileOutcome = { ok: true } | { ok: false; error: string; notice: string };
@@ -58,7 +76,7 @@ export function outcomeOfCallFailure(error: string): FileOutcome {
   return { ok: false, error, notice: `上传异常：${error}` };
 }
 
-export function applyOutcome(items: readonly UploadItem[], index: number, outcome: FileOutcome): UploadItem[] {
+export function applyOutcome(items: readonly UploadItem[], index: number, outcome: FileOutcome): readonly UploadItem[] {
   return replaceAt(items, index, (item) =>
     outcome.ok
       ? { ...item, status: "done", transferred: item.total === 0 ? item.transferred : item.total }
@@ -97,6 +115,11 @@ export function dialogPaths(answer: unknown): string[] {
   return paths;
 }
 
+// Whether any item ended failed: such a queue keeps its list until the user closes it.
+export function hasFailure(items: readonly UploadItem[]): boolean {
+  return items.some((item) => item.status === "failed");
+}
+
 export interface TransmissionSummary {
   header: string;
   badge: string;
@@ -116,13 +139,19 @@ export function transmissionSummary(items: readonly UploadItem[], uploading: boo
   const totalBytes = items.reduce((sum, item) => sum + item.total, 0);
   const sentBytes = items.reduce((sum, item) => sum + item.transferred, 0);
   const finished = done + failed;
+  const current = items.find((item) => item.status === "uploading") ?? null;
   const header = uploading && finished < count ? "正在传输" : finished === count ? "传输完成" : "传输";
   const badge = failed > 0 ? `${done} / ${count} · 失败 ${failed}` : `${done} / ${count}`;
+  // A size is known from the file's first progress event on; until every file has one (or has
+  // ended without), the byte sum would pass a part of the queue off as all of it.
+  const sizesKnown = items.every((item) => item.total > 0 || isFinished(item));
   const totalLine =
-    totalBytes > 0
+    sizesKnown && totalBytes > 0
       ? `${done} / ${count} · ${formatSpacedSize(sentBytes)} / ${formatSpacedSize(totalBytes)}`
       : `${done} / ${count}`;
-  const percent = fillPercent(sentBytes, totalBytes);
+  // Every file weighs the same: the finished ones count whole, the current one by its fraction.
+  const currentFraction = current ? fillPercent(current.transferred, current.total) / 100 : 0;
+  const percent = count > 0 ? Math.min(100, ((finished + currentFraction) / count) * 100) : 0;
   return {
     header,
     badge,
@@ -132,7 +161,7 @@ export function transmissionSummary(items: readonly UploadItem[], uploading: boo
     totalLine,
     percent,
     percentText: `${percent.toFixed(1)}%`,
-    current: items.find((item) => item.status === "uploading") ?? null,
+    current,
   };
 }
 
