@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "desktop/commands/sync_device_access.h"
+#include "desktop/framework/result_json.h"
 #include "sync/sync_mirror.h"
 #include "sync/sync_rule_id.h"
 #include "sync/sync_rule_store.h"
@@ -13,11 +14,9 @@ using sync::SyncRule;
 using sync::SyncRuleStore;
 
 core::Result<Json> list_sync_rules(CommandContext& /*context*/, const CommandArgs& /*args*/) {
-  Json answer = Json::array();
   const auto store = SyncRuleStore::open_default();
-  if (!store) return answer;
-  for (const auto& rule : store->load()) answer.push_back(to_json(rule));
-  return answer;
+  if (!store) return Json::array();
+  return to_json_array(store->load());
 }
 
 core::Result<Json> add_sync_rule(CommandContext& /*context*/, const CommandArgs& args) {
