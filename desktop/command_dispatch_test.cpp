@@ -7,8 +7,8 @@
 
 #include "desktop/command_table.h"
 #include "desktop/command_task.h"
+#include "desktop/framework/upload_text_options_reader.h"
 #include "desktop/testing_harness.h"
-#include "desktop/upload_text_options_reader.h"
 
 namespace vexan::desktop {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "desktop/command_context.h"
 #include "desktop/command_table.h"
 #include "desktop/command_task.h"
-#include "desktop/task_pool.h"
+#include "desktop/framework/command_context.h"
+#include "desktop/framework/task_pool.h"
 
 namespace vexan::desktop {
 namespace {

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "desktop/command_host_options.h"
-#include "desktop/device_state.h"
-#include "desktop/shell_port.h"
-#include "desktop/state_registry.h"
+#include "desktop/framework/device_state.h"
+#include "desktop/framework/shell_port.h"
+#include "desktop/framework/state_registry.h"
 #include "transport_usb/usb_bus.h"
 
 namespace vexan::desktop {

@@ -3,21 +3,20 @@
 #include <algorithm>
 #include <array>
 
-#include "desktop/audio_preview_commands.h"
-#include "desktop/connection_commands.h"
-#include "desktop/listing_commands.h"
-#include "desktop/mp3_path_collector.h"
-#include "desktop/playlist_commands.h"
-#include "desktop/preview_commands.h"
-#include "desktop/rename_commands.h"
-#include "desktop/repair_commands.h"
-#include "desktop/song_detail.h"
-#include "desktop/song_file_commands.h"
-#include "desktop/sync_mirror.h"
-#include "desktop/sync_rule_commands.h"
-#include "desktop/tray_tooltip.h"
-#include "desktop/upload_commands.h"
-#include "desktop/webdav_share_commands.h"
+#include "desktop/commands/audio_preview_commands.h"
+#include "desktop/commands/connection_commands.h"
+#include "desktop/commands/listing_commands.h"
+#include "desktop/commands/mp3_path_collector.h"
+#include "desktop/commands/playlist_commands.h"
+#include "desktop/commands/preview_commands.h"
+#include "desktop/commands/rename_commands.h"
+#include "desktop/commands/repair_commands.h"
+#include "desktop/commands/song_detail.h"
+#include "desktop/commands/song_file_commands.h"
+#include "desktop/commands/sync_commands.h"
+#include "desktop/commands/tray_tooltip.h"
+#include "desktop/commands/upload_commands.h"
+#include "desktop/commands/webdav_share_commands.h"
 
 namespace vexan::desktop {
 namespace {

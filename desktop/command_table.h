@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "core/result.h"
-#include "desktop/command_args.h"
-#include "desktop/command_context.h"
-#include "desktop/json_text.h"
+#include "desktop/framework/command_args.h"
+#include "desktop/framework/command_context.h"
+#include "desktop/framework/json_text.h"
 
 namespace vexan::desktop {
 

@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "core/log.h"
-#include "desktop/json_text.h"
+#include "desktop/framework/json_text.h"
 
 namespace vexan::desktop {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "desktop/command_context.h"
 #include "desktop/command_table.h"
-#include "desktop/shell_port.h"
+#include "desktop/framework/command_context.h"
+#include "desktop/framework/shell_port.h"
 
 namespace vexan::desktop {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "desktop/shell_port.h"
+#include "desktop/framework/shell_port.h"
 #include "shell/bridge_protocol.h"
 #include "shell/main_thread_queue.h"
 #include "shell/native_dialogs.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "desktop/shell_port.h"
+#include "desktop/framework/shell_port.h"
 #include "shell/main_thread_queue.h"
 #include "shell/page_channel.h"
 #include "shell/tray_icon.h"

@@ -1,0 +1,109 @@
+#include "desktop/commands/connection_commands.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "core/device/handshake.h"
+#include "desktop/framework/result_json.h"
+
+namespace vexan::desktop {
+namespace {
+
+using DevicePredicate = std::function<bool(const usb::UsbDeviceDescription&)>;
+
+core::Result<std::vector<usb::UsbDeviceDescription>> enumerate(usb::UsbBus& bus) {
+  auto devices = bus.list_devices();
+  if (!devices) {
+    constexpr std::string_view kStep = "list_devices: ";
+    const std::string& text = devices.error().text();
+    return core::CoreError::usb(text.starts_with(kStep) ? text : fmt::format("{}{}", kStep, text));
+  }
+  return devices;
+}
+
+// Opens and handshakes the first enumerated device that `wanted` accepts, without the device
+// lock, then swaps it in under the lock. A failure leaves the held device as it was.
+core::Result<Json> connect(CommandContext& context, const DevicePredicate& wanted,
+                           const std::string& none_found, std::string model) {
+  VEXAN_TRY_ASSIGN(const auto devices, enumerate(context.usb_bus));
+  const auto chosen = std::ranges::find_if(devices, wanted);
+  if (chosen == devices.end()) return core::CoreError::device(none_found);
+
+  VEXAN_TRY_ASSIGN(std::unique_ptr<core::Transport> transport, context.usb_bus.open(*chosen));
+  // On failure the new transport is dropped here, closing the device again.
+  VEXAN_TRY(core::open_handshake(*transport, context.clock));
+
+  std::unique_ptr<core::Transport> previous;
+  {
+    auto guard = context.device_state.device().lock();
+    previous = guard.take();
+    guard.replace(std::move(transport));
+    // The old transport closes while the lock is still held.
+    previous.reset();
+  }
+  return to_json(ConnectionStatus{true, std::move(model)});
+}
+
+}  // namespace
+
+UsbDeviceInfo usb_device_info_from(const usb::UsbDeviceDescription& device) {
+  return UsbDeviceInfo{
+      .vid = fmt::format("0x{:04x}", device.vendor_id),
+      .pid = fmt::format("0x{:04x}", device.product_id),
+      .vid_num = device.vendor_id,
+      .pid_num = device.product_id,
+      .name = device.product,
+      .manufacturer = device.manufacturer,
+      .is_diamond = device.vendor_id == usb::RIO_VENDOR_ID,
+  };
+}
+
+core::Result<Json> list_usb_devices(CommandContext& context, const CommandArgs& /*args*/) {
+  VEXAN_TRY_ASSIGN(const auto devices, enumerate(context.usb_bus));
+  Json answer = Json::array();
+  for (const auto& device : devices) answer.push_back(to_json(usb_device_info_from(device)));
+  return answer;
+}
+
+core::Result<Json> open_device(CommandContext& context, const CommandArgs& /*args*/) {
+  const std::vector<std::uint16_t> product_ids(std::begin(usb::RIO_PRODUCT_IDS),
+                                               std::end(usb::RIO_PRODUCT_IDS));
+  return connect(
+      context,
+      [](const usb::UsbDeviceDescription& d) {
+        return usb::is_rio_device(d.vendor_id, d.product_id);
+      },
+      fmt::format("no Rio S-Series device found (vid=0x{:04x}, pids=[{}])", usb::RIO_VENDOR_ID,
+                  fmt::join(product_ids, ", ")),
+      "Rio S-Series");
+}
+
+core::Result<Json> open_device_force(CommandContext& context, const CommandArgs& args) {
+  VEXAN_TRY_ASSIGN(const std::uint16_t vid, args.u16("vid"));
+  VEXAN_TRY_ASSIGN(const std::uint16_t pid, args.u16("pid"));
+  return connect(
+      context,
+      [vid, pid](const usb::UsbDeviceDescription& d) {
+        return d.vendor_id == vid && d.product_id == pid;
+      },
+      fmt::format("no USB device found (vid=0x{:04x}, pid=0x{:04x})", vid, pid),
+      fmt::format("USB 0x{:04x}:0x{:04x}", vid, pid));
+}
+
+core::Result<Json> is_connected(CommandContext& context, const CommandArgs& /*args*/) {
+  // Waits behind a running transfer like every device command.
+  return Json(context.device_state.device().lock().connected());
+}
+
+core::Result<Json> close_device(CommandContext& context, const CommandArgs& /*args*/) {
+  context.device_state.close_device();
+  return Json(nullptr);
+}
+
+}  // namespace vexan::desktop

@@ -1,0 +1,207 @@
+#include "desktop/commands/listing_commands.h"
+
+#include <gtest/gtest.h>
+
+#include "desktop/framework/json_text.h"
+#include "desktop/framework/result_json.h"
+#include "desktop/testing_harness.h"
+
+namespace vexan::desktop {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Answer;
+using testing::CommandHarness;
+using testing::file_info;
+using vexan::testing::kPlaylistType;
+using vexan::testing::SimPlayer;
+
+constexpr const char* kNotConnected = "\"设备未连接\"";
+
+class ListingCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto song = file_info("Song A");
+    song.artist = "Artist";
+    song.album = "Album";
+    song.time = 180;
+    song.bit_rate = 24576;
+    song.file_no = 12;
+    song.slot = 1;
+    player_.add_file(0, song, core::Bytes(4096, 7));
+    auto list = file_info("Mix", kPlaylistType);
+    list.file_no = 13;
+    list.slot = 2;
+    player_.add_file(0, list, core::Bytes(12, 0));
+    auto other = file_info("Other", 0x57415645);  // neither song nor playlist
+    other.slot = 3;
+    player_.add_file(0, other, core::Bytes(10, 0));
+    auto second = file_info("Song B");
+    second.file_no = 20;
+    second.slot = 4;
+    player_.add_file(0, second, core::Bytes(100, 1));
+    ASSERT_TRUE(harness_.connect());
+    player_.clear_wire_log();
+  }
+
+  Answer list_songs(int unit) {
+    return harness_.invoke("list_songs", fmt::format(R"({{"memUnit":{}}})", unit));
+  }
+
+  bool touched_player() {
+    const bool touched = !player_.wire_log().empty();
+    player_.clear_wire_log();
+    return touched;
+  }
+
+  SimPlayer player_;
+  CommandHarness harness_{&player_};
+};
+
+TEST_F(ListingCommands, SongsAndPlaylistsAreTheirOwnTypesInSlotOrder) {
+  EXPECT_EQ(
+      list_songs(0),
+      (Answer{true, R"([{"file_no":12,"size":4096,"time":180,"name":"D:\\Song A.mp3",)"
+                    R"("title":"Song A","artist":"Artist","album":"Album","bit_rate":24576,)"
+                    R"("mem_unit":0},{"file_no":20,"size":100,"time":0,"name":"D:\\Song B.mp3",)"
+                    R"("title":"Song B","artist":"","album":"","bit_rate":0,"mem_unit":0}])"}));
+  EXPECT_EQ(harness_.invoke("list_playlists", R"({"memUnit":0})"),
+            (Answer{true, R"([{"file_no":13,"size":12,"time":0,"name":"D:\\Mix.mp3","title":"Mix",)"
+                          R"("artist":"","album":"","bit_rate":0,"mem_unit":0}])"}));
+}
+
+TEST_F(ListingCommands, FreshCacheAnswersWithoutThePlayerForTenSeconds) {
+  const Answer first = list_songs(0);
+  ASSERT_TRUE(first.ok);
+  EXPECT_TRUE(touched_player());
+
+  player_.disconnect();  // unplugged, but not closed
+  harness_.monotonic.advance(9s);
+  EXPECT_EQ(list_songs(0), first);
+  EXPECT_FALSE(touched_player());
+
+  harness_.monotonic.advance(1s);
+  const Answer stale = list_songs(0);
+  EXPECT_FALSE(stale.ok);
+  EXPECT_TRUE(stale.json.starts_with("\"USB transport error: ")) << stale.json;
+  // The failed walk leaves the stale listing in place, and the next call tries again.
+  EXPECT_TRUE(harness_.device_state().song_cache().filled(0));
+  EXPECT_FALSE(list_songs(0).ok);
+  EXPECT_TRUE(touched_player());
+}
+
+TEST_F(ListingCommands, StaleListingIsReplacedByANewWalk) {
+  ASSERT_TRUE(list_songs(0).ok);
+  player_.add_file(0, file_info("Song C"), core::Bytes(10, 0));
+  harness_.monotonic.advance(10s);
+  const Answer again = list_songs(0);
+  EXPECT_NE(again.json.find("Song C"), std::string::npos);
+  EXPECT_TRUE(touched_player());
+  EXPECT_EQ(list_songs(0), again);
+  EXPECT_FALSE(touched_player());
+}
+
+TEST_F(ListingCommands, EmptyUnitIsCachedLikeAnyOther) {
+  EXPECT_EQ(list_songs(1), (Answer{true, "[]"}));
+  EXPECT_TRUE(touched_player());
+  EXPECT_EQ(list_songs(1), (Answer{true, "[]"}));
+  EXPECT_FALSE(touched_player());
+}
+
+TEST_F(ListingCommands, UnitWithoutACacheSlotIsReadEveryTime) {
+  EXPECT_FALSE(list_songs(2).ok);
+  EXPECT_TRUE(touched_player());
+  EXPECT_FALSE(list_songs(2).ok);
+  EXPECT_TRUE(touched_player());
+  EXPECT_FALSE(harness_.device_state().song_cache().filled(0));
+  EXPECT_FALSE(harness_.device_state().song_cache().filled(1));
+}
+
+TEST_F(ListingCommands, PlaylistsAreNeverCached) {
+  ASSERT_TRUE(harness_.invoke("list_playlists", R"({"memUnit":0})").ok);
+  EXPECT_TRUE(touched_player());
+  ASSERT_TRUE(harness_.invoke("list_playlists", R"({"memUnit":0})").ok);
+  EXPECT_TRUE(touched_player());
+  EXPECT_FALSE(harness_.device_state().song_cache().filled(0));
+}
+
+TEST_F(ListingCommands, DeleteEmptiesOnlyItsUnitsSlotAndOnlyWhenItSucceeds) {
+  player_.add_file(1, file_info("Card"), core::Bytes(10, 0));
+  ASSERT_TRUE(list_songs(0).ok);
+  ASSERT_TRUE(list_songs(1).ok);
+  const auto card_no = player_.files(1).front().file_no;
+
+  EXPECT_FALSE(harness_.invoke("delete_song", R"({"fileNo":999,"memUnit":1})").ok);
+  EXPECT_TRUE(harness_.device_state().song_cache().filled(1));
+
+  EXPECT_EQ(harness_.invoke("delete_song", fmt::format(R"({{"fileNo":{},"memUnit":1}})", card_no)),
+            (Answer{true, "null"}));
+  EXPECT_FALSE(harness_.device_state().song_cache().filled(1));
+  EXPECT_TRUE(harness_.device_state().song_cache().filled(0));
+  player_.clear_wire_log();
+  EXPECT_EQ(list_songs(1), (Answer{true, "[]"}));
+  EXPECT_TRUE(touched_player());
+  ASSERT_TRUE(list_songs(0).ok);
+  EXPECT_FALSE(touched_player());
+}
+
+TEST_F(ListingCommands, InvalidationOfOneUnitLeavesTheOther) {
+  SongCache& cache = harness_.device_state().song_cache();
+  cache.store(0, {});
+  cache.store(1, {});
+  harness_.device_state().invalidate_song_cache(1);
+  EXPECT_TRUE(cache.filled(0));
+  EXPECT_FALSE(cache.filled(1));
+  // An empty slot and a unit above 1 change nothing.
+  harness_.device_state().invalidate_song_cache(1);
+  harness_.device_state().invalidate_song_cache(7);
+  EXPECT_TRUE(cache.filled(0));
+}
+
+TEST_F(ListingCommands, StorageOfEachUnit) {
+  player_.set_memory_size(0, 64u << 20);
+  player_.remove_sd_card();
+  const Answer internal = harness_.invoke("get_storage", R"({"memUnit":0})");
+  const auto used = 4096 + 12 + 10 + 100;
+  EXPECT_EQ(internal,
+            (Answer{true, fmt::format(R"({{"mem_unit":0,"present":true,"size":67108864,)"
+                                      R"("used":{},"free":{},"size_formatted":"0.0MB used / )"
+                                      R"(64.0MB free / 64.0MB total"}})",
+                                      used, (64u << 20) - used)}));
+  EXPECT_EQ(harness_.invoke("get_storage", R"({"memUnit":1})"),
+            (Answer{true, R"({"mem_unit":1,"present":false,"size":0,"used":0,"free":0,)"
+                          R"("size_formatted":"0.0MB used / 0.0MB free / 0.0MB total"})"}));
+}
+
+TEST(StorageInfo, CopiesTheRecordAndFormatsTheSummary) {
+  core::RioMem mem;
+  mem.total = 67108864;
+  mem.used = 42321032;
+  mem.free = 1;  // copied even when it does not add up
+  const auto info = storage_info_from_mem(mem);
+  EXPECT_EQ(to_compact_json(to_json(info)),
+            R"({"mem_unit":0,"present":true,"size":67108864,"used":42321032,"free":1,)"
+            R"("size_formatted":"40.4MB used / 0.0MB free / 64.0MB total"})");
+}
+
+TEST(ListingWithoutDevice, EveryDeviceCommandAnswersNotConnected) {
+  CommandHarness harness;
+  const struct {
+    const char* command;
+    const char* args;
+  } cases[] = {
+      {"list_songs", R"({"memUnit":0})"},
+      {"list_playlists", R"({"memUnit":0})"},
+      {"get_storage", R"({"memUnit":1})"},
+      {"get_song_detail", R"({"fileNo":1,"memUnit":0})"},
+      {"delete_song", R"({"fileNo":1,"memUnit":0})"},
+      {"download_song", R"({"fileNo":1,"memUnit":0,"savePath":"/nonexistent/x.mp3"})"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(harness.invoke(c.command, c.args), (Answer{false, kNotConnected})) << c.command;
+  }
+  EXPECT_TRUE(harness.shell().events().empty());
+}
+
+}  // namespace
+}  // namespace vexan::desktop

@@ -1,0 +1,61 @@
+#include "desktop/commands/sync_commands.h"
+
+#include <algorithm>
+
+#include "desktop/commands/sync_device_access.h"
+#include "desktop/framework/result_json.h"
+#include "sync/sync_mirror.h"
+#include "sync/sync_rule_id.h"
+#include "sync/sync_rule_store.h"
+
+namespace vexan::desktop {
+
+using sync::SyncRule;
+using sync::SyncRuleStore;
+
+core::Result<Json> list_sync_rules(CommandContext& /*context*/, const CommandArgs& /*args*/) {
+  const auto store = SyncRuleStore::open_default();
+  if (!store) return Json::array();
+  return to_json_array(store->load());
+}
+
+core::Result<Json> add_sync_rule(CommandContext& /*context*/, const CommandArgs& args) {
+  VEXAN_TRY_ASSIGN(std::string local_path, args.text("localPath"));
+  VEXAN_TRY_ASSIGN(const std::uint8_t mem_unit, args.u8("memUnit"));
+  VEXAN_TRY_ASSIGN(const auto playlist_file_no, args.optional_u32("playlistFileNo"));
+
+  VEXAN_TRY_ASSIGN(const SyncRuleStore store, SyncRuleStore::open_default());
+  SyncRule rule{.id = sync::new_rule_id(),
+                .local_path = std::move(local_path),
+                .mem_unit = mem_unit,
+                .playlist_file_no = playlist_file_no,
+                .last_sync_at = std::nullopt};
+  VEXAN_TRY(store.modify([&](std::vector<SyncRule>& rules) {
+    rules.push_back(std::move(rule));
+    return true;
+  }));
+  return Json();
+}
+
+core::Result<Json> delete_sync_rule(CommandContext& /*context*/, const CommandArgs& args) {
+  VEXAN_TRY_ASSIGN(const std::string id, args.text("id"));
+  VEXAN_TRY_ASSIGN(const SyncRuleStore store, SyncRuleStore::open_default());
+  VEXAN_TRY(store.modify([&](std::vector<SyncRule>& rules) {
+    std::erase_if(rules, [&](const SyncRule& rule) { return rule.id == id; });
+    return true;
+  }));
+  return Json();
+}
+
+core::Result<Json> run_sync(CommandContext& context, const CommandArgs& args) {
+  VEXAN_TRY_ASSIGN(const std::string rule_id, args.text("ruleId"));
+  const auto store = SyncRuleStore::open_default();
+  // Without a configuration folder no rule can exist.
+  if (!store) return core::CoreError::other("同步规则不存在");
+  SyncDeviceAccess device(context.device_state);
+  sync::SyncContext sync_context{device, context.clock, context.sleeper};
+  VEXAN_TRY_ASSIGN(const sync::SyncReport report, sync::mirror_sync(sync_context, *store, rule_id));
+  return sync::to_json(report);
+}
+
+}  // namespace vexan::desktop

@@ -1,0 +1,319 @@
+#include "sync/sync_mirror.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/protocol/fidl.h"
+#include "core/protocol/file_record.h"
+#include "desktop/framework/json_text.h"
+#include "desktop/testing_harness.h"
+#include "sync/sync_test_config.h"
+
+namespace vexan::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+using sync::SyncReport;
+using testing::Answer;
+using testing::CommandHarness;
+using testing::file_info;
+using vexan::testing::SimPlayer;
+
+// The report with each list sorted: the run's order follows hash maps.
+SyncReport sorted(SyncReport report) {
+  for (auto* list : {&report.added, &report.deleted, &report.skipped, &report.errors}) {
+    std::ranges::sort(*list);
+  }
+  return report;
+}
+
+class MirrorSync : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(folder());
+    ASSERT_TRUE(harness_.connect());
+  }
+
+  fs::path folder() const { return config_.root() / "music"; }
+
+  void song_file(const fs::path& relative, std::size_t bytes = 1000) {
+    const fs::path path = folder() / relative;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << std::string(bytes, '\x55');
+  }
+
+  void rule(const std::string& path, int unit, const std::string& playlist = "null") {
+    config_.write_rules(
+        fmt::format(R"([{{"id":"r1","local_path":{},"mem_unit":{},"playlist_file_no":{}}}])",
+                    Json(path).dump(), unit, playlist));
+  }
+
+  Answer run(const std::string& id = "r1") {
+    return harness_.invoke("run_sync", to_compact_json(Json{{"ruleId", id}}));
+  }
+
+  SyncReport report_of(const Answer& answer) {
+    EXPECT_TRUE(answer.ok) << answer.json;
+    const Json json = Json::parse(answer.json);
+    return sorted(
+        SyncReport{json.at("added"), json.at("deleted"), json.at("skipped"), json.at("errors")});
+  }
+
+  std::set<std::string> song_names(std::uint8_t unit) const {
+    std::set<std::string> names;
+    for (const auto& file : player_.files(unit)) {
+      const auto record = core::parse_rio_file(file.record);
+      if (record.ok() && record->type == core::kFileTypeMpg3) names.insert(record->name);
+    }
+    return names;
+  }
+
+  Json stored_rule() const { return Json::parse(*config_.read_rules()).at(0); }
+
+  sync::testing::TempConfigHome config_;
+  SimPlayer player_;
+  CommandHarness harness_{&player_};
+};
+
+TEST_F(MirrorSync, MixedFolderUploadsDeletesAndSkips) {
+  player_.add_file(0, file_info("keep"), core::Bytes(500, 1));
+  player_.add_file(0, file_info("gone"), core::Bytes(500, 2));
+  const auto playlist = player_.add_playlist(0, "list", core::serialize_fidl({}));
+  player_.add_file(1, file_info("other-unit"), core::Bytes(500, 3));
+  song_file("keep.mp3");
+  song_file("new.mp3");
+  song_file("sub/deeper.mp3");
+  song_file("LOUD.MP3");
+  song_file("cover.jpg");
+  rule(folder().native(), 0);
+  harness_.device_state().song_cache().store(0, {});
+  harness_.device_state().song_cache().store(1, {});
+
+  const Answer answer = run();
+  EXPECT_EQ(report_of(answer),
+            (SyncReport{{"deeper.mp3", "new.mp3"}, {"gone.mp3"}, {"keep.mp3"}, {}}));
+  EXPECT_EQ(song_names(0),
+            (std::set<std::string>{"D:\\keep.mp3", "D:\\new.mp3", "D:\\deeper.mp3"}));
+  EXPECT_TRUE(player_.file(0, playlist).has_value());  // playlists are never touched
+  EXPECT_EQ(song_names(1), (std::set<std::string>{"D:\\other-unit.mp3"}));
+  EXPECT_FALSE(harness_.device_state().song_cache().filled(0));
+  EXPECT_TRUE(harness_.device_state().song_cache().filled(1));
+  EXPECT_EQ(stored_rule()["last_sync_at"], 1700000000);
+  EXPECT_TRUE(harness_.shell().events().empty());  // no upload-progress from a run
+
+  // The next run finds everything in place.
+  EXPECT_EQ(report_of(run()), (SyncReport{{}, {}, {"deeper.mp3", "keep.mp3", "new.mp3"}, {}}));
+}
+
+TEST_F(MirrorSync, ReportJsonForm) {
+  player_.add_file(0, file_info("gone"), core::Bytes(500, 2));
+  rule(folder().native(), 0);
+  EXPECT_EQ(run(),
+            (Answer{true, R"({"added":[],"deleted":["gone.mp3"],"skipped":[],"errors":[]})"}));
+}
+
+TEST_F(MirrorSync, NamesAreComparedByteForByte) {
+  player_.add_file(0, file_info("Song"), core::Bytes(500, 2));
+  // Two records standing for one name: the one listed last counts, the other stays.
+  vexan::testing::SimFileInfo first = file_info("dup");
+  first.name = "D:\\dup.mp3";
+  const auto older = player_.add_file(0, first, core::Bytes(500, 3));
+  vexan::testing::SimFileInfo second = file_info("dup");
+  second.name = "E:/folder/dup.mp3";
+  const auto newer = player_.add_file(0, second, core::Bytes(500, 4));
+  song_file("song.mp3");
+  rule(folder().native(), 0);
+
+  EXPECT_EQ(report_of(run()), (SyncReport{{"song.mp3"}, {"Song.mp3", "dup.mp3"}, {}, {}}));
+  EXPECT_TRUE(player_.file(0, older).has_value());
+  EXPECT_FALSE(player_.file(0, newer).has_value());
+}
+
+TEST_F(MirrorSync, RuleNotFound) {
+  rule(folder().native(), 0);
+  player_.clear_wire_log();
+  EXPECT_EQ(run("R1"), (Answer{false, R"("同步规则不存在")"}));
+  EXPECT_TRUE(player_.wire_log().empty());
+}
+
+TEST_F(MirrorSync, MissingOrUnusableFolderTouchesNothing) {
+  player_.add_file(0, file_info("keep"), core::Bytes(500, 1));
+  song_file("cover.jpg");
+  for (const fs::path& path : {folder() / "missing", folder() / "cover.jpg"}) {
+    rule(path.native(), 0);
+    player_.clear_wire_log();
+    EXPECT_EQ(
+        run(),
+        (Answer{false, Json(fmt::format("本地文件夹不存在或无法读取: {}", path.native())).dump()}));
+    EXPECT_TRUE(player_.wire_log().empty());
+    EXPECT_TRUE(stored_rule()["last_sync_at"].is_null());
+  }
+  EXPECT_EQ(song_names(0), (std::set<std::string>{"D:\\keep.mp3"}));
+}
+
+TEST_F(MirrorSync, OneFileAsTheFolder) {
+  player_.add_file(0, file_info("gone"), core::Bytes(500, 1));
+  song_file("only.mp3");
+  song_file("beside.mp3");
+  rule((folder() / "only.mp3").native(), 0);
+  EXPECT_EQ(report_of(run()), (SyncReport{{"only.mp3"}, {"gone.mp3"}, {}, {}}));
+}
+
+TEST_F(MirrorSync, NoDeviceEndsTheRunAfterTheScan) {
+  rule(folder().native(), 0);
+  ASSERT_TRUE(harness_.invoke("close_device").ok);
+  EXPECT_EQ(run(), (Answer{false, R"("设备未连接")"}));
+  EXPECT_TRUE(stored_rule()["last_sync_at"].is_null());
+}
+
+TEST_F(MirrorSync, FailedListingEndsTheRun) {
+  player_.add_file(0, file_info("keep"), core::Bytes(500, 1));
+  rule(folder().native(), 0);
+  player_.fail_call(1, core::CoreError::usb("stall"), 100);
+  const Answer answer = run();
+  EXPECT_EQ(answer, (Answer{false, R"("USB transport error: stall")"}));
+  EXPECT_EQ(song_names(0), (std::set<std::string>{"D:\\keep.mp3"}));
+}
+
+TEST_F(MirrorSync, FailedUploadBecomesAMessageAndTheRunGoesOn) {
+  player_.set_memory_size(1, 60000);
+  song_file("small-a.mp3", 1000);
+  song_file("huge.mp3", 100000);
+  song_file("small-b.mp3", 1000);
+  rule(folder().native(), 1);
+
+  const SyncReport report = report_of(run());
+  EXPECT_EQ(report.added, (std::vector<std::string>{"small-a.mp3", "small-b.mp3"}));
+  ASSERT_EQ(report.errors.size(), 1u);
+  EXPECT_TRUE(report.errors[0].starts_with("上传 huge.mp3 失败: device error: 存储空间不足"))
+      << report.errors[0];
+  EXPECT_EQ(song_names(1), (std::set<std::string>{"D:\\small-a.mp3", "D:\\small-b.mp3"}));
+  EXPECT_EQ(stored_rule()["last_sync_at"], 1700000000);
+}
+
+TEST_F(MirrorSync, UploadedSongsJoinThePlaylist) {
+  const auto playlist = player_.add_playlist(0, "list", core::serialize_fidl({}));
+  const auto old_song = player_.add_file(0, file_info("old"), core::Bytes(500, 1));
+  song_file("old.mp3");
+  song_file("a.mp3");
+  song_file("b.mp3");
+  rule(folder().native(), 0, std::to_string(playlist));
+
+  EXPECT_EQ(report_of(run()), (SyncReport{{"a.mp3", "b.mp3"}, {}, {"old.mp3"}, {}}));
+  const auto entries = core::parse_fidl(player_.file(0, playlist)->data);
+  ASSERT_TRUE(entries.ok());
+  std::set<std::uint32_t> referenced;
+  for (const auto& entry : *entries) {
+    referenced.insert(entry.rio_num);
+    EXPECT_EQ(entry.sflags, (std::array<std::uint8_t, 3>{0, 0, 0}));
+  }
+  std::set<std::uint32_t> uploaded;
+  for (const auto& file : player_.files(0)) {
+    const auto record = core::parse_rio_file(file.record);
+    if (record.ok() && record->type == core::kFileTypeMpg3 && record->file_no != old_song) {
+      uploaded.insert(record->file_no + 0x4000);
+    }
+  }
+  EXPECT_EQ(entries->size(), 2u);
+  EXPECT_EQ(referenced, uploaded);
+}
+
+TEST_F(MirrorSync, FailedPlaylistStepKeepsTheSongAdded) {
+  song_file("a.mp3");
+  rule(folder().native(), 0, "999");
+  const SyncReport report = report_of(run());
+  EXPECT_EQ(report.added, (std::vector<std::string>{"a.mp3"}));
+  ASSERT_EQ(report.errors.size(), 1u);
+  EXPECT_TRUE(report.errors[0].starts_with("加入歌单 a.mp3 失败: ")) << report.errors[0];
+  EXPECT_EQ(song_names(0), (std::set<std::string>{"D:\\a.mp3"}));
+}
+
+TEST_F(MirrorSync, FailedDeleteBecomesAMessage) {
+  player_.add_file(0, file_info("gone"), core::Bytes(500, 1));
+  rule(folder().native(), 0);
+  // Request 0x78 is the delete; its status says no.
+  player_.inject_status(0x78, core::Bytes{0x00, 0x00, 0x00, 0x00}, 10);
+  const SyncReport report = report_of(run());
+  EXPECT_TRUE(report.deleted.empty());
+  ASSERT_EQ(report.errors.size(), 1u);
+  EXPECT_TRUE(report.errors[0].starts_with("删除 gone.mp3 失败: ")) << report.errors[0];
+}
+
+TEST_F(MirrorSync, RuleDeletedDuringTheRunIsNotStamped) {
+  song_file("a.mp3");
+  rule(folder().native(), 0);
+  harness_.bus().latch().arm();
+  auto answer = harness_.start("run_sync", R"({"ruleId":"r1"})");
+  ASSERT_TRUE(harness_.bus().latch().wait_reached());
+  // The store is free while the run works on the player.
+  EXPECT_EQ(harness_.invoke("delete_sync_rule", R"({"id":"r1"})"), (Answer{true, "null"}));
+  harness_.bus().latch().release();
+  EXPECT_EQ(report_of(answer.get()), (SyncReport{{"a.mp3"}, {}, {}, {}}));
+  EXPECT_EQ(config_.read_rules(), "[]");
+}
+
+TEST_F(MirrorSync, NamesTheRecordCannotHoldAsWrittenAreStillRecognised) {
+  const std::string long_name = std::string(70, 'x') + ".mp3";  // cut to 64 bytes on the player
+  const std::string latin = "éa.mp3";  // read back as GBK from its Latin-1 bytes
+  song_file(long_name);
+  song_file(latin);
+  rule(folder().native(), 0);
+  EXPECT_EQ(report_of(run()), sorted(SyncReport{{long_name, latin}, {}, {}, {}}));
+  ASSERT_EQ(song_names(0).size(), 2u);
+  EXPECT_FALSE(song_names(0).contains("D:\\" + latin));  // the player gives another name back
+
+  // The next run finds both and neither deletes nor uploads them again.
+  EXPECT_EQ(report_of(run()), sorted(SyncReport{{}, {}, {long_name, latin}, {}}));
+  EXPECT_EQ(song_names(0).size(), 2u);
+}
+
+TEST_F(MirrorSync, IncompleteScanDeletesNothing) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads any folder";
+  player_.add_file(0, file_info("hidden"), core::Bytes(500, 1));
+  song_file("locked/hidden.mp3");
+  song_file("new.mp3");
+  ::chmod((folder() / "locked").c_str(), 0);
+  rule(folder().native(), 0);
+  const SyncReport report = report_of(run());
+  ::chmod((folder() / "locked").c_str(), 0700);
+  EXPECT_EQ(report,
+            (SyncReport{{"new.mp3"}, {}, {}, {"本地文件夹未能完整读取，未删除设备上的歌曲"}}));
+  EXPECT_TRUE(song_names(0).contains("D:\\hidden.mp3"));
+}
+
+TEST_F(MirrorSync, StepsReachThePlayerInTheirOrder) {
+  const auto playlist = player_.add_playlist(0, "list", core::serialize_fidl({}));
+  player_.add_file(0, file_info("gone"), core::Bytes(500, 1));
+  song_file("new.mp3");
+  rule(folder().native(), 0, std::to_string(playlist));
+  player_.clear_wire_log();
+  ASSERT_TRUE(run().ok);
+
+  // Control requests in order, each run of one request shown once.
+  std::vector<std::uint8_t> requests;
+  for (const auto& event : player_.wire_log()) {
+    const bool control = event.kind == vexan::testing::WireEvent::Kind::ControlIn ||
+                         event.kind == vexan::testing::WireEvent::Kind::ControlOut;
+    if (control && (requests.empty() || requests.back() != event.setup.request)) {
+      requests.push_back(event.setup.request);
+    }
+  }
+  EXPECT_EQ(requests, (std::vector<std::uint8_t>{
+                          0x69,                    // the one listing
+                          0x78,                    // the delete, before any upload
+                          0x68, 0x6C, 0x60, 0x69,  // upload: space, write, finalize, number
+                          0x70, 0x68, 0x88, 0x60,  // playlist: download, space, overwrite
+                      }));
+}
+
+}  // namespace
+}  // namespace vexan::desktop

@@ -1,0 +1,21 @@
+#include "desktop/commands/title_batch.h"
+
+#include "desktop/commands/title_forms.h"
+#include "desktop/framework/progress_events.h"
+
+namespace vexan::desktop {
+
+core::rename::RenameProgressCallback rename_progress(ShellPort& shell, std::string phase) {
+  return [&shell, phase = std::move(phase)](std::uint64_t current, std::uint64_t total,
+                                            const std::string& title) {
+    (void)emit_rename_progress(shell, RenameProgress{current, total, title, phase});
+  };
+}
+
+Json finish_title_batch(DeviceState& state,
+                        const std::vector<core::rename::BatchRenameResult>& results) {
+  for (const std::uint8_t unit : kTitleUnits) state.invalidate_song_cache(unit);
+  return results_json(results);
+}
+
+}  // namespace vexan::desktop

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/rename/batch_rename.h"
+#include "core/result.h"
+#include "desktop/framework/command_context.h"
+#include "desktop/framework/device_state.h"
+#include "desktop/framework/json_text.h"
+#include "desktop/framework/shell_port.h"
+
+namespace vexan::desktop {
+
+// The memory units the whole-player title tools walk, in this order.
+inline constexpr std::array<std::uint8_t, 2> kTitleUnits = {0, 1};
+
+// Broadcasts "rename-progress" with the given phase; a lost event never stops the batch.
+core::rename::RenameProgressCallback rename_progress(ShellPort& shell, std::string phase);
+
+// Runs `work(transport, unit)` for units 0 and 1, each under a hold of the device lock of its
+// own, so other commands may run in between. "设备未连接" when either hold finds no player;
+// what was gathered before is dropped.
+template <class Work>
+auto for_each_title_unit(DeviceSlot& device, Work&& work)
+    -> core::Result<std::vector<decltype(work(std::declval<core::Transport&>(), std::uint8_t{}))>> {
+  using Outcome = decltype(work(std::declval<core::Transport&>(), std::uint8_t{}));
+  std::vector<Outcome> outcomes;
+  for (const std::uint8_t unit : kTitleUnits) {
+    const DeviceSlot::Guard guard = device.lock();
+    if (!guard.connected()) return not_connected_error();
+    outcomes.push_back(work(*guard.transport(), unit));
+  }
+  return outcomes;
+}
+
+// Runs a batch under one hold of the device lock, then empties the song cache of units 0 and
+// 1 (whatever the items' units) and answers the result list.
+template <class Batch>
+core::Result<Json> run_title_batch(CommandContext& context, Batch&& batch);
+
+Json finish_title_batch(DeviceState& state,
+                        const std::vector<core::rename::BatchRenameResult>& results);
+
+template <class Batch>
+core::Result<Json> run_title_batch(CommandContext& context, Batch&& batch) {
+  using Results = std::vector<core::rename::BatchRenameResult>;
+  VEXAN_TRY_ASSIGN(
+      const Results results,
+      context.device_state.device().with_transport(
+          [&](core::Transport& transport) -> core::Result<Results> { return batch(transport); }));
+  return finish_title_batch(context.device_state, results);
+}
+
+}  // namespace vexan::desktop

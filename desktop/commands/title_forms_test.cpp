@@ -1,0 +1,72 @@
+#include "desktop/commands/title_forms.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "desktop/testing_harness.h"
+
+namespace vexan::desktop {
+namespace {
+
+using testing::Answer;
+using testing::CommandHarness;
+
+std::string invalid_items(const std::string& command, const std::string& reason) {
+  return to_compact_json(Json("invalid args `items` for command `" + command + "`: " + reason));
+}
+
+TEST(RenameItemsArgument, ObjectsAndArraysAreReadAndBadElementsGiveTheirReasons) {
+  CommandHarness harness;
+  struct Case {
+    std::string items;
+    std::string answer;  // a JSON answer, or the reason of the failure
+    bool ok;
+  };
+  const std::vector<Case> cases = {
+      {R"([])", "[]", true},
+      {R"([{"fileNo":3,"memUnit":1,"title":"x","extra":[1,2]}])",
+       R"([{"file_no":3,"mem_unit":1,"original":"x","new_title":"x","changed":false}])", true},
+      {R"([[3,1,"x"]])",
+       R"([{"file_no":3,"mem_unit":1,"original":"x","new_title":"x","changed":false}])", true},
+      {R"([{"title":"","memUnit":2,"fileNo":0}])",
+       R"([{"file_no":0,"mem_unit":2,"original":"","new_title":"","changed":false}])", true},
+      {R"({"fileNo":1})", "invalid type: map, expected a sequence", false},
+      {R"([5])", "invalid type: integer `5`, expected struct RenameItemInput", false},
+      {R"([null])", "invalid type: null, expected struct RenameItemInput", false},
+      {R"([{"fileNo":1,"memUnit":0}])", "missing field `title`", false},
+      {R"([{"title":5}])", "invalid type: integer `5`, expected a string", false},
+      {R"([{"memUnit":0,"title":"x"}])", "missing field `fileNo`", false},
+      {R"([[3,1]])", "invalid length 2, expected struct RenameItemInput with 3 elements", false},
+      {R"([[]])", "invalid length 0, expected struct RenameItemInput with 3 elements", false},
+      {R"([[3,1,"x",0]])", "invalid length 4, expected fewer elements in array", false},
+      {R"([{"fileNo":1.0,"memUnit":0,"title":"x"}])",
+       "invalid type: floating point `1.0`, expected u32", false},
+      {R"([{"fileNo":-1,"memUnit":0,"title":"x"}])", "invalid value: integer `-1`, expected u32",
+       false},
+      {R"([{"fileNo":1,"memUnit":256,"title":"x"}])", "invalid value: integer `256`, expected u8",
+       false},
+      {R"([{"fileNo":1,"memUnit":"0","title":"x"}])", R"(invalid type: string "0", expected u8)",
+       false},
+  };
+  for (const Case& c : cases) {
+    const Answer answer = harness.invoke("preview_slug", R"({"items":)" + c.items + "}");
+    const Answer expected{c.ok, c.ok ? c.answer : invalid_items("preview_slug", c.answer)};
+    EXPECT_EQ(answer, expected) << c.items;
+  }
+  EXPECT_EQ(harness.invoke("preview_slug", "{}"),
+            (Answer{false, invalid_items("preview_slug",
+                                         "command preview_slug missing required key items")}));
+}
+
+TEST(TitleResultForms, TextsAreEscapedSoTheAnswerStaysJson) {
+  const core::rename::BatchRenameResult result{12, 0, true, "a\"b\nc", "歌", ""};
+  EXPECT_EQ(to_compact_json(results_json({result})),
+            R"([{"file_no":12,"mem_unit":0,"success":true,"original":"a\"b\nc",)"
+            R"("new_title":"歌","error":""}])");
+  EXPECT_EQ(to_compact_json(previews_json({})), "[]");
+}
+
+}  // namespace
+}  // namespace vexan::desktop

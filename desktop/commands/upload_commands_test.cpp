@@ -1,0 +1,189 @@
+#include "desktop/commands/upload_commands.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "desktop/testing_harness.h"
+
+namespace vexan::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::Answer;
+using testing::CommandHarness;
+using vexan::testing::SimPlayer;
+
+class UploadCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / fmt::format("vexan-upload-{}-{}", ::getpid(), n_++);
+    fs::create_directories(folder_);
+    ASSERT_TRUE(harness_.connect());
+    harness_.shell().clear();
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  // An MP3 file without a tag: all of it is audio.
+  std::string song_file(const std::string& name, std::size_t audio_bytes) {
+    const fs::path path = folder_ / name;
+    std::ofstream out(path, std::ios::binary);
+    const std::string bytes(audio_bytes, '\x55');
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return path.native();
+  }
+
+  Answer upload(const std::string& path, int unit, const std::string& text_opts = "null") {
+    Json args = Json::object();
+    args["path"] = path;
+    args["memUnit"] = unit;
+    args["textOpts"] = Json::parse(text_opts);
+    return harness_.invoke("upload_song", to_compact_json(args));
+  }
+
+  Answer upload_batch(const std::vector<std::string>& paths, int unit) {
+    Json args = Json::object();
+    args["paths"] = paths;
+    args["memUnit"] = unit;
+    return harness_.invoke("upload_song_batch", to_compact_json(args));
+  }
+
+  void fill_cache() {
+    SongCache& cache = harness_.device_state().song_cache();
+    cache.store(0, {});
+    cache.store(1, {});
+  }
+
+  static std::string progress(std::uint32_t transferred, std::uint32_t total) {
+    return fmt::format(R"(event upload-progress {{"transferred":{},"total":{}}})", transferred,
+                       total);
+  }
+
+  fs::path folder_;
+  SimPlayer player_;
+  CommandHarness harness_{&player_};
+  static inline int n_ = 0;
+};
+
+TEST_F(UploadCommands, UploadSendsThreeEventsForFortyThousandBytesThenItsNumber) {
+  fill_cache();
+  const std::string path = song_file("Song.mp3", 40000);
+  const Answer answer = upload(path, 0);
+  ASSERT_TRUE(answer.ok) << answer.json;
+  ASSERT_EQ(player_.files(0).size(), 1u);
+  EXPECT_EQ(answer.json, std::to_string(player_.files(0).front().file_no));
+  EXPECT_EQ(harness_.shell().timeline(),
+            (std::vector<std::string>{progress(16384, 40000), progress(32768, 40000),
+                                      progress(40000, 40000), "ok " + answer.json}));
+  EXPECT_FALSE(harness_.device_state().song_cache().filled(0));
+  EXPECT_TRUE(harness_.device_state().song_cache().filled(1));
+}
+
+TEST_F(UploadCommands, OneBlockGivesOneEventAndNoAudioGivesNone) {
+  ASSERT_TRUE(upload(song_file("one.mp3", 16384), 0).ok);
+  EXPECT_EQ(harness_.shell().events().size(), 1u);
+  harness_.shell().clear();
+  const Answer empty = upload(song_file("empty.mp3", 0), 0);
+  EXPECT_TRUE(harness_.shell().events().empty()) << empty.json;
+}
+
+TEST_F(UploadCommands, FailedUploadLeavesTheCache) {
+  fill_cache();
+  player_.set_memory_size(1, 4096);
+  const Answer answer = upload(song_file("big.mp3", 40000), 1);
+  EXPECT_FALSE(answer.ok);
+  EXPECT_TRUE(answer.json.starts_with("\"device error: 存储空间不足：需要 42048 字节"))
+      << answer.json;
+  EXPECT_TRUE(harness_.device_state().song_cache().filled(1));
+  EXPECT_TRUE(harness_.shell().events().empty());
+}
+
+TEST_F(UploadCommands, TitleOptionsAreApplied) {
+  ASSERT_TRUE(upload(song_file("Song (Live).mp3", 100), 0,
+                     R"({"applyStrip":true,"stripParentheses":true,"ignored":1})")
+                  .ok);
+  ASSERT_TRUE(upload(song_file("Other (Live).mp3", 100), 0, "{}").ok);
+  const auto files = player_.files(0);
+  ASSERT_EQ(files.size(), 2u);
+  auto title_of = [](const vexan::testing::SimFile& file) {
+    return std::string(reinterpret_cast<const char*>(file.record.data() + 256));
+  };
+  EXPECT_EQ(title_of(files[0]), "Song");
+  EXPECT_EQ(title_of(files[1]), "Other (Live)");
+
+  EXPECT_EQ(upload(song_file("x.mp3", 100), 0, R"({"applySlug":null})").json,
+            "\"invalid args `textOpts` for command `upload_song`: invalid type: null, expected a "
+            "boolean\"");
+}
+
+TEST_F(UploadCommands, BatchAnswersOneResultPerPathAndEmptiesTheCacheOnce) {
+  fill_cache();
+  const std::string first = song_file("a.mp3", 20000);
+  const std::string missing = (folder_ / "gone.mp3").native();
+  const std::string third = song_file("c.mp3", 100);
+  const Answer answer = upload_batch({first, missing, third}, 0);
+  ASSERT_TRUE(answer.ok);
+  const Json results = Json::parse(answer.json);
+  ASSERT_EQ(results.size(), 3u);
+  const auto files = player_.files(0);
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(to_compact_json(results[0]),
+            fmt::format(R"({{"path":{},"success":true,"file_no":{},"error":""}})",
+                        to_compact_json(Json(first)), files[0].file_no));
+  EXPECT_EQ(results[1]["path"], missing);
+  EXPECT_EQ(results[1]["success"], false);
+  EXPECT_EQ(results[1]["file_no"], -1);
+  EXPECT_TRUE(results[1]["error"].get<std::string>().starts_with("读取文件失败: "));
+  EXPECT_EQ(results[2]["file_no"], files[1].file_no);
+  EXPECT_FALSE(harness_.device_state().song_cache().filled(0));
+  EXPECT_TRUE(harness_.device_state().song_cache().filled(1));
+
+  // Each file has its own run of events, all before the answer.
+  EXPECT_EQ(harness_.shell().timeline(),
+            (std::vector<std::string>{progress(16384, 20000), progress(20000, 20000),
+                                      progress(100, 100), "ok " + answer.json}));
+}
+
+TEST_F(UploadCommands, EmptyBatchStillEmptiesTheCache) {
+  fill_cache();
+  EXPECT_EQ(upload_batch({}, 1), (Answer{true, "[]"}));
+  EXPECT_FALSE(harness_.device_state().song_cache().filled(1));
+  EXPECT_TRUE(harness_.device_state().song_cache().filled(0));
+}
+
+TEST_F(UploadCommands, WithoutDeviceNothingIsReadOrCleared) {
+  ASSERT_TRUE(harness_.invoke("close_device").ok);
+  fill_cache();
+  EXPECT_EQ(upload(song_file("a.mp3", 10), 0), (Answer{false, "\"设备未连接\""}));
+  EXPECT_EQ(upload_batch({}, 0), (Answer{false, "\"设备未连接\""}));
+  EXPECT_TRUE(harness_.device_state().song_cache().filled(0));
+}
+
+TEST_F(UploadCommands, CloseDuringAnUploadWaitsForIt) {
+  const std::string path = song_file("a.mp3", 40000);
+  harness_.bus().latch().arm();
+  auto uploading =
+      harness_.start("upload_song_batch", to_compact_json(Json{{"paths", {path}}, {"memUnit", 0}}));
+  ASSERT_TRUE(harness_.bus().latch().wait_reached());
+  auto closing = harness_.start("close_device");
+  auto connected = harness_.start("is_connected");
+  EXPECT_EQ(closing.wait_for(100ms), std::future_status::timeout);
+  EXPECT_EQ(connected.wait_for(10ms), std::future_status::timeout);
+
+  harness_.bus().latch().release();
+  const Answer uploaded = uploading.get();
+  EXPECT_TRUE(Json::parse(uploaded.json)[0]["success"].get<bool>()) << uploaded.json;
+  EXPECT_EQ(closing.get(), (Answer{true, "null"}));
+  (void)connected.get();
+  EXPECT_EQ(player_.files(0).size(), 1u);
+}
+
+}  // namespace
+}  // namespace vexan::desktop

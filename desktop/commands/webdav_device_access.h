@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+
+#include "desktop/framework/device_state.h"
+#include "webdav/device_access.h"
+
+namespace vexan::desktop {
+
+// The command layer's device lock as the WebDAV server takes it, so that WebDAV requests and
+// commands never talk to the player at the same time.
+class WebDavDeviceAccess final : public webdav::DeviceAccess {
+ public:
+  explicit WebDavDeviceAccess(std::shared_ptr<DeviceSlot> slot) : slot_(std::move(slot)) {}
+
+  std::unique_ptr<webdav::DeviceLease> lock() override;
+  std::unique_ptr<webdav::DeviceLease> try_lock() override;
+
+ private:
+  std::shared_ptr<DeviceSlot> slot_;
+};
+
+}  // namespace vexan::desktop

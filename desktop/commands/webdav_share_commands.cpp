@@ -1,0 +1,44 @@
+#include "desktop/commands/webdav_share_commands.h"
+
+#include <memory>
+
+#include "desktop/commands/webdav_device_access.h"
+#include "webdav/process_runner.h"
+#include "webdav/webdav_commands.h"
+#include "webdav/webdav_server.h"
+
+namespace vexan::desktop {
+namespace {
+
+core::Result<std::shared_ptr<webdav::WebDavServer>> webdav_state(CommandContext& context,
+                                                                 const CommandArgs& args) {
+  return context.states.get<webdav::WebDavServer>("webdavState", args.command());
+}
+
+}  // namespace
+
+core::Result<Json> start_webdav(CommandContext& context, const CommandArgs& args) {
+  VEXAN_TRY_ASSIGN(const auto server, webdav_state(context, args));
+  auto device = std::make_shared<WebDavDeviceAccess>(context.device_state.device_handle());
+  VEXAN_TRY_ASSIGN(std::string url, webdav::start_webdav(*server, std::move(device)));
+  return Json(std::move(url));
+}
+
+core::Result<Json> stop_webdav(CommandContext& context, const CommandArgs& args) {
+  VEXAN_TRY_ASSIGN(const auto server, webdav_state(context, args));
+  webdav::stop_webdav(*server);
+  return Json(nullptr);
+}
+
+core::Result<Json> get_webdav_status(CommandContext& context, const CommandArgs& args) {
+  VEXAN_TRY_ASSIGN(const auto server, webdav_state(context, args));
+  return Json::parse(webdav::get_webdav_status(*server));
+}
+
+core::Result<Json> mount_webdav(CommandContext&, const CommandArgs&) {
+  webdav::SystemProcessRunner runner;
+  VEXAN_TRY_ASSIGN(std::string text, webdav::mount_webdav(runner));
+  return Json(std::move(text));
+}
+
+}  // namespace vexan::desktop

@@ -1,0 +1,87 @@
+#include "desktop/commands/webdav_share_commands.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "desktop/testing_harness.h"
+#include "webdav/webdav_server.h"
+
+namespace vexan::desktop {
+namespace {
+
+using testing::CommandHarness;
+using vexan::testing::SimPlayer;
+
+// One request over loopback, read until the server closes or 5 s pass.
+std::string send_request(std::uint16_t port, const std::string& request) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  const timeval limit{5, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string answer;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+          static_cast<ssize_t>(request.size())) {
+    char chunk[65536];
+    for (ssize_t n; (n = ::recv(fd, chunk, sizeof chunk, 0)) > 0;) {
+      answer.append(chunk, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  return answer;
+}
+
+class WebDavShareCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    harness_.host().states().manage(
+        std::make_shared<webdav::WebDavServer>(webdav::WebDavServer::Options{"127.0.0.1:0"}));
+  }
+  void TearDown() override { harness_.invoke("stop_webdav"); }
+
+  SimPlayer player_;
+  CommandHarness harness_{&player_};
+};
+
+TEST_F(WebDavShareCommands, StartNeedsAPlayer) {
+  EXPECT_EQ(harness_.invoke("start_webdav").json, "\"设备未连接，无法启动 WebDAV\"");
+  EXPECT_EQ(harness_.invoke("get_webdav_status").json, R"({"type":"stopped"})");
+}
+
+TEST_F(WebDavShareCommands, TheServerReachesThePlayerThroughTheCommandsDeviceLock) {
+  player_.add_file(0, testing::file_info("夜曲"), core::Bytes(3000, 0x11));
+  ASSERT_TRUE(harness_.connect());
+
+  const auto started = harness_.invoke("start_webdav");
+  ASSERT_TRUE(started.ok) << started.json;
+  const std::string url = nlohmann::json::parse(started.json).get<std::string>();
+  ASSERT_TRUE(url.starts_with("http://127.0.0.1:")) << url;
+  const auto port = static_cast<std::uint16_t>(std::stoi(url.substr(url.rfind(':') + 1)));
+  EXPECT_EQ(harness_.invoke("get_webdav_status").json,
+            fmt::format(R"({{"type":"running","addr":"{}"}})", url));
+
+  const std::string host = url.substr(7);
+  const auto listing = send_request(
+      port, fmt::format("PROPFIND /%E6%AD%8C%E6%9B%B2/%E5%86%85%E7%BD%AE%E5%AD%98%E5%82%A8/ "
+                        "HTTP/1.1\r\nHost: {}\r\nDepth: 1\r\n"
+                        "Connection: close\r\nContent-Length: 0\r\n\r\n",
+                        host));
+  EXPECT_TRUE(listing.starts_with("HTTP/1.1 207")) << listing;
+  EXPECT_NE(listing.find("3000"), std::string::npos) << listing;
+
+  EXPECT_EQ(harness_.invoke("stop_webdav").json, "null");
+  EXPECT_EQ(harness_.invoke("get_webdav_status").json, R"({"type":"stopped"})");
+}
+
+}  // namespace
+}  // namespace vexan::desktop

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/result.h"
+#include "desktop/framework/result_types.h"
+#include "desktop/framework/shell_port.h"
+
+namespace vexan::desktop {
+
+inline constexpr std::string_view kUploadProgressEvent = "upload-progress";
+inline constexpr std::string_view kDownloadProgressEvent = "download-progress";
+inline constexpr std::string_view kRenameProgressEvent = "rename-progress";
+
+// Letters, digits, "-", "/", ":" and "_" only, and not empty.
+bool is_valid_event_name(std::string_view name);
+
+// Broadcast a progress event to the page. A failure (a bad event name, a shell that could not
+// take the event) is reported and nothing is sent; callers ignore it and carry on.
+core::Status emit_transfer_progress(ShellPort& shell, std::string_view event,
+                                    std::uint32_t transferred, std::uint32_t total);
+core::Status emit_rename_progress(ShellPort& shell, RenameProgress progress);
+
+}  // namespace vexan::desktop

@@ -1,0 +1,220 @@
+#include "sync/sync_mirror.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "core/device/delete.h"
+#include "core/device/slots.h"
+#include "core/id3/upload_record.h"
+#include "core/playlist/playlist_edits.h"
+#include "core/protocol/file_record.h"
+#include "core/upload/upload_mp3.h"
+#include "sync/sync_local_scan.h"
+
+namespace vexan::sync {
+namespace {
+
+namespace fs = std::filesystem;
+
+using DeviceMap = std::unordered_map<std::string, std::uint32_t>;
+using LocalMap = std::unordered_map<std::string, fs::path>;
+
+constexpr std::array<std::uint8_t, 3> kEntryFlags = {0, 0, 0};
+
+core::CoreError failure(std::string text) {
+  return core::CoreError::other(std::move(text));
+}
+
+// Device name to file number of the unit's songs; a name stands for the record listed last.
+core::Result<DeviceMap> list_device_songs(SyncContext& context, std::uint8_t mem_unit) {
+  const auto guard = context.device.lock();
+  if (!guard.connected()) return not_connected_error();
+  VEXAN_TRY_ASSIGN(const auto records,
+                   core::list_files(*guard.transport(), mem_unit, context.sleeper));
+  DeviceMap songs;
+  for (const auto& record : records) {
+    if (record.type == core::kFileTypeMpg3) {
+      songs.insert_or_assign(device_name(record.name), record.file_no);
+    }
+  }
+  return songs;
+}
+
+// One local MP3 file and the device name its song comes back with once uploaded.
+struct LocalSong {
+  std::string name;
+  fs::path path;
+  std::string stored_name;
+};
+
+// The device name of a song uploaded from `local_name`, read back through the record codec:
+// the record keeps only 64 bytes of "D:\" and the name, and the reader may take a name of
+// Latin-1 letters for another encoding. Comparing with this form keeps such a song from being
+// deleted and uploaded again on every run.
+std::string stored_device_name(const std::string& local_name) {
+  core::RioFile record;
+  record.name = core::device_record_name(local_name);
+  const auto read_back = core::parse_rio_file(core::build_file_record(record));
+  return read_back ? device_name(read_back->name) : local_name;
+}
+
+std::vector<LocalSong> local_songs(const LocalMap& local) {
+  std::vector<LocalSong> songs;
+  songs.reserve(local.size());
+  for (const auto& [name, path] : local) songs.push_back({name, path, stored_device_name(name)});
+  return songs;
+}
+
+std::vector<std::pair<std::string, fs::path>> local_only(const std::vector<LocalSong>& local,
+                                                         const DeviceMap& device) {
+  std::vector<std::pair<std::string, fs::path>> entries;
+  for (const auto& song : local) {
+    if (!device.contains(song.stored_name)) entries.emplace_back(song.name, song.path);
+  }
+  return entries;
+}
+
+std::vector<std::pair<std::string, std::uint32_t>> device_only(
+    const DeviceMap& device, const std::vector<LocalSong>& local) {
+  std::unordered_set<std::string> stored;
+  for (const auto& song : local) stored.insert(song.stored_name);
+  std::vector<std::pair<std::string, std::uint32_t>> entries;
+  for (const auto& [name, file_no] : device) {
+    if (!stored.contains(name)) entries.emplace_back(name, file_no);
+  }
+  return entries;
+}
+
+// Deletes the device-only songs; ends the run when the player is gone.
+core::Status delete_songs(SyncContext& context, std::uint8_t mem_unit,
+                          const std::vector<std::pair<std::string, std::uint32_t>>& songs,
+                          SyncReport& report) {
+  for (const auto& [name, file_no] : songs) {
+    const auto guard = context.device.lock();
+    if (!guard.connected()) return not_connected_error();
+    const auto deleted = core::delete_file(*guard.transport(), mem_unit, file_no, context.sleeper);
+    if (deleted) {
+      report.deleted.push_back(name);
+    } else {
+      report.errors.push_back(fmt::format("删除 {} 失败: {}", name, deleted.error().display()));
+    }
+  }
+  return {};
+}
+
+core::Result<std::uint32_t> upload_song(SyncContext& context, std::uint8_t mem_unit,
+                                        const fs::path& path) {
+  const auto guard = context.device.lock();
+  if (!guard.connected()) return not_connected_error();
+  // No title rule applies to a mirrored song, and a run sends no progress events.
+  return core::upload_mp3(*guard.transport(), mem_unit, path, core::UploadTextOptions{}, {},
+                          context.sleeper, context.clock);
+}
+
+// Appends the uploaded song to the rule's playlist; ends the run when the player is gone.
+core::Status add_to_playlist(SyncContext& context, const SyncRule& rule, std::uint32_t file_no,
+                             const std::string& name, SyncReport& report) {
+  const auto guard = context.device.lock();
+  if (!guard.connected()) return not_connected_error();
+  const auto added = core::playlist::add_song_to_playlist(
+      *guard.transport(), file_no, rule.mem_unit, *rule.playlist_file_no, rule.mem_unit,
+      kEntryFlags, context.sleeper, context.clock);
+  if (!added) {
+    report.errors.push_back(fmt::format("加入歌单 {} 失败: {}", name, added.error().display()));
+  }
+  return {};
+}
+
+core::Status upload_songs(SyncContext& context, const SyncRule& rule,
+                          const std::vector<std::pair<std::string, fs::path>>& songs,
+                          SyncReport& report) {
+  for (const auto& [name, path] : songs) {
+    const auto uploaded = upload_song(context, rule.mem_unit, path);
+    context.device.invalidate_song_cache(rule.mem_unit);
+    if (!uploaded) {
+      report.errors.push_back(fmt::format("上传 {} 失败: {}", name, uploaded.error().display()));
+      continue;
+    }
+    report.added.push_back(name);
+    if (rule.playlist_file_no) {
+      VEXAN_TRY(add_to_playlist(context, rule, *uploaded, name, report));
+    }
+  }
+  return {};
+}
+
+std::uint64_t unix_seconds(const core::Clock& clock) {
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(clock.now().time_since_epoch()).count();
+  return seconds < 0 ? 0 : static_cast<std::uint64_t>(seconds);
+}
+
+// Records the end of the run on the rule as the store holds it now; a rule deleted meanwhile
+// (or a store that no longer reads) is left alone, and a failed write goes unreported.
+void stamp_rule(const SyncRuleStore& store, const std::string& rule_id, std::uint64_t now) {
+  (void)store.modify([&](std::vector<SyncRule>& rules) {
+    const auto rule = std::ranges::find(rules, rule_id, &SyncRule::id);
+    if (rule == rules.end()) return false;
+    rule->last_sync_at = now;
+    return true;
+  });
+}
+
+}  // namespace
+
+Json to_json(const SyncReport& report) {
+  Json object = Json::object();
+  object["added"] = report.added;
+  object["deleted"] = report.deleted;
+  object["skipped"] = report.skipped;
+  object["errors"] = report.errors;
+  return object;
+}
+
+std::string device_name(const std::string& record_name) {
+  const auto separator = record_name.find_last_of("\\/");
+  return separator == std::string::npos ? record_name : record_name.substr(separator + 1);
+}
+
+core::Result<SyncReport> mirror_sync(SyncContext& context, const SyncRuleStore& store,
+                                     const std::string& rule_id) {
+  const auto rules = store.load();
+  const auto found = std::ranges::find(rules, rule_id, &SyncRule::id);
+  if (found == rules.end()) return failure("同步规则不存在");
+  const SyncRule rule = *found;
+
+  const LocalScan scan = scan_local_mp3s(rule.local_path);
+  // Mirroring a folder that cannot be read would delete every song of the unit.
+  if (!scan.root_usable) {
+    return failure(fmt::format("本地文件夹不存在或无法读取: {}", rule.local_path));
+  }
+
+  VEXAN_TRY_ASSIGN(const DeviceMap device, list_device_songs(context, rule.mem_unit));
+
+  const std::vector<LocalSong> local = local_songs(scan.files);
+  SyncReport report;
+  const auto to_delete = device_only(device, local);
+  if (!scan.complete && !to_delete.empty()) {
+    // Songs whose files lie in the unread part would be deleted for nothing.
+    report.errors.push_back("本地文件夹未能完整读取，未删除设备上的歌曲");
+  } else {
+    VEXAN_TRY(delete_songs(context, rule.mem_unit, to_delete, report));
+  }
+  VEXAN_TRY(upload_songs(context, rule, local_only(local, device), report));
+
+  for (const auto& song : local) {
+    if (device.contains(song.stored_name)) report.skipped.push_back(song.name);
+  }
+  context.device.invalidate_song_cache(rule.mem_unit);
+
+  stamp_rule(store, rule.id, unix_seconds(context.clock));
+  return report;
+}
+
+}  // namespace vexan::sync

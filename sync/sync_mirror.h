@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+#include "sync/sync_device.h"
+#include "sync/sync_rule_store.h"
+
+namespace vexan::sync {
+
+// What one mirror run did: local names uploaded, device names deleted, local names already on
+// the unit, and one message per failed step.
+struct SyncReport {
+  std::vector<std::string> added;
+  std::vector<std::string> deleted;
+  std::vector<std::string> skipped;
+  std::vector<std::string> errors;
+
+  friend bool operator==(const SyncReport&, const SyncReport&) = default;
+};
+
+// {"added":[...],"deleted":[...],"skipped":[...],"errors":[...]}
+Json to_json(const SyncReport& report);
+
+// The name a song's record carries without its folder: the text after the last "\" or "/".
+std::string device_name(const std::string& record_name);
+
+// Runs the rule with that id once: the unit's songs are made to match the MP3 files of the
+// rule's folder. The device lock is taken around each device operation only, so other
+// commands and WebDAV requests may use the player between two steps.
+core::Result<SyncReport> mirror_sync(SyncContext& context, const SyncRuleStore& store,
+                                     const std::string& rule_id);
+
+}  // namespace vexan::sync
