@@ -38,6 +38,22 @@ std::optional<Bytes> code_points_as_bytes(ByteView utf8) {
   return out;
 }
 
+// Whether every multi-byte character of error-free GBK bytes has a trail byte of 0x80 or
+// above. Chinese text stored as the UTF-8 of its bytes nearly always does; an accented Latin
+// letter followed by a plain one (Björk) reads as a pair with an ASCII trail, and a four-byte
+// sequence has a digit as its second byte, so both are refused.
+bool gbk_trails_are_high(ByteView gbk) {
+  for (std::size_t pos = 0; pos < gbk.size();) {
+    if (gbk[pos] <= 0x80) {  // ASCII, or the one-byte euro sign
+      pos += 1;
+      continue;
+    }
+    if (pos + 1 >= gbk.size() || gbk[pos + 1] < 0x80) return false;
+    pos += 2;
+  }
+  return true;
+}
+
 std::string as_text(ByteView bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
@@ -55,8 +71,10 @@ std::string decode_device_string(ByteView record, std::size_t offset) {
     // Text whose every character fits a byte may be UTF-8 or GBK stored as the UTF-8 form of
     // its bytes read one by one; undo that when the bytes make sense.
     if (is_valid_utf8(*narrowed)) return as_text(*narrowed);
-    Gb18030Text gbk = decode_gb18030(*narrowed);
-    if (!gbk.had_errors) return std::move(gbk.text);
+    if (gbk_trails_are_high(*narrowed)) {
+      Gb18030Text gbk = decode_gb18030(*narrowed);
+      if (!gbk.had_errors) return std::move(gbk.text);
+    }
     return as_text(bytes);
   }
   Gb18030Text gbk = decode_gb18030(bytes);
