@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -70,7 +71,12 @@ bool is_mp3_name(const fs::path& path) {
   if (name.empty() || name == "..") return false;
   const auto dot = name.rfind('.');
   if (dot == std::string::npos || dot == 0) return false;
-  return name.compare(dot + 1, std::string::npos, "mp3") == 0;
+  // "A.MP3" is as common as "a.mp3"; the extension is compared without ASCII case.
+  const std::string_view extension = std::string_view(name).substr(dot + 1);
+  constexpr std::string_view kMp3 = "mp3";
+  return std::equal(
+      extension.begin(), extension.end(), kMp3.begin(), kMp3.end(),
+      [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + ('a' - 'A') : a) == b; });
 }
 
 std::vector<fs::path> collect_mp3_files(std::vector<fs::path> paths) {

@@ -10,7 +10,7 @@
 
 namespace vexan::desktop {
 
-// Whether the path's last component has the extension "mp3", exactly and in lower case.
+// Whether the path's last component has the extension "mp3" in any ASCII case ("MP3", "Mp3").
 bool is_mp3_name(const std::filesystem::path& path);
 
 // The MP3 files the given paths stand for, in order: a file by its own name, a folder (links
