@@ -3,6 +3,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/files/mp3_name.h"
 #include "core/protocol/utf8.h"
 
 namespace vexan::sync {
@@ -10,14 +11,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The extension is the text after the last "." and must be "mp3" exactly; a name whose only
-// "." is its first character has none. No path that reaches here ends in a separator.
 bool counts(const fs::path& path) {
   const std::string name = path.filename().native();
-  const auto dot = name.rfind('.');
-  return dot != std::string::npos && dot != 0 &&
-         name.compare(dot + 1, std::string::npos, "mp3") == 0 &&
-         core::is_valid_utf8(core::text_bytes(name));
+  return core::is_mp3_name(path) && core::is_valid_utf8(core::text_bytes(name));
 }
 
 class Walk {

@@ -33,11 +33,11 @@ class SyncLocalScan : public ::testing::Test {
   testing::TempConfigHome temp_;
 };
 
-TEST_F(SyncLocalScan, CountsLowerCaseMp3FilesBelowTheRoot) {
+TEST_F(SyncLocalScan, CountsMp3FilesOfAnyExtensionCaseBelowTheRoot) {
   const fs::path top = file("a.mp3");
   const fs::path deep = file("x/y/z/b.mp3");
-  file("C.MP3");
-  file("d.Mp3");
+  const fs::path upper = file("C.MP3");
+  const fs::path mixed = file("d.Mp3");
   file(".mp3");
   file("e.mp3.txt");
   file("notes");
@@ -51,7 +51,9 @@ TEST_F(SyncLocalScan, CountsLowerCaseMp3FilesBelowTheRoot) {
   const LocalScan scan = scan_local_mp3s(folder().native());
   EXPECT_TRUE(scan.root_usable);
   EXPECT_TRUE(scan.complete);
-  EXPECT_EQ(sorted(scan), (std::map<std::string, fs::path>{{"a.mp3", top}, {"b.mp3", deep}}));
+  EXPECT_EQ(sorted(scan),
+            (std::map<std::string, fs::path>{
+                {"C.MP3", upper}, {"a.mp3", top}, {"b.mp3", deep}, {"d.Mp3", mixed}}));
 }
 
 TEST_F(SyncLocalScan, OneNameInTwoFoldersKeepsOnePath) {

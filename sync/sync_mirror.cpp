@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "core/protocol/file_record.h"
 #include "core/upload/upload_mp3.h"
 #include "sync/sync_local_scan.h"
+#include "sync/sync_run_claim.h"
 
 namespace vexan::sync {
 namespace {
@@ -183,7 +185,10 @@ std::string device_name(const std::string& record_name) {
 }
 
 core::Result<SyncReport> mirror_sync(SyncContext& context, const SyncRuleStore& store,
-                                     const std::string& rule_id) {
+                                     const std::string& rule_id, SyncMode mode) {
+  const SyncRunClaim claim(rule_id);
+  if (!claim.held()) return failure("该规则正在同步");
+  const bool dry_run = mode == SyncMode::DryRun;
   const auto rules = store.load();
   const auto found = std::ranges::find(rules, rule_id, &SyncRule::id);
   if (found == rules.end()) return failure("同步规则不存在");
@@ -200,17 +205,26 @@ core::Result<SyncReport> mirror_sync(SyncContext& context, const SyncRuleStore& 
   const std::vector<LocalSong> local = local_songs(scan.files);
   SyncReport report;
   const auto to_delete = device_only(device, local);
+  const auto to_upload = local_only(local, device);
   if (!scan.complete && !to_delete.empty()) {
     // Songs whose files lie in the unread part would be deleted for nothing.
     report.errors.push_back("本地文件夹未能完整读取，未删除设备上的歌曲");
+  } else if (dry_run) {
+    for (const auto& [name, file_no] : to_delete) report.deleted.push_back(name);
   } else {
     VEXAN_TRY(delete_songs(context, rule.mem_unit, to_delete, report));
   }
-  VEXAN_TRY(upload_songs(context, rule, local_only(local, device), report));
+  if (dry_run) {
+    for (const auto& [name, path] : to_upload) report.added.push_back(name);
+  } else {
+    VEXAN_TRY(upload_songs(context, rule, to_upload, report));
+  }
 
   for (const auto& song : local) {
     if (device.contains(song.stored_name)) report.skipped.push_back(song.name);
   }
+  // A dry run only tells what a run would do: the unit and the rule stay as they are.
+  if (dry_run) return report;
   context.device.invalidate_song_cache(rule.mem_unit);
 
   stamp_rule(store, rule.id, unix_seconds(context.clock));

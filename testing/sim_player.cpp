@@ -20,6 +20,8 @@ constexpr std::size_t kReplySize = core::kTokenPacketSize;
 constexpr std::size_t kStatusSize = 12;
 constexpr std::size_t kTitleOffset = core::file_record::kTitle;
 constexpr std::size_t kTextSize = 64;
+// free_slot never answers slot 0, so 0 says that slots 1..3000 are all taken.
+constexpr std::uint16_t kNoFreeSlot = 0;
 
 // Records in the sim are always whole; a short buffer reads as zero.
 std::uint32_t get_le32(ByteView bytes, std::size_t offset) {
@@ -229,6 +231,9 @@ Bytes SimPlayer::control_reply(ControlSetup setup) {
     case 0x6C:
     case 0x88:
       if (!unit_ok) return refused;
+      // A full unit (slots 1..3000 all taken) has no slot for a new file: like the player, it
+      // refuses the write request rather than reuse a taken slot.
+      if (setup.request == 0x6C && free_slot(units_[setup.value]) == kNoFreeSlot) return refused;
       start_transfer(setup.value);
       transfer_.overwrite = setup.request == 0x88;
       transfer_.overwrite_index = setup.index;
@@ -347,9 +352,10 @@ void SimPlayer::finish_write(ByteView received) {
     target->data = std::move(data);
     return;
   }
+  const std::uint16_t slot = free_slot(unit);
+  if (slot == kNoFreeSlot) return;  // refused at the write request; never reuses a taken slot
   const std::uint32_t file_no = unit.next_file_no++;
   put_le32(record, 0, file_no);
-  const std::uint16_t slot = free_slot(unit);
   unit.slots[slot] = SimFile{
       .slot = slot, .file_no = file_no, .record = std::move(record), .data = std::move(data)};
 }
@@ -448,10 +454,12 @@ SimFile* SimPlayer::overwrite_target() {
   return nullptr;
 }
 
+// The lowest free slot from 1 on, or kNoFreeSlot.
 std::uint16_t SimPlayer::free_slot(const Unit& unit) const {
-  std::uint16_t slot = 1;
-  while (slot < kSlotCount - 1 && unit.slots.contains(slot)) ++slot;
-  return slot;
+  for (std::uint16_t slot = 1; slot < kSlotCount; ++slot) {
+    if (!unit.slots.contains(slot)) return slot;
+  }
+  return kNoFreeSlot;
 }
 
 // --- Contents --------------------------------------------------------------------------------
@@ -461,7 +469,9 @@ std::uint32_t SimPlayer::add_file(std::uint8_t index, const SimFileInfo& info, B
   Unit& unit = units_[index & 1];
   const std::uint32_t file_no = info.file_no.value_or(unit.next_file_no);
   if (file_no >= unit.next_file_no) unit.next_file_no = file_no + 1;
-  const std::uint16_t slot = info.slot.value_or(free_slot(unit));
+  // Seeding a full unit again lands in the last slot.
+  const std::uint16_t free = free_slot(unit);
+  const std::uint16_t slot = info.slot.value_or(free == kNoFreeSlot ? kSlotCount - 1 : free);
   const std::uint32_t size = info.record_size.value_or(static_cast<std::uint32_t>(data.size()));
   unit.slots[slot] = SimFile{.slot = slot,
                              .file_no = file_no,

@@ -39,7 +39,8 @@ core::Status remove_from_playlist(core::Transport& transport, std::string_view p
   }
   if (!rio_num) return failure(fmt::format("歌曲未找到: {}", song_name));
 
-  auto downloaded = core::download_file(transport, playlist->mem_unit, playlist->file_no);
+  auto downloaded =
+      core::download_whole_file(transport, playlist->mem_unit, playlist->file_no, "playlist file");
   if (!downloaded) return failure(downloaded.error());
   const auto entries = core::parse_fidl(downloaded->data);
   if (!entries) return failure(entries.error());

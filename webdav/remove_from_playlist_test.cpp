@@ -1,5 +1,6 @@
 #include "webdav/remove_from_playlist.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "testing/byte_pattern.h"
@@ -55,6 +56,28 @@ TEST_F(RemoveFromPlaylist, AFullUnitFailsBeforeAnythingIsWritten) {
   EXPECT_TRUE(removed.error().display().starts_with("device error: 存储空间不足"))
       << removed.error().display();
   EXPECT_EQ(player.file(0, playlist)->data, document);
+}
+
+// The playlist is read as the other playlist edits read it: whole, or not rewritten at all.
+TEST_F(RemoveFromPlaylist, APlaylistThatComesShortIsNeverWrittenBack) {
+  player.add_file(0, {.name = "D:\\a.mp3", .file_no = 5}, byte_pattern(1));
+  std::vector<core::FidlEntry> entries;
+  for (std::uint32_t i = 0; i < 3000; ++i) entries.push_back({0x4005 + i, {0, 0, 0}});
+  const core::Bytes document = core::serialize_fidl(entries);  // two blocks
+  // The record claims a third block, which the player never sends.
+  const std::uint32_t playlist = player.add_file(
+      0, {.name = "p", .type = vexan::testing::kPlaylistType, .record_size = 40'000}, document);
+  const vexan::testing::SimFile before = *player.file(0, playlist);
+
+  const core::Status removed = remove("p", "a.mp3");
+
+  ASSERT_FALSE(removed.ok());
+  EXPECT_EQ(removed.error().display(),
+            fmt::format("device error: playlist file {} on memUnit 0 came short: got 32768 of "
+                        "40000 bytes; not rewritten",
+                        playlist));
+  EXPECT_EQ(player.file(0, playlist)->record, before.record);
+  EXPECT_EQ(player.file(0, playlist)->data, before.data);
 }
 
 TEST_F(RemoveFromPlaylist, MissingPlaylistOrSongIsNamed) {

@@ -57,6 +57,13 @@ Result<DownloadedFile> run_download(Transport& transport, std::uint8_t mem_unit,
       break;
     }
     VEXAN_TRY_ASSIGN(const Bytes block, transport.bulk_in(kBulkInEndpoint, kBlockSize));
+    // Data is appended as it comes: a block before the last that comes short would shift every
+    // later byte, so it fails the download (and aborts it) rather than hand back a damaged file.
+    if (i + 1 < blocks && block.size() < kBlockSize) {
+      return CoreError::device(fmt::format(
+          "download_file: block {}/{} of file {} on memUnit {} came short: got {} of {} bytes",
+          i + 1, blocks, file_no, mem_unit, block.size(), kBlockSize));
+    }
     file.data.insert(file.data.end(), block.begin(), block.end());
     transferred = saturating_add(transferred, block.size());
     if (progress) progress(transferred, size);

@@ -13,8 +13,9 @@ Result<Bytes> read_slot_buffer(Transport& transport, std::uint8_t mem_unit, std:
   return transport.bulk_in(kBulkInEndpoint, kFileRecordSize);
 }
 
-Status walk_slots(Transport& transport, std::uint8_t mem_unit, const SlotWalkRange& range,
-                  Sleeper& sleeper, const SlotVisitor& on_file) {
+Result<SlotWalkEnd> walk_slots(Transport& transport, std::uint8_t mem_unit,
+                               const SlotWalkRange& range, Sleeper& sleeper,
+                               const SlotVisitor& on_file) {
   int empty_run = 0;
   for (std::uint32_t slot = range.first; slot <= range.last; ++slot) {
     VEXAN_TRY_ASSIGN(const Bytes raw, read_slot_buffer(transport, mem_unit,
@@ -25,13 +26,13 @@ Status walk_slots(Transport& transport, std::uint8_t mem_unit, const SlotWalkRan
     }
     VEXAN_TRY_ASSIGN(const RioFile file, parse_rio_file(raw));
     if (file.file_no == 0) {
-      if (++empty_run >= kEmptySlotRunLimit) break;
+      if (++empty_run >= kEmptySlotRunLimit) return SlotWalkEnd::EmptyRun;
       continue;
     }
     empty_run = 0;
-    if (on_file(raw, file) == SlotWalk::Stop) break;
+    if (on_file(raw, file) == SlotWalk::Stop) return SlotWalkEnd::Stopped;
   }
-  return {};
+  return SlotWalkEnd::RangeEnd;
 }
 
 }  // namespace vexan::core

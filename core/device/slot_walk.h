@@ -28,11 +28,15 @@ struct SlotWalkRange {
   std::string_view short_reply_step;
 };
 
+// Why a walk ended.
+enum class SlotWalkEnd : std::uint8_t { RangeEnd, Stopped, EmptyRun };
+
 // Reads the slots of `range` in increasing order and hands every filled one to `on_file`
 // (raw reply and decoded record) until it answers Stop, the range ends or 200 empty slots
 // follow one another. The first error ends the walk and is returned.
 using SlotVisitor = std::function<SlotWalk(ByteView raw, const RioFile& file)>;
-Status walk_slots(Transport& transport, std::uint8_t mem_unit, const SlotWalkRange& range,
-                  Sleeper& sleeper, const SlotVisitor& on_file);
+Result<SlotWalkEnd> walk_slots(Transport& transport, std::uint8_t mem_unit,
+                               const SlotWalkRange& range, Sleeper& sleeper,
+                               const SlotVisitor& on_file);
 
 }  // namespace vexan::core

@@ -12,8 +12,10 @@
 namespace vexan::core {
 namespace {
 
-// list_files reads slots 1..3000; the two searches read 0..2999.
-constexpr SlotWalkRange kListRange{.first = 1, .last = 3000, .short_reply_step = {}};
+// list_files reads slots 1..3000; the two searches read 0..2999, and the search for an
+// uploaded file also slot 3000 when it met no match and no end of the used slots before it.
+constexpr std::uint16_t kLastSlot = 3000;
+constexpr SlotWalkRange kListRange{.first = 1, .last = kLastSlot, .short_reply_step = {}};
 constexpr std::uint16_t kSearchFirst = 0;
 constexpr std::uint16_t kSearchLast = 2999;
 
@@ -65,8 +67,7 @@ Result<std::uint32_t> find_uploaded_file_no(Transport& transport, std::uint8_t m
   std::uint32_t best_fuzzy = 0;
   std::uint32_t scanned = 0;
   std::optional<RioFile> first_file;
-  const SlotWalkRange range{.first = kSearchFirst, .last = kSearchLast, .short_reply_step = {}};
-  VEXAN_TRY(walk_slots(transport, mem_unit, range, sleeper, [&](ByteView, const RioFile& file) {
+  const SlotVisitor consider = [&](ByteView, const RioFile& file) {
     ++scanned;
     if (!first_file) first_file = file;
     if (file.size != expected.size || file.type != expected.type) return SlotWalk::Continue;
@@ -76,7 +77,16 @@ Result<std::uint32_t> find_uploaded_file_no(Transport& transport, std::uint8_t m
       best_fuzzy = file.file_no;
     }
     return SlotWalk::Continue;
-  }));
+  };
+  const SlotWalkRange range{.first = kSearchFirst, .last = kSearchLast, .short_reply_step = {}};
+  VEXAN_TRY_ASSIGN(const SlotWalkEnd end,
+                   walk_slots(transport, mem_unit, range, sleeper, consider));
+  // A full unit puts a new file in the last slot, which the listing shows: look there too
+  // before reporting the file as lost.
+  if (end == SlotWalkEnd::RangeEnd && best_exact == 0 && best_fuzzy == 0) {
+    const SlotWalkRange last{.first = kLastSlot, .last = kLastSlot, .short_reply_step = {}};
+    VEXAN_TRY(walk_slots(transport, mem_unit, last, sleeper, consider));
+  }
 
   const auto logger = device_logger();
   if (best_exact != 0) {

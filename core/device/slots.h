@@ -34,8 +34,9 @@ Result<std::optional<Bytes>> find_slot_buffer_by_file_no(Transport& transport,
 
 // The number the player gave to a file just written with `expected` as its record: the
 // greatest number whose size, type and modification date match, else the greatest whose
-// size and type match (some players override the date). Fails with a Device error when
-// neither exists.
+// size and type match (some players override the date). Slots 0 to 2999 are searched, and
+// slot 3000 too when they held no match and no run of 200 empty slots ended the walk. Fails
+// with a Device error when neither exists.
 Result<std::uint32_t> find_uploaded_file_no(Transport& transport, std::uint8_t mem_unit,
                                             const RioFile& expected,
                                             Sleeper& sleeper = real_sleeper());

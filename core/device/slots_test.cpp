@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/device/upload.h"
+#include "testing/byte_pattern.h"
 #include "testing/log_capture.h"
 #include "testing/sim_device.h"
 
@@ -336,6 +338,77 @@ TEST(FindUploadedFileNoFailure, NamesTheFirstFileMet) {
   EXPECT_EQ(found.error().text(),
             "上传后未找到文件：memUnit=0 已扫描 2 个文件，期望 size=5000 type=0x4d504733 "
             "modDate=1700000000。first_file: file_no=31 size=12 type=0x504c5320 modDate=12");
+}
+
+RioFile new_song_record(std::uint32_t size) {
+  RioFile record;
+  record.name = "D:\\new.mp3";
+  record.title = "new";
+  record.size = size;
+  record.type = kFileTypeMpg3;
+  record.mod_date = 1'700'000'000;
+  return record;
+}
+
+// The last slot of a unit: a song stored there is found, and a unit whose 3000 slots are all
+// taken refuses one more file without touching what it holds.
+
+// Songs of 10 bytes in slots 1..last, numbered from 1.
+void fill_slots(SimDevice& sim, std::uint8_t unit, std::uint16_t last) {
+  sim.player.set_wire_logging(false);
+  for (std::uint16_t slot = 1; slot <= last; ++slot) {
+    sim.player.add_file(unit, SimFileInfo{.title = "s", .file_no = slot, .slot = slot},
+                        Bytes(10, 1));
+  }
+  sim.player.set_wire_logging(true);
+}
+
+TEST(FullUnit, ASongInTheLastSlotIsFoundAfterTheSearchOfTheOthers) {
+  SimDevice sim;
+  fill_slots(sim, 1, 2999);
+  const Bytes data = testing::byte_pattern(100);
+
+  ASSERT_TRUE(
+      upload_file(sim.transport, 1, data, new_song_record(100), std::nullopt, {}, sim.sleeper)
+          .ok());
+  ASSERT_EQ(sim.player.files(1).back().slot, 3000);
+  sim.player.clear_wire_log();
+
+  const Result<std::uint32_t> found =
+      find_uploaded_file_no(sim.transport, 1, new_song_record(100), sim.sleeper);
+
+  ASSERT_TRUE(found.ok()) << found.error().display();
+  EXPECT_EQ(*found, sim.player.files(1).back().file_no);
+  EXPECT_EQ(sim.wire(), slot_reads(1, 0, 3000));
+}
+
+TEST(FullUnit, TheLastSlotIsNotReadWhenEmptySlotsEndedTheSearch) {
+  SimDevice sim;
+  sim.player.add_file(0, SimFileInfo{.title = "far", .slot = 3000}, Bytes(100, 1));
+  const Result<std::uint32_t> found =
+      find_uploaded_file_no(sim.transport, 0, new_song_record(100), sim.sleeper);
+  EXPECT_FALSE(found.ok());
+  EXPECT_EQ(sim.wire(), slot_reads(0, 0, 199));
+}
+
+TEST(FullUnit, OneMoreFileIsRefusedAndNothingIsOverwritten) {
+  SimDevice sim;
+  fill_slots(sim, 0, 3000);
+  const std::vector<testing::SimFile> before = sim.player.files(0);
+
+  const Status status = upload_file(sim.transport, 0, testing::byte_pattern(100),
+                                    new_song_record(100), std::nullopt, {}, sim.sleeper);
+
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.error().display(),
+            "device error: send_command(0x6c, 0, 0): status[0]=0x00 (expected 0x01)");
+  EXPECT_EQ(sim.wire().back(), "bulk_out CRIOABRT");
+  const std::vector<testing::SimFile> after = sim.player.files(0);
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(after[i].record, before[i].record) << i;
+    EXPECT_EQ(after[i].data, before[i].data) << i;
+  }
 }
 
 }  // namespace

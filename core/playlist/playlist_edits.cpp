@@ -12,9 +12,23 @@
 namespace vexan::core::playlist {
 namespace {
 
+// A playlist file keeps the low 24 bits of a song's reference.
+constexpr std::uint32_t kRioNumMask = 0xFFFFFF;
+
 std::uint32_t flags_word(const std::array<std::uint8_t, 3>& sflags) {
   return static_cast<std::uint32_t>(sflags[0]) | static_cast<std::uint32_t>(sflags[1]) << 8 |
          static_cast<std::uint32_t>(sflags[2]) << 16;
+}
+
+// Stores the playlist's new contents in place under its own number, with its new size and the
+// current time, keeping the rest of the record as the player wrote it.
+Status store_in_place(Transport& transport, std::uint8_t mem_unit, std::uint32_t file_no,
+                      DownloadedFile& playlist, const Bytes& content, Sleeper& sleeper,
+                      const Clock& clock) {
+  playlist.record.size = static_cast<std::uint32_t>(content.size());
+  playlist.record.mod_date = mod_date_now(clock);
+  return overwrite_file(transport, mem_unit, file_no, content, playlist.record, playlist.raw_record,
+                        sleeper);
 }
 
 }  // namespace
@@ -30,10 +44,29 @@ Status add_song_to_playlist(Transport& transport, std::uint32_t song_file_no,
                    append_fidl_entry(playlist.data, song_rio_num(song_file_no, song_mem_unit),
                                      flags_word(sflags)));
   VEXAN_TRY(precheck_space(transport, playlist_mem_unit, content.size(), sleeper));
-  playlist.record.size = static_cast<std::uint32_t>(content.size());
-  playlist.record.mod_date = mod_date_now(clock);
-  return overwrite_file(transport, playlist_mem_unit, playlist_file_no, content, playlist.record,
-                        playlist.raw_record, sleeper);
+  return store_in_place(transport, playlist_mem_unit, playlist_file_no, playlist, content, sleeper,
+                        clock);
+}
+
+Result<std::size_t> renumber_playlist_entries(Transport& transport, std::uint32_t playlist_file_no,
+                                              std::uint8_t playlist_mem_unit,
+                                              std::uint32_t old_rio_num, std::uint32_t new_rio_num,
+                                              Sleeper& sleeper, const Clock& clock) {
+  VEXAN_TRY_ASSIGN(DownloadedFile playlist,
+                   download_whole_file(transport, playlist_mem_unit, playlist_file_no,
+                                       "playlist file", sleeper));
+  VEXAN_TRY_ASSIGN(std::vector<FidlEntry> entries, parse_fidl(playlist.data));
+  std::size_t changed = 0;
+  for (FidlEntry& entry : entries) {
+    if (entry.rio_num != (old_rio_num & kRioNumMask)) continue;
+    entry.rio_num = new_rio_num & kRioNumMask;
+    ++changed;
+  }
+  if (changed == 0) return changed;
+  // Same number of entries, so the same size: no free-space check is needed.
+  VEXAN_TRY(store_in_place(transport, playlist_mem_unit, playlist_file_no, playlist,
+                           serialize_fidl(entries), sleeper, clock));
+  return changed;
 }
 
 Status repair_playlist_encoding(Transport& transport, std::uint32_t playlist_file_no,
@@ -41,9 +74,8 @@ Status repair_playlist_encoding(Transport& transport, std::uint32_t playlist_fil
   VEXAN_TRY_ASSIGN(
       DownloadedFile playlist,
       download_whole_file(transport, mem_unit, playlist_file_no, "playlist file", sleeper));
-  playlist.record.mod_date = mod_date_now(clock);
-  return overwrite_file(transport, mem_unit, playlist_file_no, playlist.data, playlist.record,
-                        playlist.raw_record, sleeper);
+  return store_in_place(transport, mem_unit, playlist_file_no, playlist, playlist.data, sleeper,
+                        clock);
 }
 
 }  // namespace vexan::core::playlist

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "core/device/transport.h"
@@ -17,6 +18,15 @@ Status add_song_to_playlist(Transport& transport, std::uint32_t song_file_no,
                             std::uint8_t song_mem_unit, std::uint32_t playlist_file_no,
                             std::uint8_t playlist_mem_unit, std::array<std::uint8_t, 3> sflags,
                             Sleeper& sleeper = real_sleeper(), const Clock& clock = system_clock());
+
+// Makes every entry of the playlist that names `old_rio_num` name `new_rio_num` instead, in
+// its place and with its flags, and rewrites the file in place as above. Answers how many
+// entries changed; with none, nothing is written.
+Result<std::size_t> renumber_playlist_entries(Transport& transport, std::uint32_t playlist_file_no,
+                                              std::uint8_t playlist_mem_unit,
+                                              std::uint32_t old_rio_num, std::uint32_t new_rio_num,
+                                              Sleeper& sleeper = real_sleeper(),
+                                              const Clock& clock = system_clock());
 
 // Rewrites the file with its own bytes and its record again, so that the record's texts are
 // stored as decoded, in UTF-8, with bit 0 of its flags cleared and the current time. Fails,

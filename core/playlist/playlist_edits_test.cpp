@@ -258,5 +258,65 @@ TEST_F(PlaylistEdits, ShortDownloadIsNeverWrittenBack) {
   }
 }
 
+// A playlist of three blocks whose block comes short from the player: before the last, the
+// download fails and aborts; the last one leaves the file short. Either way nothing is
+// written and the playlist stays byte-exact.
+TEST_F(PlaylistEdits, AShortBlockAnywhereLeavesThePlaylistAsItWas) {
+  std::vector<FidlEntry> entries;
+  for (std::uint32_t i = 0; i < 6000; ++i) entries.push_back(entry(0x4000 + i));
+  const Bytes document = serialize_fidl(entries);  // 36012 bytes
+  const struct {
+    const char* label;
+    std::size_t read;  // bulk reads: slots 0 and 1, two opening replies, token and data per block
+    std::size_t length;
+    std::string error;
+  } cases[] = {
+      {"block 0", 6, 100,
+       "download_file: block 1/3 of file {} on memUnit 0 came short: got 100 of 16384 bytes"},
+      {"middle block", 8, 16383,
+       "download_file: block 2/3 of file {} on memUnit 0 came short: got 16383 of 16384 bytes"},
+      {"last block", 10, 10,
+       "playlist file {} on memUnit 0 came short: got 32778 of 36012 bytes; not rewritten"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    SimDevice device;
+    const std::uint32_t playlist = device.player.add_playlist(0, "Mix", document);
+    const SimFile before = *device.player.file(0, playlist);
+    device.player.truncate_reply(c.read, c.length);
+
+    const Status added =
+        add_song_to_playlist(device.transport, 5, 0, playlist, 0, {0, 0, 0}, device.sleeper, clock);
+
+    ASSERT_FALSE(added.ok());
+    EXPECT_EQ(added.error(), CoreError::device(fmt::format(fmt::runtime(c.error), playlist)));
+    EXPECT_FALSE(wrote_anything(device));
+    EXPECT_EQ(device.player.file(0, playlist)->record, before.record);
+    EXPECT_EQ(device.player.file(0, playlist)->data, before.data);
+  }
+}
+
+TEST_F(PlaylistEdits, RenumberNamesTheNewNumberInEveryPlaceAndKeepsTheFlags) {
+  const std::uint32_t playlist =
+      add_playlist(sim.player, 1, {entry(9), entry(0x4005, 1), entry(7), entry(0x4005)});
+
+  const Result<std::size_t> changed =
+      renumber_playlist_entries(sim.transport, playlist, 1, 0x4005, 0x4010, sim.sleeper, clock);
+
+  ASSERT_TRUE(changed.ok()) << changed.error().display();
+  EXPECT_EQ(*changed, 2u);
+  EXPECT_EQ(stored_entries(sim, 1, playlist),
+            (std::vector<FidlEntry>{entry(9), entry(0x4010, 1), entry(7), entry(0x4010)}));
+  EXPECT_EQ(parse_rio_file(sim.player.file(1, playlist)->record)->mod_date, kNow);
+
+  // Nothing names the number: nothing is written.
+  sim.player.clear_wire_log();
+  const Result<std::size_t> none =
+      renumber_playlist_entries(sim.transport, playlist, 1, 0x4005, 0x4011, sim.sleeper, clock);
+  ASSERT_TRUE(none.ok());
+  EXPECT_EQ(*none, 0u);
+  EXPECT_FALSE(wrote_anything(sim));
+}
+
 }  // namespace
 }  // namespace vexan::core::playlist

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/protocol/gb18030.h"
+#include "core/protocol/gbk_plausible.h"
 #include "core/protocol/utf8.h"
 
 namespace vexan::core {
@@ -46,8 +47,8 @@ std::string decode_device_string(ByteView record, std::size_t offset) {
     // Text whose every character fits a byte may be UTF-8 or GBK stored as the UTF-8 form of
     // its bytes read one by one; undo that when the bytes make sense.
     if (is_valid_utf8(*narrowed)) return as_text(*narrowed);
-    Gb18030Text gbk = decode_gb18030(*narrowed);
-    if (!gbk.had_errors) return std::move(gbk.text);
+    // Only a plausible GBK reading is taken: "Björk" must stay "Björk".
+    if (auto gbk = decode_plausible_gbk(*narrowed)) return std::move(*gbk);
     return as_text(bytes);
   }
   Gb18030Text gbk = decode_gb18030(bytes);

@@ -42,12 +42,55 @@ TEST(DecodeDeviceString, Fallbacks) {
        "\xE4\xBD\xA0\xE5\xA5\xBD"},
       {"neither utf-8 nor gbk is latin-1", {0xFF, 0xFE}, "\xC3\xBF\xC3\xBE"},
       {"incomplete gbk at the end is latin-1", {'a', 0xC4}, "a\xC3\x84"},
-      // A known cost of the restoring step: U+00DC then b reads as one GBK character.
+      // U+00DC then b would read as one GBK character with an ASCII trail: not restored.
       {"Uber as utf-8",
        utf8_bytes("\xC3\x9C"
                   "ber"),
-       "\xE8\xBA\xA1"  // U+8EA1
-       "er"},
+       "\xC3\x9C"
+       "ber"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decode_device_string(record_with_title(c.slot), kSlot), c.text) << c.name;
+  }
+}
+
+// Bytes read one by one as characters and stored as their UTF-8 form, as some tools did.
+Bytes each_byte_as_utf8(const Bytes& bytes) {
+  std::string text;
+  for (const std::uint8_t b : bytes) append_utf8(text, b);
+  return utf8_bytes(text);
+}
+
+// The restoring step takes GBK only when every pair has a trail byte of 0x80 or above, which
+// Chinese text nearly always has and accented Latin text next to plain letters never has.
+TEST(DecodeDeviceString, RestoresGbkStoredAsItsBytesButNotAccentedLatin) {
+  const struct {
+    const char* name;
+    Bytes slot;
+    std::string text;
+  } cases[] = {
+      {"Bjork", utf8_bytes("Bj\xC3\xB6rk"), "Bj\xC3\xB6rk"},
+      {"Pokemon Theme", utf8_bytes("Pok\xC3\xA9mon Theme"), "Pok\xC3\xA9mon Theme"},
+      {"Senorita", utf8_bytes("Se\xC3\xB1orita"), "Se\xC3\xB1orita"},
+      {"Sinead O'Connor",
+       utf8_bytes("Sin\xC3\xA9"
+                  "ad O'Connor"),
+       "Sin\xC3\xA9"
+       "ad O'Connor"},
+      {"four-byte sequence refused", each_byte_as_utf8({0x81, 0x30, 0x81, 0x30}),
+       "\xC2\x81"
+       "0\xC2\x81"
+       "0"},
+      {"ge ming", each_byte_as_utf8({0xB8, 0xE8, 0xC3, 0xFB}), "\xE6\xAD\x8C\xE5\x90\x8D"},
+      {"gao bai qi qiu", each_byte_as_utf8({0xB8, 0xE6, 0xB0, 0xD7, 0xC6, 0xF8, 0xC7, 0xF2}),
+       "\xE5\x91\x8A\xE7\x99\xBD\xE6\xB0\x94\xE7\x90\x83"},
+      {"dong feng po", each_byte_as_utf8({0xB6, 0xAB, 0xB7, 0xE7, 0xC6, 0xC6}),
+       "\xE4\xB8\x9C\xE9\xA3\x8E\xE7\xA0\xB4"},
+      {"trail bytes 0x80..0xA0",
+       each_byte_as_utf8({0x81, 0x80, 0x88, 0x90, 0x90, 0xA0, 0xA0, 0x81}),
+       "\xE4\xBA\x90\xE5\x9E\x9A\xE6\x82\xB9\xE7\x88\x9C"},
+      {"gbk with ascii and the euro sign", each_byte_as_utf8({'A', 0x80, 0xB8, 0xE8, ' '}),
+       "A\xE2\x82\xAC\xE6\xAD\x8C "},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(decode_device_string(record_with_title(c.slot), kSlot), c.text) << c.name;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/protocol/utf8.h"
+
 namespace vexan::core {
 namespace {
 
@@ -40,6 +42,28 @@ TEST(Gb18030, DecodesAsTheEncodingStandard) {
     const Gb18030Text got = decode_gb18030(c.input);
     EXPECT_EQ(got.text, c.text) << c.name;
     EXPECT_EQ(got.had_errors, c.had_errors) << c.name;
+  }
+}
+
+// Codes that older copies of the index sent to private-use code points.
+TEST(Gb18030, FollowsTheCurrentIndexForFormerPrivateUseCodes) {
+  const struct {
+    std::uint8_t lead;
+    std::uint8_t trail;
+    char32_t code_point;
+  } cases[] = {
+      {0xA6, 0xD9, 0xFE10}, {0xA6, 0xDA, 0xFE12}, {0xA6, 0xDB, 0xFE11}, {0xA6, 0xDC, 0xFE13},
+      {0xA6, 0xDD, 0xFE14}, {0xA6, 0xDE, 0xFE15}, {0xA6, 0xDF, 0xFE16}, {0xA6, 0xEC, 0xFE17},
+      {0xA6, 0xED, 0xFE18}, {0xA6, 0xF3, 0xFE19}, {0xFE, 0x59, 0x9FB4}, {0xFE, 0x61, 0x9FB5},
+      {0xFE, 0x66, 0x9FB6}, {0xFE, 0x67, 0x9FB7}, {0xFE, 0x6D, 0x9FB8}, {0xFE, 0x7E, 0x9FB9},
+      {0xFE, 0x90, 0x9FBA}, {0xFE, 0xA0, 0x9FBB},
+  };
+  for (const auto& c : cases) {
+    std::string expected;
+    append_utf8(expected, c.code_point);
+    const Gb18030Text got = decode_gb18030(Bytes{c.lead, c.trail});
+    EXPECT_EQ(got.text, expected) << std::hex << int{c.lead} << int{c.trail};
+    EXPECT_FALSE(got.had_errors);
   }
 }
 

@@ -39,11 +39,11 @@ std::vector<BatchRenameResult> run_batch(Transport& transport,
       result.error = rule.unchanged_note;
       current_title = kSkippedTitle;
     } else {
-      const Status renamed =
+      const Result<Rewritten> renamed =
           rename_song_title(transport, item.mem_unit, item.file_no, new_title, sleeper, clock);
       result.success = renamed.ok();
       result.new_title = std::move(new_title);
-      if (!renamed) result.error = renamed.error().display();
+      result.error = renamed ? playlist_note(*renamed) : renamed.error().display();
     }
     results.push_back(std::move(result));
     if (progress) progress(i + 1, total, current_title);

@@ -66,6 +66,26 @@ TEST_F(BatchLoops, SlugSkipsUnchangedTitlesAndGoesOnAfterAFailure) {
                         plain));
 }
 
+// A rename that stood but left a playlist naming the old number says so on its line.
+TEST_F(BatchLoops, APlaylistLeftBehindByAFallbackIsNotedOnASuccessfulLine) {
+  const std::uint32_t song = seed("赛马");
+  const std::uint32_t broken = sim_.player.add_playlist(1, "broken", Bytes{'X'});
+  sim_.player.set_ignore_overwrite_title(true);
+
+  const auto results = batch_to_slug(sim_.transport, {{song, 0, "赛马"}}, recorder(), sim_.sleeper);
+
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_TRUE(results[0].success);
+  EXPECT_EQ(results[0].new_title, "Sai-Ma");
+  EXPECT_TRUE(
+      results[0].error.starts_with("已改写，但歌单未能指向新文件：device error: "
+                                   "playlists not updated to file_no="))
+      << results[0].error;
+  EXPECT_NE(results[0].error.find(fmt::format("playlist {} on memUnit 1: parse error", broken)),
+            std::string::npos)
+      << results[0].error;
+}
+
 TEST_F(BatchLoops, StripUsesAllRemovalsAndTheStopWordsAndLogsNothing) {
   const std::uint32_t song = seed("Song 【MV】 live");
   const std::uint32_t tag = seed("【MV】");

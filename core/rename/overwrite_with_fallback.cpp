@@ -8,6 +8,7 @@
 #include "core/device/host_time.h"
 #include "core/device/slots.h"
 #include "core/device/upload.h"
+#include "core/rename/playlists_follow.h"
 #include "core/rename/rename_log.h"
 
 namespace vexan::core::rename {
@@ -30,8 +31,9 @@ Result<std::uint32_t> store_again(Transport& transport, std::uint8_t mem_unit,
       transport, [&] { return find_uploaded_file_no(transport, mem_unit, entry, sleeper); });
 }
 
-Status fall_back(Transport& transport, std::uint8_t mem_unit, std::uint32_t file_no,
-                 const DownloadedFile& song, const RioFile& entry, Sleeper& sleeper) {
+Result<Rewritten> fall_back(Transport& transport, std::uint8_t mem_unit, std::uint32_t file_no,
+                            const DownloadedFile& song, const RioFile& entry, Sleeper& sleeper,
+                            const Clock& clock) {
   const auto logger = rename_logger();
   logger->info("overwrite_with_fallback: fallback to upload-then-delete, file_no={}", file_no);
   Result<std::uint32_t> stored = store_again(transport, mem_unit, song, entry, sleeper);
@@ -60,10 +62,23 @@ Status fall_back(Transport& transport, std::uint8_t mem_unit, std::uint32_t file
   logger->info(
       "overwrite_with_fallback: upload + delete succeeded, old file_no={} -> new file_no={}",
       file_no, new_file_no);
-  return {};
+  Rewritten rewritten{.new_file_no = new_file_no, .playlist_error = {}};
+  // Playlists name songs by number: without this the song would drop out of every one.
+  if (const Status followed =
+          follow_song_in_playlists(transport, mem_unit, file_no, new_file_no, sleeper, clock);
+      !followed) {
+    logger->error("overwrite_with_fallback: {}", followed.error().display());
+    rewritten.playlist_error = followed.error().display();
+  }
+  return rewritten;
 }
 
 }  // namespace
+
+std::string playlist_note(const Rewritten& rewritten) {
+  if (rewritten.playlist_error.empty()) return {};
+  return fmt::format("已改写，但歌单未能指向新文件：{}", rewritten.playlist_error);
+}
 
 Result<bool> verify_title_updated(Transport& transport, std::uint8_t mem_unit,
                                   std::uint32_t file_no, const std::string& expected_title,
@@ -85,9 +100,9 @@ Result<bool> verify_title_updated(Transport& transport, std::uint8_t mem_unit,
   return updated;
 }
 
-Status overwrite_with_fallback(Transport& transport, std::uint8_t mem_unit, std::uint32_t file_no,
-                               DownloadedFile song, RioFile entry, Sleeper& sleeper,
-                               const Clock& clock) {
+Result<Rewritten> overwrite_with_fallback(Transport& transport, std::uint8_t mem_unit,
+                                          std::uint32_t file_no, DownloadedFile song, RioFile entry,
+                                          Sleeper& sleeper, const Clock& clock) {
   const auto logger = rename_logger();
   entry.mod_date = new_mod_date(clock, entry.mod_date);
   const std::string expected_title = entry.title;
@@ -99,7 +114,7 @@ Status overwrite_with_fallback(Transport& transport, std::uint8_t mem_unit, std:
   if (!overwritten) {
     logger->warn("overwrite_with_fallback: overwrite_file failed: {}",
                  overwritten.error().display());
-    return fall_back(transport, mem_unit, file_no, song, entry, sleeper);
+    return fall_back(transport, mem_unit, file_no, song, entry, sleeper, clock);
   }
   logger->info("overwrite_with_fallback: overwrite_file returned Ok");
 
@@ -108,16 +123,16 @@ Status overwrite_with_fallback(Transport& transport, std::uint8_t mem_unit, std:
   if (!verified) {
     logger->warn("overwrite_with_fallback: verify failed ({}), falling back to delete + upload",
                  verified.error().display());
-    return fall_back(transport, mem_unit, file_no, song, entry, sleeper);
+    return fall_back(transport, mem_unit, file_no, song, entry, sleeper, clock);
   }
   if (!verified.value()) {
     logger->warn(
         "overwrite_with_fallback: overwrite returned Ok but title NOT updated (SD card firmware "
         "bug), falling back to delete + upload");
-    return fall_back(transport, mem_unit, file_no, song, entry, sleeper);
+    return fall_back(transport, mem_unit, file_no, song, entry, sleeper, clock);
   }
   logger->info("overwrite_with_fallback: verified, title updated to {}", expected_title);
-  return {};
+  return Rewritten{};
 }
 
 }  // namespace vexan::core::rename

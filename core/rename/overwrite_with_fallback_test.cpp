@@ -9,6 +9,7 @@
 
 #include "core/protocol/block_crc.h"
 #include "core/protocol/byte_order.h"
+#include "core/protocol/file_record.h"
 #include "core/rename/rename_song.h"
 #include "testing/byte_pattern.h"
 #include "testing/log_capture.h"
@@ -92,7 +93,8 @@ class SafeRewrite : public ::testing::Test {
     return file ? parse_rio_file(file->record).value() : RioFile{};
   }
 
-  Status rename(std::uint32_t file_no, const std::string& title, const Clock& clock = now_clock()) {
+  Result<Rewritten> rename(std::uint32_t file_no, const std::string& title,
+                           const Clock& clock = now_clock()) {
     sim_.player.clear_wire_log();
     return rename_song_title(sim_.transport, 1, file_no, title, sim_.sleeper, clock);
   }
@@ -151,6 +153,8 @@ TEST_F(SafeRewrite, FirmwareThatKeepsTheOldTitleGetsANewCopyBeforeTheOldOneIsDel
   append(expected, write_lines(0x6c, 1, 0, data_));  // the new copy, into slot 1
   append(expected, slot_reads(1, 0, 201));           // its number: 200 empty slots end the scan
   append(expected, delete_lines(1));
+  append(expected, slot_reads(1, 1, 201));  // playlists naming the old number: the song's unit
+  append(expected, slot_reads(0, 1, 200));  // and the other one
   EXPECT_EQ(sim_.wire(), expected);
 
   const auto files = sim_.player.files(1);
@@ -201,7 +205,7 @@ TEST_F(SafeRewrite, AFailedUploadKeepsTheOriginalAndReturnsTheUploadsError) {
   sim_.player.set_ignore_overwrite_title(true);
   sim_.player.inject_status(0x6C, Bytes(12, 0), 10);
 
-  const Status status = rename(file_no, "New");
+  const Result<Rewritten> status = rename(file_no, "New");
 
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.error().kind(), CoreError::Kind::Device);
@@ -219,7 +223,7 @@ TEST_F(SafeRewrite, ANewCopyFoundUnderTheOldNumberNeverDeletesTheOldFile) {
   sim_.player.set_next_file_no(1, 2);
   sim_.player.set_ignore_overwrite_title(true);
 
-  const Status status = rename(50, "New");
+  const Result<Rewritten> status = rename(50, "New");
 
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.error().display(),
@@ -254,7 +258,7 @@ TEST_F(SafeRewrite, AShortDownloadIsNeverWrittenBack) {
   SimFileInfo info{.title = "Old", .slot = 0, .record_size = 40'000};
   const std::uint32_t file_no = sim_.player.add_file(1, info, data_);
 
-  const Status status = rename(file_no, "New");
+  const Result<Rewritten> status = rename(file_no, "New");
 
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.error().display(),
@@ -268,9 +272,55 @@ TEST_F(SafeRewrite, AShortDownloadIsNeverWrittenBack) {
   EXPECT_EQ(sim_.player.file(1, file_no)->data, data_);
 }
 
+// Data is appended block by block: a short block before the last would shift every later
+// byte of the song, and the short last one leaves it cut. Neither is ever written back.
+TEST_F(SafeRewrite, AShortBlockAnywhereFailsTheDownloadAndLeavesTheSongAsItWas) {
+  const Bytes song = testing::byte_pattern(40'000);  // three blocks
+  const struct {
+    const char* name;
+    std::size_t read;  // bulk reads: slot 0, two opening replies, then token and data per block
+    std::size_t length;
+    const char* error;
+    bool aborted;
+  } cases[] = {
+      {"block 0", 5, 16'000,
+       "device error: download_file: block 1/3 of file {} on memUnit 1 came short: got 16000 of "
+       "16384 bytes",
+       true},
+      {"middle block", 7, 16'000,
+       "device error: download_file: block 2/3 of file {} on memUnit 1 came short: got 16000 of "
+       "16384 bytes",
+       true},
+      {"last block", 9, 7'000,
+       "device error: song {} on memUnit 1 came short: got 39768 of 40000 bytes; not rewritten",
+       false},
+  };
+  for (const auto& c : cases) {
+    SimDevice sim;
+    const std::uint32_t file_no =
+        sim.player.add_file(1, SimFileInfo{.title = "Old", .slot = 0}, song);
+    const Bytes record = sim.player.file(1, file_no)->record;
+    sim.player.truncate_reply(c.read, c.length);
+
+    const Result<Rewritten> status =
+        rename_song_title(sim.transport, 1, file_no, "New", sim.sleeper, now_clock());
+
+    ASSERT_FALSE(status.ok()) << c.name;
+    EXPECT_EQ(status.error().display(), fmt::format(fmt::runtime(c.error), file_no)) << c.name;
+    for (const std::string& line : sim.wire()) {
+      EXPECT_NE(line.rfind("control_in 0x88", 0), 0u) << c.name;
+      EXPECT_NE(line.rfind("control_in 0x6c", 0), 0u) << c.name;
+    }
+    EXPECT_EQ(sim.wire().back() == "bulk_out CRIOABRT", c.aborted) << c.name;
+    ASSERT_EQ(sim.player.files(1).size(), 1u) << c.name;
+    EXPECT_EQ(sim.player.file(1, file_no)->data, song) << c.name;
+    EXPECT_EQ(sim.player.file(1, file_no)->record, record) << c.name;
+  }
+}
+
 TEST_F(SafeRewrite, AMissingSongFailsWithTheDownloadsTextAndChangesNothing) {
   seed();
-  const Status status = rename(99, "New");
+  const Result<Rewritten> status = rename(99, "New");
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.error().display(),
             "device error: download_file: file 99 not found on memUnit 1 (slot iteration hit "
@@ -296,6 +346,39 @@ TEST_F(SafeRewrite, RepairClearsBitZeroAndRewritesAnUnmarkedSongToo) {
               fmt::format("repair_song_encoding: mem_unit=0 file_no={} title=歌 bits 0x{:x} -> "
                           "0x0 (bit0 cleared)",
                           file_no, bits));
+  }
+}
+
+// Correct accented texts are read back as stored, so a rename or a repair writes the same bytes
+// again instead of a GBK misreading of them.
+TEST(AccentedTexts, RenameAndRepairStoreTheSameBytesAgain) {
+  const std::string texts[] = {"Bj\xC3\xB6rk", "Pok\xC3\xA9mon Theme", "Se\xC3\xB1orita",
+                               "Sin\xC3\xA9"
+                               "ad O'Connor"};
+  const auto slot = [](const Bytes& record, std::size_t offset) {
+    return Bytes(record.begin() + static_cast<std::ptrdiff_t>(offset),
+                 record.begin() + static_cast<std::ptrdiff_t>(offset + 64));
+  };
+  for (const std::string& text : texts) {
+    SimDevice sim;
+    const std::uint32_t renamed = sim.player.add_file(
+        0, SimFileInfo{.title = "t", .artist = text, .album = text}, Bytes(10, 1));
+    const std::uint32_t repaired =
+        sim.player.add_file(0, SimFileInfo{.title = text, .artist = text, .bits = 1}, Bytes(10, 2));
+    const Bytes renamed_before = sim.player.file(0, renamed)->record;
+    const Bytes repaired_before = sim.player.file(0, repaired)->record;
+
+    ASSERT_TRUE(rename_song_title(sim.transport, 0, renamed, "New", sim.sleeper, now_clock()).ok());
+    ASSERT_TRUE(repair_song_encoding(sim.transport, 0, repaired, sim.sleeper, now_clock()).ok());
+
+    const Bytes renamed_after = sim.player.file(0, renamed)->record;
+    const Bytes repaired_after = sim.player.file(0, repaired)->record;
+    for (const std::size_t offset : {file_record::kArtist, file_record::kAlbum}) {
+      EXPECT_EQ(slot(renamed_after, offset), slot(renamed_before, offset)) << text;
+    }
+    for (const std::size_t offset : {file_record::kTitle, file_record::kArtist}) {
+      EXPECT_EQ(slot(repaired_after, offset), slot(repaired_before, offset)) << text;
+    }
   }
 }
 

@@ -9,8 +9,9 @@
 #include "core/rename/rename_log.h"
 
 namespace vexan::core::rename {
-Status rename_song_title(Transport& transport, std::uint8_t mem_unit, std::uint32_t file_no,
-                         const std::string& new_title, Sleeper& sleeper, const Clock& clock) {
+Result<Rewritten> rename_song_title(Transport& transport, std::uint8_t mem_unit,
+                                    std::uint32_t file_no, const std::string& new_title,
+                                    Sleeper& sleeper, const Clock& clock) {
   const auto logger = rename_logger();
   logger->info("rename_song_title: start mem_unit={} file_no={} new_title={}", mem_unit, file_no,
                new_title);
@@ -26,8 +27,9 @@ Status rename_song_title(Transport& transport, std::uint8_t mem_unit, std::uint3
                                  sleeper, clock);
 }
 
-Status repair_song_encoding(Transport& transport, std::uint8_t mem_unit, std::uint32_t file_no,
-                            Sleeper& sleeper, const Clock& clock) {
+Result<Rewritten> repair_song_encoding(Transport& transport, std::uint8_t mem_unit,
+                                       std::uint32_t file_no, Sleeper& sleeper,
+                                       const Clock& clock) {
   VEXAN_TRY_ASSIGN(DownloadedFile song,
                    download_whole_file(transport, mem_unit, file_no, "song", sleeper));
   RioFile entry = song.record;

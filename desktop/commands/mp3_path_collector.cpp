@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
+
+#include "core/files/mp3_name.h"
 
 namespace vexan::desktop {
 namespace {
@@ -33,7 +36,7 @@ class Mp3Walk {
     const fs::file_status status = fs::status(path, error);
     if (!error && fs::is_directory(status)) {
       walk_folder(path);
-    } else if (is_mp3_name(path)) {
+    } else if (core::is_mp3_name(path)) {
       found_.push_back(path);
     }
   }
@@ -61,17 +64,6 @@ class Mp3Walk {
 };
 
 }  // namespace
-
-bool is_mp3_name(const fs::path& path) {
-  std::string text = path.native();
-  // The last component of "dir/x.mp3/" is "x.mp3".
-  while (text.size() > 1 && text.back() == '/') text.pop_back();
-  const std::string name = fs::path(text).filename().native();
-  if (name.empty() || name == "..") return false;
-  const auto dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0) return false;
-  return name.compare(dot + 1, std::string::npos, "mp3") == 0;
-}
 
 std::vector<fs::path> collect_mp3_files(std::vector<fs::path> paths) {
   Mp3Walk walk;

@@ -10,9 +10,6 @@
 
 namespace vexan::desktop {
 
-// Whether the path's last component has the extension "mp3", exactly and in lower case.
-bool is_mp3_name(const std::filesystem::path& path);
-
 // The MP3 files the given paths stand for, in order: a file by its own name, a folder (links
 // followed) by every MP3 file beneath it, depth first in the order the file system lists each
 // folder. Nothing is sorted or deduplicated; unreadable folders and entries add nothing; a path

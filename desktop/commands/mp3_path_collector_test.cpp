@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/files/mp3_name.h"
 #include "desktop/framework/json_text.h"
 #include "desktop/testing_harness.h"
 
@@ -49,16 +50,17 @@ class Mp3PathCollector : public ::testing::Test {
   static inline int counter_ = 0;
 };
 
-TEST_F(Mp3PathCollector, NameTestIsExactAndCaseSensitive) {
+TEST_F(Mp3PathCollector, NameTestIgnoresOnlyTheAsciiCaseOfTheExtension) {
   const struct {
     const char* path;
     bool passes;
   } cases[] = {
-      {"track.mp3", true},  {"Track.MP3", false}, {"a.Mp3", false},     {"a.b.mp3", true},
-      {".mp3", false},      {"mp3", false},       {"a.mp3.txt", false}, {"dir/x.mp3", true},
-      {"dir/x.mp3/", true}, {"..", false},        {"", false},          {"a.", false},
+      {"track.mp3", true},  {"Track.MP3", true}, {"a.Mp3", true},      {"a.mP3", true},
+      {"a.mp4", false},     {"a.MP", false},     {"a.mp3x", false},    {"a.b.mp3", true},
+      {".mp3", false},      {"mp3", false},      {"a.mp3.txt", false}, {"dir/x.mp3", true},
+      {"dir/x.mp3/", true}, {"..", false},       {"", false},          {"a.", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(is_mp3_name(c.path), c.passes) << c.path;
+  for (const auto& c : cases) EXPECT_EQ(core::is_mp3_name(c.path), c.passes) << c.path;
 }
 
 TEST_F(Mp3PathCollector, FolderIsWalkedDepthFirstWhereItsEntriesAreMet) {
@@ -86,7 +88,7 @@ TEST_F(Mp3PathCollector, GivenPathsAreKeptUnchangedOrDropped) {
   const std::string missing_mp3 = (root_ / "gone" / "missing.mp3").native();
   const std::string missing_txt = (root_ / "missing.txt").native();
   EXPECT_EQ(expand({upper.native(), lower.native(), missing_mp3, missing_txt}),
-            (testing::Answer{true, json_of({lower.native(), missing_mp3})}));
+            (testing::Answer{true, json_of({upper.native(), lower.native(), missing_mp3})}));
 }
 
 TEST_F(Mp3PathCollector, EmptyFolderAndEmptyListAnswerNothing) {

@@ -34,10 +34,11 @@ Results repair_items(CommandContext& context, core::Transport& transport,
   for (std::size_t i = 0; i < items.size(); ++i) {
     const RenameItemInput& item = items[i];
     progress(i + 1, items.size(), item.title);
-    const core::Status repaired = core::rename::repair_song_encoding(
+    const core::Result<core::rename::Rewritten> repaired = core::rename::repair_song_encoding(
         transport, item.mem_unit, item.file_no, context.sleeper, context.clock);
-    results.push_back({item.file_no, item.mem_unit, repaired.ok(), item.title, item.title,
-                       repaired ? std::string() : repaired.error().display()});
+    results.push_back(
+        {item.file_no, item.mem_unit, repaired.ok(), item.title, item.title,
+         repaired ? core::rename::playlist_note(*repaired) : repaired.error().display()});
   }
   return results;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "desktop/commands/sync_device_access.h"
+#include "desktop/framework/json_reader.h"
 #include "desktop/framework/result_json.h"
 #include "sync/sync_mirror.h"
 #include "sync/sync_rule_id.h"
@@ -49,12 +50,16 @@ core::Result<Json> delete_sync_rule(CommandContext& /*context*/, const CommandAr
 
 core::Result<Json> run_sync(CommandContext& context, const CommandArgs& args) {
   VEXAN_TRY_ASSIGN(const std::string rule_id, args.text("ruleId"));
+  VEXAN_TRY_ASSIGN(const std::optional<bool> dry_run,
+                   args.read_optional("dryRun", json_reader::read_bool));
   const auto store = SyncRuleStore::open_default();
   // Without a configuration folder no rule can exist.
   if (!store) return core::CoreError::other("同步规则不存在");
   SyncDeviceAccess device(context.device_state);
   sync::SyncContext sync_context{device, context.clock, context.sleeper};
-  VEXAN_TRY_ASSIGN(const sync::SyncReport report, sync::mirror_sync(sync_context, *store, rule_id));
+  const auto mode = dry_run.value_or(false) ? sync::SyncMode::DryRun : sync::SyncMode::Run;
+  VEXAN_TRY_ASSIGN(const sync::SyncReport report,
+                   sync::mirror_sync(sync_context, *store, rule_id, mode));
   return sync::to_json(report);
 }
 

@@ -13,7 +13,7 @@ core::Result<Json> list_sync_rules(CommandContext& context, const CommandArgs& a
 core::Result<Json> add_sync_rule(CommandContext& context, const CommandArgs& args);
 // Command "delete_sync_rule": {"id"} -> null; removes every rule with that id.
 core::Result<Json> delete_sync_rule(CommandContext& context, const CommandArgs& args);
-// Command "run_sync": {"ruleId"} -> SyncReport.
+// Command "run_sync": {"ruleId", "dryRun"?} -> SyncReport; "dryRun" absent or null is false.
 core::Result<Json> run_sync(CommandContext& context, const CommandArgs& args);
 
 }  // namespace vexan::desktop

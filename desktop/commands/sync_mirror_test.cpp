@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "desktop/framework/json_text.h"
 #include "desktop/testing_harness.h"
 #include "sync/sync_test_config.h"
+#include "testing/wire_summary.h"
 
 namespace vexan::desktop {
 namespace {
@@ -100,9 +103,9 @@ TEST_F(MirrorSync, MixedFolderUploadsDeletesAndSkips) {
 
   const Answer answer = run();
   EXPECT_EQ(report_of(answer),
-            (SyncReport{{"deeper.mp3", "new.mp3"}, {"gone.mp3"}, {"keep.mp3"}, {}}));
-  EXPECT_EQ(song_names(0),
-            (std::set<std::string>{"D:\\keep.mp3", "D:\\new.mp3", "D:\\deeper.mp3"}));
+            (SyncReport{{"LOUD.MP3", "deeper.mp3", "new.mp3"}, {"gone.mp3"}, {"keep.mp3"}, {}}));
+  EXPECT_EQ(song_names(0), (std::set<std::string>{"D:\\keep.mp3", "D:\\new.mp3", "D:\\deeper.mp3",
+                                                  "D:\\LOUD.MP3"}));
   EXPECT_TRUE(player_.file(0, playlist).has_value());  // playlists are never touched
   EXPECT_EQ(song_names(1), (std::set<std::string>{"D:\\other-unit.mp3"}));
   EXPECT_FALSE(harness_.device_state().song_cache().filled(0));
@@ -111,7 +114,8 @@ TEST_F(MirrorSync, MixedFolderUploadsDeletesAndSkips) {
   EXPECT_TRUE(harness_.shell().events().empty());  // no upload-progress from a run
 
   // The next run finds everything in place.
-  EXPECT_EQ(report_of(run()), (SyncReport{{}, {}, {"deeper.mp3", "keep.mp3", "new.mp3"}, {}}));
+  EXPECT_EQ(report_of(run()),
+            (SyncReport{{}, {}, {"LOUD.MP3", "deeper.mp3", "keep.mp3", "new.mp3"}, {}}));
 }
 
 TEST_F(MirrorSync, ReportJsonForm) {
@@ -263,13 +267,14 @@ TEST_F(MirrorSync, RuleDeletedDuringTheRunIsNotStamped) {
 
 TEST_F(MirrorSync, NamesTheRecordCannotHoldAsWrittenAreStillRecognised) {
   const std::string long_name = std::string(70, 'x') + ".mp3";  // cut to 64 bytes on the player
-  const std::string latin = "éa.mp3";  // read back as GBK from its Latin-1 bytes
+  const std::string latin = "éa.mp3";  // an accented Latin name reads back as stored
   song_file(long_name);
   song_file(latin);
   rule(folder().native(), 0);
   EXPECT_EQ(report_of(run()), sorted(SyncReport{{long_name, latin}, {}, {}, {}}));
   ASSERT_EQ(song_names(0).size(), 2u);
-  EXPECT_FALSE(song_names(0).contains("D:\\" + latin));  // the player gives another name back
+  EXPECT_TRUE(song_names(0).contains("D:\\" + latin));
+  EXPECT_FALSE(song_names(0).contains("D:\\" + long_name));  // the player gives it back cut
 
   // The next run finds both and neither deletes nor uploads them again.
   EXPECT_EQ(report_of(run()), sorted(SyncReport{{}, {}, {long_name, latin}, {}}));
@@ -313,6 +318,104 @@ TEST_F(MirrorSync, StepsReachThePlayerInTheirOrder) {
                           0x68, 0x6C, 0x60, 0x69,  // upload: space, write, finalize, number
                           0x70, 0x68, 0x88, 0x60,  // playlist: download, space, overwrite
                       }));
+}
+
+TEST_F(MirrorSync, UpperCaseExtensionsCountAsSongs) {
+  for (const char* name : {"A", "B", "C"}) {
+    player_.add_file(0, file_info(name), core::Bytes(500, 1));
+  }
+  song_file("A.MP3");
+  song_file("B.Mp3");
+  song_file("c.mp3");
+  player_.add_file(0, vexan::testing::SimFileInfo{.name = "D:\\A.MP3"}, core::Bytes(500, 1));
+  player_.add_file(0, vexan::testing::SimFileInfo{.name = "D:\\B.Mp3"}, core::Bytes(500, 1));
+  rule(folder().native(), 0);
+
+  // The songs of A.MP3 and B.Mp3 stay; only the three names no file has go.
+  EXPECT_EQ(report_of(run()),
+            (SyncReport{{"c.mp3"}, {"A.mp3", "B.mp3", "C.mp3"}, {"A.MP3", "B.Mp3"}, {}}));
+  EXPECT_EQ(song_names(0), (std::set<std::string>{"D:\\A.MP3", "D:\\B.Mp3", "D:\\c.mp3"}));
+}
+
+// A dry run answers the report the run would give, and only lists the unit: no upload, no
+// delete, no playlist change, no stamp on the rule.
+TEST_F(MirrorSync, DryRunPlansTheSameAndOnlyListsTheUnit) {
+  const auto playlist = player_.add_playlist(0, "list", core::serialize_fidl({}));
+  player_.add_file(0, file_info("keep"), core::Bytes(500, 1));
+  player_.add_file(0, file_info("gone"), core::Bytes(500, 2));
+  song_file("keep.mp3");
+  song_file("new.mp3");
+  rule(folder().native(), 0, std::to_string(playlist));
+  const std::string rules_before = *config_.read_rules();
+  const auto files_before = player_.files(0);
+  harness_.device_state().song_cache().store(0, {});
+  player_.clear_wire_log();
+
+  const Answer planned =
+      harness_.invoke("run_sync", to_compact_json(Json{{"ruleId", "r1"}, {"dryRun", true}}));
+
+  EXPECT_EQ(report_of(planned), (SyncReport{{"new.mp3"}, {"gone.mp3"}, {"keep.mp3"}, {}}));
+  for (const std::string& line : vexan::testing::wire_summary(player_.wire_log())) {
+    EXPECT_TRUE(line.starts_with("control_in 0x69 0 ") || line == "bulk_in 2048") << line;
+  }
+  EXPECT_FALSE(player_.wire_log().empty());
+  ASSERT_EQ(player_.files(0).size(), files_before.size());
+  for (std::size_t i = 0; i < files_before.size(); ++i) {
+    EXPECT_EQ(player_.files(0)[i].record, files_before[i].record);
+    EXPECT_EQ(player_.files(0)[i].data, files_before[i].data);
+  }
+  EXPECT_EQ(*config_.read_rules(), rules_before);
+  EXPECT_TRUE(harness_.device_state().song_cache().filled(0));
+
+  // The real run then does what the plan said; "dryRun" false and null are real runs too.
+  EXPECT_EQ(report_of(harness_.invoke("run_sync",
+                                      to_compact_json(Json{{"ruleId", "r1"}, {"dryRun", false}}))),
+            report_of(planned));
+  EXPECT_EQ(song_names(0), (std::set<std::string>{"D:\\keep.mp3", "D:\\new.mp3"}));
+  EXPECT_EQ(report_of(harness_.invoke(
+                "run_sync", to_compact_json(Json{{"ruleId", "r1"}, {"dryRun", nullptr}}))),
+            (SyncReport{{}, {}, {"keep.mp3", "new.mp3"}, {}}));
+  EXPECT_FALSE(
+      harness_.invoke("run_sync", to_compact_json(Json{{"ruleId", "r1"}, {"dryRun", 1}})).ok);
+}
+
+// Two calls for one rule: while the first waits for the player, the second is refused at once
+// and touches nothing; the songs are uploaded once.
+TEST_F(MirrorSync, ARuleRunsOnceAtATime) {
+  song_file("a.mp3");
+  song_file("b.mp3");
+  rule(folder().native(), 0);
+  std::future<Answer> first;
+  std::future<Answer> second;
+  {
+    const auto held = harness_.device_state().device().lock();
+    player_.clear_wire_log();
+    first = harness_.start("run_sync", to_compact_json(Json{{"ruleId", "r1"}}));
+    second = harness_.start("run_sync", to_compact_json(Json{{"ruleId", "r1"}}));
+    // Whichever claimed the rule first waits for the lock; the other answers now.
+    const auto ready = [](std::future<Answer>& f) {
+      return f.wait_for(std::chrono::milliseconds(50)) == std::future_status::ready;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!ready(first) && !ready(second) && std::chrono::steady_clock::now() < deadline) {
+    }
+    std::future<Answer>& refused = ready(first) ? first : second;
+    ASSERT_TRUE(ready(refused));
+    EXPECT_EQ(refused.get(), (Answer{false, "\"该规则正在同步\""}));
+    EXPECT_TRUE(player_.wire_log().empty());
+  }
+  std::future<Answer>& ran = first.valid() ? first : second;
+  EXPECT_EQ(report_of(ran.get()), (SyncReport{{"a.mp3", "b.mp3"}, {}, {}, {}}));
+  EXPECT_EQ(song_names(0), (std::set<std::string>{"D:\\a.mp3", "D:\\b.mp3"}));
+  // The rule is free again once its run ended.
+  EXPECT_EQ(report_of(run()), (SyncReport{{}, {}, {"a.mp3", "b.mp3"}, {}}));
+}
+
+TEST(SyncDeviceName, TextAfterTheLastSeparator) {
+  EXPECT_EQ(device_name("D:\\a.mp3"), "a.mp3");
+  EXPECT_EQ(device_name("x/y\\z/b.mp3"), "b.mp3");
+  EXPECT_EQ(device_name("plain.mp3"), "plain.mp3");
+  EXPECT_EQ(device_name("D:\\"), "");
 }
 
 }  // namespace

@@ -185,5 +185,48 @@ TEST_F(UploadCommands, CloseDuringAnUploadWaitsForIt) {
   EXPECT_EQ(player_.files(0).size(), 1u);
 }
 
+// A unit with 3000 files has no slot left. With a fresh listing that shows it the upload is
+// refused before anything is sent; without one the player refuses the write. Either way no
+// stored file changes.
+TEST_F(UploadCommands, AFullUnitRefusesOneMoreSongAndKeepsEveryFile) {
+  player_.set_wire_logging(false);
+  for (std::uint16_t slot = 1; slot <= 3000; ++slot) {
+    vexan::testing::SimFileInfo info;
+    info.name = fmt::format("D:\\{}.mp3", slot);
+    info.slot = slot;
+    player_.add_file(1, info, core::Bytes(10, 1));
+  }
+  player_.set_wire_logging(true);
+  const auto before = player_.files(1);
+  const std::string path = song_file("one-more.mp3", 1000);
+  const auto unchanged = [&] {
+    const auto after = player_.files(1);
+    if (after.size() != before.size()) return false;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      if (after[i].record != before[i].record || after[i].data != before[i].data) return false;
+    }
+    return true;
+  };
+
+  harness_.device_state().song_cache().store(1, std::vector<SongEntry>(3000));
+  player_.clear_wire_log();
+  EXPECT_EQ(upload(path, 1), (Answer{false, "\"设备文件数已达上限 (3000)\""}));
+  const Answer batch = upload_batch({path, path}, 1);
+  const std::string refusal = fmt::format(
+      R"json({{"path":{},"success":false,"file_no":-1,"error":"设备文件数已达上限 (3000)"}})json",
+      Json(path).dump());
+  EXPECT_EQ(batch.json, fmt::format("[{0},{0}]", refusal));
+  EXPECT_TRUE(player_.wire_log().empty());
+  // Another unit, or a stale listing, is not refused up front.
+  EXPECT_TRUE(upload(path, 0).ok);
+
+  harness_.device_state().invalidate_song_cache(1);
+  const Answer refused = upload(path, 1);
+  ASSERT_FALSE(refused.ok);
+  EXPECT_EQ(refused.json,
+            "\"device error: send_command(0x6c, 1, 0): status[0]=0x00 (expected 0x01)\"");
+  EXPECT_TRUE(unchanged());
+}
+
 }  // namespace
 }  // namespace vexan::desktop

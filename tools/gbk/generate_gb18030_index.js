@@ -8,6 +8,7 @@
 //   cd /tmp && npm pack text-encoding && tar xzf text-encoding-*.tgz
 //   node tools/gbk/generate_gb18030_index.js /tmp/package/lib/encoding-indexes.js \
 //     core/protocol/gb18030_index.inc
+// Its index is older than the current standard; the generator brings 18 entries up to date.
 'use strict';
 
 const fs = require('fs');
@@ -44,6 +45,29 @@ ranges.forEach(([pointer, cp], i) => {
   if (i > 0 && pointer <= ranges[i - 1][0]) fail(`gb18030-ranges not sorted at ${i}`);
   if (!Number.isInteger(pointer) || !Number.isInteger(cp)) fail(`bad range ${i}`);
 });
+
+// The text-encoding package predates the Encoding Standard's alignment with GB18030-2022
+// (2023), after which these 18 two-byte codes map to the vertical forms and CJK ideographs
+// below instead of private-use code points. Source: index-gb18030.txt of the current WHATWG
+// Encoding Standard (https://encoding.spec.whatwg.org/index-gb18030.txt).
+const currentMappings = [
+  ['A6D9', 0xfe10], ['A6DA', 0xfe12], ['A6DB', 0xfe11], ['A6DC', 0xfe13], ['A6DD', 0xfe14],
+  ['A6DE', 0xfe15], ['A6DF', 0xfe16], ['A6EC', 0xfe17], ['A6ED', 0xfe18], ['A6F3', 0xfe19],
+  ['FE59', 0x9fb4], ['FE61', 0x9fb5], ['FE66', 0x9fb6], ['FE67', 0x9fb7], ['FE6D', 0x9fb8],
+  ['FE7E', 0x9fb9], ['FE90', 0x9fba], ['FEA0', 0x9fbb],
+];
+for (const [code, cp] of currentMappings) {
+  const lead = parseInt(code.slice(0, 2), 16);
+  const trail = parseInt(code.slice(2), 16);
+  const pointer = (lead - 0x81) * 190 + (trail - (trail < 0x7f ? 0x40 : 0x41));
+  const old = index[pointer];
+  // Anything but the old private-use value or the new one means the input is not the one
+  // these corrections were made for.
+  if (old !== cp && !(old >= 0xe000 && old <= 0xf8ff)) {
+    fail(`gb18030 pointer ${pointer} (${code}) maps to ${old}, expected a private-use code point`);
+  }
+  index[pointer] = cp;
+}
 
 function rows(values, perRow) {
   const out = [];

@@ -26,6 +26,7 @@ const shell = useFakeShell((fake) => {
     return null;
   });
 });
+const noDeletion = { added: [], deleted: [], skipped: [], errors: [] };
 const card = (path: string) => screen.getByText(path).closest(".sync-rule-card") as HTMLElement;
 const dialog = () => document.querySelector(".sync-add-modal") as HTMLElement;
 
@@ -57,11 +58,15 @@ describe("sync page", () => {
 
   it("runs one rule at a time, then reloads the rules and the storage", async () => {
     let finish: (value: unknown) => void = () => {};
-    shell.fake.respond("run_sync", () => new Promise((resolve) => (finish = resolve)));
+    shell.fake.respond("run_sync", (args) =>
+      args.dryRun ? noDeletion : new Promise((resolve) => (finish = resolve)),
+    );
     const probe = await renderWithApp(<SyncPage />);
     const storageReads = shell.callsOf("get_storage").length;
     fireEvent.click(within(card("D:\\Music")).getByText("同步"));
-    expect(shell.callsOf("run_sync")).toEqual([{ ruleId: "r1" }]);
+    // A plan without deletions runs at once, with no card.
+    await waitFor(() => expect(shell.callsOf("run_sync")).toEqual([{ ruleId: "r1", dryRun: true }, { ruleId: "r1" }]));
+    expect(document.querySelector(".confirm-card")).toBeNull();
     expect(within(card("D:\\Music")).getByText("同步中…")).toBeTruthy();
     for (const button of document.querySelectorAll(".sync-rule-card button")) expect((button as HTMLButtonElement).disabled).toBe(true);
     await act(async () => finish({ added: ["a.mp3", "b.mp3"], deleted: ["c.mp3"], skipped: [], errors: [] }));
@@ -78,6 +83,57 @@ describe("sync page", () => {
     fireEvent.click(within(card("E:\\歌曲")).getByText("同步"));
     await waitFor(() => expect(probe.app.notice).toBe("同步失败: 同步规则不存在"));
     expect((within(card("E:\\歌曲")).getByText("同步") as HTMLButtonElement).disabled).toBe(false);
+  });
+
+  it("asks before a run that would delete songs, and runs it only on 确定", async () => {
+    const names = ["a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3", "f.mp3", "g.mp3"];
+    shell.fake.respond("run_sync", (args) =>
+      args.dryRun
+        ? { added: ["n.mp3"], deleted: names, skipped: [], errors: [] }
+        : { added: ["n.mp3"], deleted: names, skipped: [], errors: [] },
+    );
+    const probe = await renderWithApp(<SyncPage />);
+    fireEvent.click(within(card("D:\\Music")).getByText("同步"));
+    await waitFor(() => expect(screen.getByText("将从设备删除 7 首：a.mp3、b.mp3、c.mp3、d.mp3、e.mp3…")).toBeTruthy());
+    expect(screen.getByText("同步将删除歌曲")).toBeTruthy();
+    expect(shell.callsOf("run_sync")).toEqual([{ ruleId: "r1", dryRun: true }]);
+    // The card holds the run: the rule is not marked running meanwhile.
+    expect(within(card("D:\\Music")).getByText("同步")).toBeTruthy();
+
+    fireEvent.click(screen.getByText("取消"));
+    await settle();
+    expect(shell.callsOf("run_sync")).toEqual([{ ruleId: "r1", dryRun: true }]);
+    expect(screen.queryByText("同步将删除歌曲")).toBeNull();
+
+    fireEvent.click(within(card("D:\\Music")).getByText("同步"));
+    await waitFor(() => expect(screen.getByText("同步将删除歌曲")).toBeTruthy());
+    fireEvent.click(screen.getByText("确定"));
+    await waitFor(() => expect(probe.app.notice).toBe("同步完成：新增 1，删除 7，跳过 0"));
+    expect(shell.callsOf("run_sync")).toEqual([
+      { ruleId: "r1", dryRun: true },
+      { ruleId: "r1", dryRun: true },
+      { ruleId: "r1" },
+    ]);
+  });
+
+  it("names every song when few would be deleted, and stops when the plan fails", async () => {
+    shell.fake.respond("run_sync", () => ({ added: [], deleted: ["旧歌.mp3"], skipped: [], errors: [] }));
+    const probe = await renderWithApp(<SyncPage />);
+    fireEvent.click(within(card("E:\\歌曲")).getByText("同步"));
+    await waitFor(() => expect(screen.getByText("将从设备删除 1 首：旧歌.mp3")).toBeTruthy());
+    fireEvent.click(screen.getByText("取消"));
+    await settle();
+
+    shell.fake.respond("run_sync", () => {
+      throw "该规则正在同步";
+    });
+    fireEvent.click(within(card("E:\\歌曲")).getByText("同步"));
+    await waitFor(() => expect(probe.app.notice).toBe("同步失败: 该规则正在同步"));
+    expect(screen.queryByText("同步将删除歌曲")).toBeNull();
+    expect(shell.callsOf("run_sync")).toEqual([
+      { ruleId: "r2", dryRun: true },
+      { ruleId: "r2", dryRun: true },
+    ]);
   });
 
   it("deletes a rule after the confirm card, and shows a failure", async () => {

@@ -6,7 +6,7 @@ import { useGone } from "../shared/hooks";
 import { errorText } from "../shared/types";
 import { UnitBadge } from "../shared/UnitSwitch";
 import { AddSyncRuleDialog } from "./AddSyncRuleDialog";
-import { normalizeRules, ruleDetails, syncReportNotice, type SyncRule } from "./syncRules";
+import { deletionWarning, normalizeRules, ruleDetails, syncReportNotice, type SyncRule } from "./syncRules";
 import "./sync.css";
 
 export function SyncPage() {
@@ -34,22 +34,54 @@ export function SyncPage() {
     void load();
   }, [load]);
 
-  const run = async (rule: SyncRule) => {
-    if (running.current) return;
+  // Marks the rule running around one "run_sync" and what follows its answer; answers the
+  // report, or null when another run held the mark or a step failed (its notice shown).
+  const whileRunning = async (
+    rule: SyncRule,
+    dryRun: boolean,
+    after: (report: unknown) => Promise<void> = async () => {},
+  ): Promise<{ report: unknown } | null> => {
+    if (running.current) return null;
     running.current = true;
     setRunningId(rule.id);
     try {
-      const report = await callCommand("run_sync", { ruleId: rule.id });
-      if (gone.current) return;
-      notify(syncReportNotice(report));
-      await load();
-      await refreshStorage();
+      const report = await callCommand("run_sync", dryRun ? { ruleId: rule.id, dryRun } : { ruleId: rule.id });
+      if (!gone.current) await after(report);
+      return { report };
     } catch (error) {
       if (!gone.current) notify(`同步失败: ${errorText(error)}`);
+      return null;
     } finally {
       running.current = false;
       if (!gone.current) setRunningId(null);
     }
+  };
+
+  const runForReal = async (rule: SyncRule) => {
+    await whileRunning(rule, false, async (report) => {
+      notify(syncReportNotice(report));
+      await load();
+      await refreshStorage();
+    });
+  };
+
+  // A mirror deletes what the folder lacks: a dry run tells first, and songs are deleted only
+  // after the user confirms.
+  const run = async (rule: SyncRule) => {
+    const planned = await whileRunning(rule, true);
+    if (!planned || gone.current) return;
+    const warning = deletionWarning(planned.report);
+    if (warning === null) {
+      await runForReal(rule);
+      return;
+    }
+    confirm({
+      title: "同步将删除歌曲",
+      message: warning,
+      danger: true,
+      confirmText: "确定",
+      onConfirm: () => runForReal(rule),
+    });
   };
 
   const remove = (rule: SyncRule) =>

@@ -1,10 +1,23 @@
 import { describe, expect, it } from "vitest";
 import { playlist } from "../testing/fixtures";
-import { normalizeRules, playlistChoiceLabel, ruleDetails, syncReportNotice, type SyncRule } from "./syncRules";
+import { deletionWarning, normalizeRules, playlistChoiceLabel, ruleDetails, syncReportNotice, type SyncRule } from "./syncRules";
 
 const rule = (extra: Partial<SyncRule> = {}): SyncRule => ({ id: "a", local_path: "D:\\Music", mem_unit: 0, playlist_file_no: null, last_sync_at: null, ...extra });
 
 describe("sync rules", () => {
+  it("warns of a plan's deletions with the count and the first five names", () => {
+    const names = (n: number) => Array.from({ length: n }, (_, i) => `${i + 1}.mp3`);
+    const cases: [unknown, string | null][] = [
+      [{ added: ["x.mp3"], deleted: [], skipped: [], errors: [] }, null],
+      [{ deleted: names(1) }, "将从设备删除 1 首：1.mp3"],
+      [{ deleted: names(5) }, "将从设备删除 5 首：1.mp3、2.mp3、3.mp3、4.mp3、5.mp3"],
+      [{ deleted: names(21) }, "将从设备删除 21 首：1.mp3、2.mp3、3.mp3、4.mp3、5.mp3…"],
+      [null, null],
+      [{ deleted: "a.mp3" }, null],
+    ];
+    for (const [report, warning] of cases) expect(deletionWarning(report)).toBe(warning);
+  });
+
   it("reads the answer, leaving out what cannot be a rule", () => {
     expect(
       normalizeRules([

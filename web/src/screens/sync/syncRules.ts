@@ -54,6 +54,18 @@ export function syncReportNotice(report: unknown): string {
   return errors > 0 ? `${base}，失败 ${errors}` : base;
 }
 
+// How many first names the deletion warning shows.
+const NAMES_SHOWN = 5;
+
+// The warning a dry run's report calls for: null when the run would delete nothing.
+export function deletionWarning(report: unknown): string | null {
+  const raw = (report && typeof report === "object" ? report : {}) as Record<string, unknown>;
+  const deleted = Array.isArray(raw.deleted) ? raw.deleted.map(String) : [];
+  if (deleted.length === 0) return null;
+  const names = deleted.slice(0, NAMES_SHOWN).join("、");
+  return `将从设备删除 ${deleted.length} 首：${names}${deleted.length > NAMES_SHOWN ? "…" : ""}`;
+}
+
 // The parts of the line under a rule's path, after its unit badge.
 export function ruleDetails(rule: SyncRule): string[] {
   const parts: string[] = [];
