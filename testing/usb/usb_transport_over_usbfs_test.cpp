@@ -156,6 +156,7 @@ TEST_F(PlayerOverUsb, DeviceThatVanishesMidTransferReportsDisconnected) {
   const auto result = read.get();
   ASSERT_FALSE(result);
   EXPECT_EQ(text_of(result.error()), "USB transport error: bulk_in: device disconnected");
+  EXPECT_TRUE(transport_->device_gone());
   // The transport stays as it is, and every later call fails the same way.
   const auto again = transport_->control_in({.request = 0x60, .length = 12});
   ASSERT_FALSE(again);
