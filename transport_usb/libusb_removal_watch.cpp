@@ -8,7 +8,9 @@
 namespace vexan::usb {
 namespace {
 
-// How long one wait for events lasts, which bounds how long closing the watch takes.
+// How long one wait for events lasts. A removal the hotplug monitor queued is handed to the
+// callback only once a wait ends (on the emulated bus a 1 s wait missed a 2 s window), and the
+// wait bounds how long closing the watch takes.
 constexpr int kEventWaitMs = 100;
 
 }  // namespace
