@@ -3,7 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include <fmt/format.h>
+
+#include "desktop/framework/json_text.h"
 #include "desktop/testing_harness.h"
+#include "sync/sync_test_config.h"
 
 namespace vexan::desktop {
 namespace {
@@ -114,6 +121,48 @@ TEST_F(DeviceLocking, FailedCommandLeavesTheTransportForTheNext) {
   EXPECT_EQ(harness_.invoke("is_connected"), (Answer{true, "true"}));
   EXPECT_TRUE(harness_.invoke("get_song_detail", R"({"fileNo":100,"memUnit":0})").ok);
   EXPECT_EQ(harness_.bus().alive_transports(), 1);
+}
+
+// A long job that takes the device lock once per step lets a command that came meanwhile in
+// at the next step, not at its end.
+TEST_F(DeviceLocking, CommandSentDuringASyncAnswersAfterAtMostOneFurtherStep) {
+  constexpr int kSongs = 20;
+  constexpr std::size_t kSongBytes = 1000;
+  sync::testing::TempConfigHome config;
+  const std::filesystem::path folder = config.root() / "music";
+  std::filesystem::create_directories(folder);
+  for (int i = 0; i < kSongs; ++i) {
+    std::ofstream(folder / fmt::format("song{:02}.mp3", i), std::ios::binary)
+        << std::string(kSongBytes, '\x55');
+  }
+  // The song already on the player is in the folder too, so the run only adds.
+  std::ofstream(folder / "a.mp3", std::ios::binary) << std::string(kSongBytes, '\x55');
+  config.write_rules(
+      fmt::format(R"([{{"id":"r1","local_path":{},"mem_unit":0,"playlist_file_no":null}}])",
+                  Json(folder.native()).dump()));
+  const auto used = [&] {
+    const Answer storage = harness_.invoke("get_storage", R"({"memUnit":0})");
+    return Json::parse(storage.json).at("used").get<std::uint64_t>();
+  };
+  const std::uint64_t used_before = used();
+
+  // The run is held in its first step, the listing of the unit.
+  auto sync = start_held("run_sync", R"({"ruleId":"r1"})");
+  auto storage = harness_.start("get_storage", R"({"memUnit":0})");
+  EXPECT_TRUE(still_waiting(storage));
+  harness_.bus().latch().release();
+
+  const Answer during = storage.get();
+  ASSERT_TRUE(during.ok) << during.json;
+  const Answer report = sync.get();
+  ASSERT_TRUE(report.ok) << report.json;
+  EXPECT_EQ(Json::parse(report.json).at("added").size(), static_cast<std::size_t>(kSongs));
+
+  const std::uint64_t per_song = (used() - used_before) / kSongs;
+  ASSERT_GT(per_song, 0u);
+  const std::uint64_t uploaded_before_answer =
+      (Json::parse(during.json).at("used").get<std::uint64_t>() - used_before) / per_song;
+  EXPECT_LE(uploaded_before_answer, 1u);
 }
 
 }  // namespace

@@ -193,6 +193,7 @@ class LatchedTransport final : public core::Transport {
     latch_.wait_if_armed();
     return inner_.reset();
   }
+  bool device_gone() const override { return inner_.device_gone(); }
 
  private:
   vexan::testing::SimTransport inner_;

@@ -179,7 +179,7 @@ Status SimPlayer::reset() {
 
 std::optional<CoreError> SimPlayer::take_call_fault(const std::string& step) {
   ++calls_;
-  if (disconnected_) return CoreError::usb(step + ": device disconnected");
+  if (disconnected_ || unplugged_) return CoreError::usb(step + ": device disconnected");
   for (const CallFault& fault : call_faults_) {
     if (calls_ >= fault.first && calls_ <= fault.last) return fault.error;
   }
@@ -619,6 +619,36 @@ void SimPlayer::truncate_reply(std::size_t n, std::size_t length) {
 void SimPlayer::disconnect() {
   const std::lock_guard lock(mutex_);
   disconnected_ = true;
+}
+
+void SimPlayer::power_loss() {
+  const std::lock_guard lock(mutex_);
+  exchange_ = Exchange::Idle;
+  transfer_ = Transfer{};
+  replies_.clear();
+}
+
+void SimPlayer::unplug() {
+  power_loss();
+  const std::lock_guard lock(mutex_);
+  unplugged_ = true;
+}
+
+void SimPlayer::plug_in() {
+  const std::lock_guard lock(mutex_);
+  if (!unplugged_) return;
+  unplugged_ = false;
+  ++plug_count_;
+}
+
+bool SimPlayer::plugged_in() const {
+  const std::lock_guard lock(mutex_);
+  return !unplugged_;
+}
+
+std::uint64_t SimPlayer::plug_count() const {
+  const std::lock_guard lock(mutex_);
+  return plug_count_;
 }
 
 void SimPlayer::set_ignore_overwrite_title(bool ignore) {

@@ -132,6 +132,17 @@ class SimPlayer {
   void truncate_reply(std::size_t n, std::size_t length);
   // Every later call fails with "<step>: device disconnected" USB errors.
   void disconnect();
+
+  // --- Plugging ----------------------------------------------------------------------------
+  // The player loses power: replies it had queued and the exchange it was in are gone.
+  void power_loss();
+  // Pulled out: power is lost, every call fails as after `disconnect` until `plug_in`.
+  void unplug();
+  // Plugged in again with the same contents, as a new device: links to the old one stay dead.
+  void plug_in();
+  bool plugged_in() const;
+  // Counts the times the player was plugged in again; a link notes it when it opens.
+  std::uint64_t plug_count() const;
   // The overwrite is acknowledged, but the stored title stays the old one.
   void set_ignore_overwrite_title(bool ignore);
   // Stored records get this modification date instead of the host's.
@@ -214,6 +225,8 @@ class SimPlayer {
   std::size_t calls_ = 0;
   std::size_t bulk_ins_ = 0;
   bool disconnected_ = false;
+  bool unplugged_ = false;
+  std::uint64_t plug_count_ = 0;
   std::vector<CallFault> call_faults_;
   std::vector<ReplyFault> reply_faults_;
   std::map<std::uint8_t, std::deque<Bytes>> status_faults_;

@@ -170,6 +170,34 @@ TEST(SimPlayer, VanishedDeviceFailsEveryCallNamingTheStep) {
   EXPECT_EQ(core::list_files(sim.transport, 0, sim.sleeper).error().kind(), CoreError::Kind::Usb);
 }
 
+// Pulling the player out in the middle of an exchange: what it meant to answer is gone with
+// the power, so the first listing after plugging it in again reads its own replies.
+TEST(SimPlayer, UnplugLosesQueuedRepliesAndTheExchange) {
+  SimDevice sim;
+  sim.player.add_file(0, {.name = "D:\\a.mp3", .title = "a"}, Bytes(100, 1));
+  // A slot read whose 2048-byte record is never collected.
+  ASSERT_TRUE(
+      sim.transport.control_in({.request = 0x69, .value = 0, .index = 1, .length = 12}).ok());
+  ASSERT_GT(sim.player.pending_replies(), 0u);
+
+  sim.player.unplug();
+  EXPECT_FALSE(sim.player.plugged_in());
+  EXPECT_TRUE(sim.transport.device_gone());
+  EXPECT_EQ(sim.transport.bulk_in(0x81, 2048).error().text(), "bulk_in: device disconnected");
+  EXPECT_EQ(sim.player.pending_replies(), 0u);
+
+  sim.player.plug_in();
+  // The link opened before the unplug stays dead; a new one works.
+  EXPECT_TRUE(sim.transport.device_gone());
+  SimTransport fresh(sim.player);
+  EXPECT_FALSE(fresh.device_gone());
+  ASSERT_TRUE(core::open_handshake(fresh).ok());
+  const auto listed = core::list_files(fresh, 0, sim.sleeper);
+  ASSERT_TRUE(listed.ok()) << listed.error().display();
+  ASSERT_EQ(listed->size(), 1u);
+  EXPECT_EQ(listed->front().title, "a");
+}
+
 TEST(SimPlayer, ReadWithNothingQueuedFailsAtOnceAndStrayDataStalls) {
   SimDevice sim;
   const auto read = sim.transport.bulk_in(0x81, 64);

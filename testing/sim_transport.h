@@ -11,7 +11,7 @@ namespace vexan::testing {
 // The in-memory door to a SimPlayer: every Transport call goes straight to the model.
 class SimTransport final : public core::Transport {
  public:
-  explicit SimTransport(SimPlayer& player) : player_(player) {}
+  explicit SimTransport(SimPlayer& player) : player_(player), plug_count_(player.plug_count()) {}
 
   core::Status control_out(ControlSetup setup, ByteView data) override {
     return player_.control_out(setup, data);
@@ -24,9 +24,14 @@ class SimTransport final : public core::Transport {
     return player_.bulk_in(length);
   }
   core::Status reset() override { return player_.reset(); }
+  // Hears of an unplug at once, as a hotplug notice would tell it.
+  bool device_gone() const override {
+    return !player_.plugged_in() || player_.plug_count() != plug_count_;
+  }
 
  private:
   SimPlayer& player_;
+  const std::uint64_t plug_count_;
 };
 
 }  // namespace vexan::testing

@@ -8,6 +8,7 @@
 #include "transport_usb/device_strings.h"
 #include "transport_usb/libusb_context.h"
 #include "transport_usb/libusb_device_handle.h"
+#include "transport_usb/libusb_removal_watch.h"
 #include "transport_usb/usb_transport.h"
 
 namespace vexan::usb {
@@ -62,8 +63,11 @@ class LibusbBus final : public UsbBus {
     const auto context = session();
     if (!context) return core::CoreError::usb("open device: " + context.error().text());
     LibusbDeviceRef device = find(**context, wanted);
+    libusb_device* const watched = device.get();
     LibusbDeviceOpener opener(*context, std::move(device));
     VEXAN_TRY_ASSIGN(auto transport, open_transport(opener, sleeper_));
+    // The opener still holds its reference, so the device cannot have been freed meanwhile.
+    removal_watch_->watch(watched, transport->removal_flag());
     return std::unique_ptr<core::Transport>(std::move(transport));
   }
 
@@ -72,6 +76,7 @@ class LibusbBus final : public UsbBus {
     const std::lock_guard lock(mutex_);
     if (!context_) {
       VEXAN_TRY_ASSIGN(context_, LibusbContext::create());
+      removal_watch_ = std::make_unique<LibusbRemovalWatch>(context_);
     }
     return context_;
   }
@@ -95,6 +100,8 @@ class LibusbBus final : public UsbBus {
   core::Sleeper& sleeper_;
   std::mutex mutex_;
   std::shared_ptr<LibusbContext> context_;
+  // Goes before the session it listens on.
+  std::unique_ptr<LibusbRemovalWatch> removal_watch_;
 };
 
 }  // namespace

@@ -75,10 +75,6 @@ core::Result<EndpointInfo> current_bulk_endpoint(UsbDeviceHandle& device, std::u
   return find_bulk_endpoint(*endpoints, address, step);
 }
 
-CoreError transfer_failure(std::string_view step, const TransferError& error) {
-  return CoreError::usb(fmt::format("{}: {}", step, transfer_error_text(error)));
-}
-
 }  // namespace
 
 UsbTransport::UsbTransport(std::unique_ptr<UsbDeviceHandle> device, EndpointInfo bulk_in,
@@ -89,13 +85,17 @@ UsbTransport::~UsbTransport() {
   device_->release_interface(kPlayerInterface);
 }
 
+CoreError UsbTransport::failure(std::string_view step, const TransferError& error) {
+  if (error.kind == TransferFailure::Disconnected) *gone_ = true;
+  return CoreError::usb(fmt::format("{}: {}", step, transfer_error_text(error)));
+}
+
 core::Status UsbTransport::control_out(core::ControlSetup setup, core::ByteView data) {
   core::Bytes buffer(data.begin(), data.end());
   const TransferOutcome outcome =
       device_->control_transfer(kVendorOut, setup, buffer, kControlTimeout);
   if (outcome.error) {
-    return transfer_failure(fmt::format("control_out(req=0x{:02x})", setup.request),
-                            *outcome.error);
+    return failure(fmt::format("control_out(req=0x{:02x})", setup.request), *outcome.error);
   }
   return {};
 }
@@ -105,7 +105,7 @@ core::Result<core::Bytes> UsbTransport::control_in(core::ControlSetup setup) {
   const TransferOutcome outcome =
       device_->control_transfer(kVendorIn, setup, buffer, kControlTimeout);
   if (outcome.error) {
-    return transfer_failure(fmt::format("control_in(req=0x{:02x})", setup.request), *outcome.error);
+    return failure(fmt::format("control_in(req=0x{:02x})", setup.request), *outcome.error);
   }
   buffer.resize(std::min(outcome.length, buffer.size()));
   return buffer;
@@ -115,7 +115,7 @@ core::Status UsbTransport::bulk_out(std::uint8_t /*endpoint*/, core::ByteView da
   const std::lock_guard lock(out_lock_);
   core::Bytes buffer(data.begin(), data.end());
   const TransferOutcome outcome = device_->bulk_transfer(bulk_out_.address, buffer);
-  if (outcome.error) return transfer_failure("bulk_out", *outcome.error);
+  if (outcome.error) return failure("bulk_out", *outcome.error);
   return {};
 }
 
@@ -131,7 +131,7 @@ core::Result<core::Bytes> UsbTransport::bulk_in(std::uint8_t /*endpoint*/, std::
   }
   core::Bytes buffer(length);
   const TransferOutcome outcome = device_->bulk_transfer(bulk_in_.address, buffer);
-  if (outcome.error) return transfer_failure("bulk_in", *outcome.error);
+  if (outcome.error) return failure("bulk_in", *outcome.error);
   buffer.resize(std::min(outcome.length, buffer.size()));
   return buffer;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 #include "core/device/transport.h"
 #include "core/result.h"
@@ -37,9 +39,17 @@ class UsbTransport final : public core::Transport {
   core::Status bulk_out(std::uint8_t endpoint, core::ByteView data) override;
   core::Result<core::Bytes> bulk_in(std::uint8_t endpoint, std::size_t length) override;
   core::Status reset() override;
+  // Raised by a transfer that found the device gone, or by a removal notice through the flag.
+  bool device_gone() const override { return *gone_; }
+  // The flag a removal watch raises when the device leaves the bus.
+  std::weak_ptr<std::atomic<bool>> removal_flag() const { return gone_; }
 
  private:
+  // Turns a transfer failure into the step's error, noting a device that is gone.
+  core::CoreError failure(std::string_view step, const TransferError& error);
+
   std::unique_ptr<UsbDeviceHandle> device_;
+  const std::shared_ptr<std::atomic<bool>> gone_ = std::make_shared<std::atomic<bool>>(false);
   const EndpointInfo bulk_in_;
   const EndpointInfo bulk_out_;
   std::mutex in_lock_;

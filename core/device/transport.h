@@ -40,6 +40,9 @@ class Transport {
   virtual Result<Bytes> bulk_in(std::uint8_t endpoint, std::size_t length) = 0;
   // Selects alternate setting 0 of interface 0.
   virtual Status reset() = 0;
+  // True once the link knows its device has left the bus (a removal notice or a transfer that
+  // found no device); every later call fails. Links that cannot tell answer false.
+  virtual bool device_gone() const { return false; }
 };
 
 inline constexpr std::uint8_t kBulkInEndpoint = 0x81;

@@ -75,7 +75,8 @@ TEST_F(ListingCommands, FreshCacheAnswersWithoutThePlayerForTenSeconds) {
   ASSERT_TRUE(first.ok);
   EXPECT_TRUE(touched_player());
 
-  player_.disconnect();  // unplugged, but not closed
+  // A player that stops answering (a player that left the bus ends the connection instead).
+  player_.fail_call(1, core::CoreError::usb("bulk_in: endpoint stalled"), 1'000'000);
   harness_.monotonic.advance(9s);
   EXPECT_EQ(list_songs(0), first);
   EXPECT_FALSE(touched_player());

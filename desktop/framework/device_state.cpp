@@ -1,27 +1,47 @@
 #include "desktop/framework/device_state.h"
 
+#include "core/log.h"
+#include "desktop/framework/watched_transport.h"
+
 namespace vexan::desktop {
 
 core::CoreError not_connected_error() {
   return core::CoreError::other(kNotConnected);
 }
 
+DeviceSlot::Guard::~Guard() {
+  if (slot_ == nullptr) return;
+  slot_->drop_if_gone();
+  slot_->lock_.unlock();
+}
+
 void DeviceSlot::Guard::replace(std::unique_ptr<core::Transport> transport) {
-  *transport_ = std::move(transport);
+  slot_->transport_ =
+      transport ? std::make_unique<WatchedTransport>(std::move(transport)) : nullptr;
 }
 
 std::unique_ptr<core::Transport> DeviceSlot::Guard::take() {
-  return std::move(*transport_);
+  return std::move(slot_->transport_);
 }
 
 DeviceSlot::Guard DeviceSlot::lock() {
-  return Guard(std::unique_lock(mutex_), &transport_);
+  lock_.lock();
+  drop_if_gone();
+  return Guard(*this);
 }
 
 std::optional<DeviceSlot::Guard> DeviceSlot::try_lock() {
-  std::unique_lock lock(mutex_, std::try_to_lock);
-  if (!lock.owns_lock()) return std::nullopt;
-  return Guard(std::move(lock), &transport_);
+  if (!lock_.try_lock()) return std::nullopt;
+  drop_if_gone();
+  return Guard(*this);
+}
+
+void DeviceSlot::drop_if_gone() {
+  if (transport_ == nullptr || !transport_->device_gone()) return;
+  core::log::get("vexan_desktop::commands")->warn("player left the bus; connection closed");
+  // Closing a link whose device is gone only frees the handle.
+  transport_.reset();
+  if (on_player_gone_) on_player_gone_();
 }
 
 std::optional<std::vector<SongEntry>> SongCache::fresh(std::uint8_t mem_unit) const {
@@ -62,7 +82,10 @@ bool SongCache::filled(std::uint8_t mem_unit) const {
 }
 
 DeviceState::DeviceState(const core::MonotonicClock& clock)
-    : device_(std::make_shared<DeviceSlot>()), song_cache_(std::make_shared<SongCache>(clock)) {}
+    : device_(std::make_shared<DeviceSlot>()), song_cache_(std::make_shared<SongCache>(clock)) {
+  // Runs with the device lock held, which may be followed by the cache lock, never the reverse.
+  device_->on_player_gone([cache = song_cache_] { cache->clear(); });
+}
 
 void DeviceState::close_device() {
   std::unique_ptr<core::Transport> dropped;

@@ -3,14 +3,17 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/device/transport.h"
 #include "core/result.h"
 #include "core/time.h"
+#include "desktop/framework/fair_lock.h"
 #include "desktop/framework/song_entry.h"
 
 namespace vexan::desktop {
@@ -21,14 +24,25 @@ core::CoreError not_connected_error();
 
 // The open player (or none) behind the device lock. The WebDAV server gets a handle to this
 // part only, so its requests serialise on the same lock as the commands.
+//
+// The lock is handed on first come, first served, so a job that takes it once per step lets
+// a waiting command in between two steps. A player that left the bus (a removal notice, or a
+// call that found no device) is let go when the lock is next taken or released: the command
+// that met the failure answers its own error, everyone after it finds no player.
 class DeviceSlot {
  public:
   // The held device lock. Dropping the guard releases it.
   class Guard {
    public:
-    bool connected() const { return *transport_ != nullptr; }
+    Guard(Guard&& other) noexcept : slot_(std::exchange(other.slot_, nullptr)) {}
+    Guard& operator=(Guard&&) = delete;
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+    ~Guard();
+
+    bool connected() const { return slot_->transport_ != nullptr; }
     // The held transport, or nullptr when no player is open.
-    core::Transport* transport() const { return transport_->get(); }
+    core::Transport* transport() const { return slot_->transport_.get(); }
     // Stores `transport`, dropping (and so closing) the one held before.
     void replace(std::unique_ptr<core::Transport> transport);
     // Takes the held transport out, leaving none.
@@ -36,15 +50,13 @@ class DeviceSlot {
 
    private:
     friend class DeviceSlot;
-    Guard(std::unique_lock<std::mutex> lock, std::unique_ptr<core::Transport>* transport)
-        : lock_(std::move(lock)), transport_(transport) {}
-    std::unique_lock<std::mutex> lock_;
-    std::unique_ptr<core::Transport>* transport_;
+    explicit Guard(DeviceSlot& slot) : slot_(&slot) {}
+    DeviceSlot* slot_;
   };
 
-  // Waits for the device lock.
+  // Waits for the device lock, behind everyone who asked before.
   Guard lock();
-  // Takes the device lock only when it is free.
+  // Takes the device lock only when nobody holds it or waits for it.
   std::optional<Guard> try_lock();
 
   // Takes the device lock and runs `work` on the held transport; "设备未连接" when none is
@@ -56,9 +68,16 @@ class DeviceSlot {
     return work(*guard.transport());
   }
 
+  // Runs (with the device lock held) after a transport whose player left was let go.
+  void on_player_gone(std::function<void()> callback) { on_player_gone_ = std::move(callback); }
+
  private:
-  std::mutex mutex_;
+  // With the lock held: drops a transport whose player is gone.
+  void drop_if_gone();
+
+  FairLock lock_;
   std::unique_ptr<core::Transport> transport_;
+  std::function<void()> on_player_gone_;
 };
 
 // One filled slot of the song cache.
@@ -104,6 +123,7 @@ class DeviceState {
   SongCache& song_cache() const { return *song_cache_; }
 
   // Drops the held transport (if any) under the device lock, then empties both cache slots.
+  // A player that left the bus is let go the same way.
   void close_device();
   void invalidate_song_cache(std::uint8_t mem_unit) { song_cache_->invalidate(mem_unit); }
 

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -187,18 +188,53 @@ TEST_F(CommandsOverUsb, SongUploadedByTheBatchCommandArrivesByteExact) {
   std::filesystem::remove(source);
 }
 
-TEST_F(CommandsOverUsb, UnpluggedPlayerFailsTheNextCommandAndStaysHeld) {
+// The connection follows the player: an unplugged player is let go without a command
+// touching it, and after a replug it connects again and lists both units.
+TEST_F(CommandsOverUsb, UnplugEndsTheConnectionAndReplugConnectsAgain) {
+  player_.add_file(0, song("inside"), Bytes(3000, 1));
+  player_.add_file(1, song("card"), Bytes(3000, 2));
   bus_.add_player(player_);
   start();
   ASSERT_EQ(invoke("open_device"), (Answer{true, kRioStatus}));
+  // A request whose reply the host never read, as an unplug in the middle of a listing leaves.
+  ASSERT_TRUE(player_.control_in({.request = 0x69, .value = 0, .index = 1, .length = 12}));
 
   bus_.unplug(*bus_.devices().front());
+  Answer connected = invoke("is_connected");
+  for (int i = 0; i < 200 && connected.json != "false"; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    connected = invoke("is_connected");
+  }
+  EXPECT_EQ(connected, (Answer{true, "false"}));
+  EXPECT_EQ(invoke("list_songs", R"({"memUnit":0})"), (Answer{false, R"("设备未连接")"}));
+
+  bus_.add_player(player_);
+  Answer reopened = invoke("open_device");
+  // The new device shows in a running session through its hotplug monitor a moment later.
+  for (int i = 0; i < 200 && !reopened.ok; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    reopened = invoke("open_device");
+  }
+  ASSERT_EQ(reopened, (Answer{true, kRioStatus}));
+  const Answer inside = invoke("list_songs", R"({"memUnit":0})");
+  const Answer card = invoke("list_songs", R"({"memUnit":1})");
+  ASSERT_TRUE(inside.ok) << inside.json;
+  ASSERT_TRUE(card.ok) << card.json;
+  EXPECT_THAT(inside.json, HasSubstr(R"("title":"inside")"));
+  EXPECT_THAT(card.json, HasSubstr(R"("title":"card")"));
+}
+
+TEST_F(CommandsOverUsb, TransferThatFindsThePlayerGoneAnswersItsErrorThenEndsTheConnection) {
+  bus_.add_player(player_);
+  start();
+  ASSERT_EQ(invoke("open_device"), (Answer{true, kRioStatus}));
+  player_.disconnect();  // the model stops answering, with no removal notice
 
   const Answer listed = invoke("list_songs", R"({"memUnit":0})");
   EXPECT_FALSE(listed.ok);
   EXPECT_THAT(listed.json, HasSubstr("USB transport error: "));
   EXPECT_THAT(listed.json, HasSubstr("device disconnected"));
-  EXPECT_EQ(invoke("is_connected"), (Answer{true, "true"}));
+  EXPECT_EQ(invoke("is_connected"), (Answer{true, "false"}));
 }
 
 }  // namespace

@@ -156,11 +156,43 @@ TEST_F(PlayerOverUsb, DeviceThatVanishesMidTransferReportsDisconnected) {
   const auto result = read.get();
   ASSERT_FALSE(result);
   EXPECT_EQ(text_of(result.error()), "USB transport error: bulk_in: device disconnected");
+  EXPECT_TRUE(transport_->device_gone());
   // The transport stays as it is, and every later call fails the same way.
   const auto again = transport_->control_in({.request = 0x60, .length = 12});
   ASSERT_FALSE(again);
   EXPECT_EQ(text_of(again.error()),
             "USB transport error: control_in(req=0x60): device disconnected");
+}
+
+TEST_F(PlayerOverUsb, IdleUnplugIsHeardWithoutATransfer) {
+  EXPECT_FALSE(transport_->device_gone());
+  bus_.unplug(*device_);
+  // The removal notice comes through libusb's hotplug monitor a moment later.
+  for (int i = 0; i < 200 && !transport_->device_gone(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(transport_->device_gone());
+  EXPECT_TRUE(player_.wire_log().empty());
+}
+
+TEST_F(PlayerOverUsb, UnplugCutsThePowerOfThePlayer) {
+  // A slot read whose record is never collected leaves a reply queued in the player.
+  ASSERT_TRUE(transport_->control_in({.request = 0x69, .value = 0, .index = 1, .length = 12}));
+  ASSERT_GT(player_.pending_replies(), 0u);
+  bus_.unplug(*device_);
+  EXPECT_EQ(player_.pending_replies(), 0u);
+}
+
+TEST_F(PlayerOverUsb, SecondClaimIsRefusedWhileTheFirstHandleHoldsThePlayer) {
+  const auto second = usb_->open(description_of(*device_));
+  ASSERT_FALSE(second);
+  EXPECT_EQ(text_of(second.error()),
+            "USB transport error: claim interface (attempt 5): Resource busy");
+  // The first link still works, and once it is closed the player can be opened again.
+  EXPECT_TRUE(transport_->control_in({.request = 0x60, .length = 12}));
+  transport_.reset();
+  const auto again = usb_->open(description_of(*device_));
+  EXPECT_TRUE(again) << text_of(again.error());
 }
 
 TEST_F(PlayerOverUsb, ResetSelectsAlternateSettingZero) {

@@ -73,13 +73,25 @@ void complete_nothing_to_reap_later(UMockdevIoctlClient* client) {
 UsbfsDevice::UsbfsDevice(EmulatedDeviceProfile profile, SimPlayer* player)
     : profile_(std::move(profile)), player_(player), handler_(umockdev_ioctl_base_new()) {
   signal_ = g_signal_connect(handler_.get(), "handle-ioctl", G_CALLBACK(on_ioctl), this);
+  vanished_signal_ =
+      g_signal_connect(handler_.get(), "client-vanished", G_CALLBACK(on_client_vanished), this);
 }
 
 UsbfsDevice::~UsbfsDevice() {
+  g_signal_handler_disconnect(handler_.get(), vanished_signal_);
   g_signal_handler_disconnect(handler_.get(), signal_);
 }
 
+void UsbfsDevice::on_client_vanished(UMockdevIoctlBase* /*handler*/, UMockdevIoctlClient* client,
+                                     gpointer self) {
+  auto* device = static_cast<UsbfsDevice*>(self);
+  const std::lock_guard lock(device->mutex_);
+  if (device->claimed_by_ == client) device->claimed_by_ = nullptr;
+}
+
 void UsbfsDevice::unplug() {
+  // Pulling the plug cuts the player's power: what it had queued is gone with it.
+  if (player_ != nullptr) player_->power_loss();
   const std::lock_guard lock(mutex_);
   unplugged_ = true;
   for (Urb& urb : waiting_) {
@@ -125,14 +137,16 @@ void UsbfsDevice::handle(UMockdevIoctlClient* client) {
       std::memcpy(&interface, number->data, sizeof interface);
       if (interface != 0) {
         complete(client, -1, ENOENT);
-      } else if (profile_.driver_bound) {
+      } else if (profile_.driver_bound || (claimed_by_ != nullptr && claimed_by_ != client)) {
         complete(client, -1, EBUSY);
       } else {
+        claimed_by_ = client;
         complete(client, 0, 0);
       }
       return;
     }
     case USBDEVFS_RELEASEINTERFACE:
+      if (claimed_by_ == client) claimed_by_ = nullptr;
       complete(client, 0, 0);
       return;
     case USBDEVFS_SETINTERFACE: {

@@ -44,6 +44,8 @@ class UsbfsDevice {
   };
 
   static gboolean on_ioctl(UMockdevIoctlBase* handler, UMockdevIoctlClient* client, gpointer self);
+  static void on_client_vanished(UMockdevIoctlBase* handler, UMockdevIoctlClient* client,
+                                 gpointer self);
   void handle(UMockdevIoctlClient* client);
   void submit(UMockdevIoctlClient* client, GObjectRef<UMockdevIoctlData> urb_data);
   void reap(UMockdevIoctlClient* client);
@@ -65,12 +67,16 @@ class UsbfsDevice {
   SimPlayer* const player_;
   GObjectRef<UMockdevIoctlBase> handler_;
   gulong signal_ = 0;
+  gulong vanished_signal_ = 0;
 
   std::mutex mutex_;
   std::deque<Urb> completed_;
   std::vector<Urb> waiting_;
   bool unplugged_ = false;
   std::uint8_t alt_setting_ = 0;
+  // The open file that claimed interface 0; another one is refused until it lets go, as the
+  // kernel refuses a second claim. Closing the file lets go.
+  UMockdevIoctlClient* claimed_by_ = nullptr;
 };
 
 }  // namespace vexan::testing::usb

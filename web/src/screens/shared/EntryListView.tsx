@@ -19,6 +19,15 @@ export function EntryListView({ model, onDelete, onAddToPlaylist, emptyText, too
   const { list } = model;
   let body: ReactNode;
   if (model.loading) body = <div className="loading-text">加载中…</div>;
+  else if (model.loadError !== null)
+    body = (
+      <div className="list-error" role="alert">
+        <span className="list-error-text">加载失败：{model.loadError}</span>
+        <button type="button" className="list-error-retry" onClick={() => void model.load()}>
+          重试
+        </button>
+      </div>
+    );
   else if (list.shown.length === 0) body = <div className="empty-text">{model.entries.length === 0 ? emptyText : "无匹配项"}</div>;
   else body = children;
   return (

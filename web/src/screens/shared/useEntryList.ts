@@ -6,21 +6,34 @@ import { useApp, type ConfirmRequest } from "../../app/AppContext";
 import { useArrowHighlight, useGone, useListModel, type ListModel } from "./hooks";
 import type { SortValue } from "./listModel";
 import { countNotice, type RowClick, type SelectionState } from "./selection";
-import { entryKey, normalizeSongList, type SongEntry } from "./types";
+import { entryKey, errorText, normalizeSongList, type SongEntry } from "./types";
 
 type Call = <T>(name: string, args?: Record<string, unknown>) => Promise<T>;
 
+export interface UnitsListing {
+  entries: SongEntry[];
+  /** The internal memory's error text when it could not be listed, else null. */
+  error: string | null;
+}
+
 // The entries of both units, unit 0 first, each with the unit asked; a failing unit adds nothing.
-export async function listBothUnits(callCommand: Call, command: string): Promise<SongEntry[]> {
-  const all: SongEntry[] = [];
+// The internal memory is always there, so its failure is the listing's error; the SD card may
+// simply be absent.
+export async function listUnits(callCommand: Call, command: string): Promise<UnitsListing> {
+  const entries: SongEntry[] = [];
+  let error: string | null = null;
   for (const memUnit of [0, 1]) {
     try {
-      all.push(...normalizeSongList(await callCommand(command, { memUnit }), memUnit));
-    } catch {
-      // That unit's entries are missing.
+      entries.push(...normalizeSongList(await callCommand(command, { memUnit }), memUnit));
+    } catch (failure) {
+      if (memUnit === 0) error = errorText(failure);
     }
   }
-  return all;
+  return { entries, error };
+}
+
+export async function listBothUnits(callCommand: Call, command: string): Promise<SongEntry[]> {
+  return (await listUnits(callCommand, command)).entries;
 }
 
 // Sends one "delete_song" per entry, in list order, counting the outcomes.
@@ -41,6 +54,8 @@ export async function deleteEach(callCommand: Call, entries: readonly SongEntry[
 export interface EntryList {
   entries: SongEntry[];
   loading: boolean;
+  /** Why the last load failed (shown in the list's place with a retry), or null. */
+  loadError: string | null;
   load: () => Promise<void>;
   list: ListModel<SongEntry>;
   highlight: number;
@@ -70,6 +85,7 @@ export function useEntryList({ command, searchText, sortValue, rowClick, paused 
   const gone = useGone();
   const [entries, setEntries] = useState<SongEntry[]>([]);
   const [loading, setLoading] = useState(false);
+  const [loadError, setLoadError] = useState<string | null>(null);
   const [selected, setSelected] = useState<ReadonlySet<string>>(new Set());
   const [anchor, setAnchor] = useState<number | null>(null);
   const [deleting, setDeleting] = useState(false);
@@ -80,9 +96,11 @@ export function useEntryList({ command, searchText, sortValue, rowClick, paused 
   const load = useCallback(async () => {
     const run = ++loadRun.current;
     setLoading(true);
-    const answer = await listBothUnits(callCommand, command);
+    const answer = await listUnits(callCommand, command);
     if (gone.current || run !== loadRun.current) return;
-    setEntries(answer);
+    // A failed listing shows its error, not a part of the songs as if that were all of them.
+    setEntries(answer.error === null ? answer.entries : []);
+    setLoadError(answer.error);
     setLoading(false);
   }, [callCommand, command, gone]);
 
@@ -135,6 +153,7 @@ export function useEntryList({ command, searchText, sortValue, rowClick, paused 
   return {
     entries,
     loading,
+    loadError,
     load,
     list,
     highlight,

@@ -23,6 +23,34 @@ describe("songs page", () => {
     expect(within(row("Yesterday")).getByText("SD 卡")).toBeTruthy();
   });
 
+  it("shows a failed listing in the list's place and lists again on 重试", async () => {
+    let failing = true;
+    shell.fake.respond("list_songs", (args) => {
+      if (args.memUnit === 0 && failing) throw "parse error: parse_rio_file: buffer too short (got 64, need 2048)";
+      return args.memUnit === 0 ? [song(1, "晴天")] : [song(1, "Yesterday", { mem_unit: 1 })];
+    });
+    await renderWithApp(<SongsPage />);
+    // Not the SD card's songs alone, as if they were all of them.
+    expect(screen.getByText("加载失败：parse error: parse_rio_file: buffer too short (got 64, need 2048)")).toBeTruthy();
+    expect(screen.queryByText("Yesterday")).toBeNull();
+
+    failing = false;
+    fireEvent.click(screen.getByText("重试"));
+    await screen.findByText("晴天");
+    expect(screen.getByText("Yesterday")).toBeTruthy();
+    expect(screen.queryByText("重试")).toBeNull();
+  });
+
+  it("lists the internal memory alone when only the SD card fails", async () => {
+    shell.fake.respond("list_songs", (args) => {
+      if (args.memUnit === 1) throw "device error: no card";
+      return [song(1, "晴天")];
+    });
+    await renderWithApp(<SongsPage />);
+    expect(screen.getByText("晴天")).toBeTruthy();
+    expect(screen.queryByText("重试")).toBeNull();
+  });
+
   it("shows blanks for a malformed listing instead of failing", async () => {
     shell.fake.respond("list_songs", (args) => (args.memUnit === 0 ? [null, { title: 5, name: null, size: "big" }] : { not: "a list" }));
     await renderWithApp(<SongsPage />);

@@ -222,6 +222,34 @@ describe("upload queue", () => {
     expect(probe.app.notice).toBe("上传完成：成功 1 首，失败 1 首");
   });
 
+  it("ends with the files not sent yet marked failed when the connection ends", async () => {
+    shell.fake.respond("is_connected", () => true);
+    shell.fake.respond("expand_paths", () => ["/a.mp3", "/b.mp3", "/c.mp3"]);
+    let release!: () => void;
+    const gate = new Promise<void>((resolve) => (release = resolve));
+    shell.fake.respond("upload_song_batch", (args) =>
+      gate.then(() => [{ success: false, file_no: -1, error: "USB transport error: bulk_out: device disconnected", path: (args.paths as string[])[0] }]),
+    );
+    const probe = await renderWithApp(null);
+    expect(probe.app.connected).toBe(true);
+    let finished!: Promise<void>;
+    act(() => {
+      finished = probe.queue.pickFiles(["/m"], 0);
+    });
+    await waitFor(() => expect(shell.callsOf("upload_song_batch")).toHaveLength(1));
+    await act(() => probe.app.disconnect());
+    release();
+    await act(() => finished);
+
+    expect(shell.callsOf("upload_song_batch")).toHaveLength(1);
+    expect(probe.queue.uploadFiles.map((item) => [item.status, item.error])).toEqual([
+      ["failed", "USB transport error: bulk_out: device disconnected"],
+      ["failed", "设备已断开"],
+      ["failed", "设备已断开"],
+    ]);
+    expect(probe.app.notice).toBe("上传完成：成功 0 首，失败 3 首");
+  });
+
   it("ignores a second start while one runs", async () => {
     shell.fake.respond("expand_paths", () => ["/a.mp3"]);
     const probe = await renderWithApp(null);

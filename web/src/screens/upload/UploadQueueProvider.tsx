@@ -19,6 +19,7 @@ import { errorText, type TransferProgress } from "../shared/types";
 import {
   applyOutcome,
   applyProgress,
+  failRemaining,
   markUploading,
   withProgress,
   outcomeOfAnswer,
@@ -30,6 +31,8 @@ import {
 import { createProgressStore, type ProgressStore } from "./progressStore";
 
 export const QUEUE_LINGER_MS = 1500;
+/** The error of the files a lost connection left unsent. */
+export const DISCONNECTED_ERROR = "设备已断开";
 
 export interface UploadQueue {
   /** The queue runs (from its start until 1500 ms after its end). */
@@ -153,7 +156,16 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
         setUploadFiles(pendingItems(list));
         reportTray(0, list.length);
         let success = 0;
+        const startedConnected = connectedRef.current;
         for (let index = 0; index < list.length; index += 1) {
+          if (startedConnected && !connectedRef.current) {
+            // The player is gone: the files not sent yet can only fail.
+            const from = index;
+            setUploadFiles((current) => failRemaining(current, from, DISCONNECTED_ERROR));
+            failed += list.length - index;
+            reportTray(list.length, list.length);
+            break;
+          }
           currentIndex.current = index;
           setUploadFiles((current) => markUploading(current, index));
           let outcome;

@@ -84,6 +84,11 @@ export function applyOutcome(items: readonly UploadItem[], index: number, outcom
   );
 }
 
+// Every item from `from` on that has not finished fails with `error` (the queue was cut short).
+export function failRemaining(items: readonly UploadItem[], from: number, error: string): UploadItem[] {
+  return items.map((item, i) => (i >= from && !isFinished(item) ? { ...item, status: "failed", error } : item));
+}
+
 export function queueEndNotice(success: number, failed: number): string {
   const base = `上传完成：成功 ${success} 首`;
   return failed > 0 ? `${base}，失败 ${failed} 首` : base;

@@ -1,0 +1,72 @@
+#include "transport_usb/libusb_removal_watch.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/log.h"
+
+namespace vexan::usb {
+namespace {
+
+// How long one wait for events lasts. A removal the hotplug monitor queued is handed to the
+// callback only once a wait ends (on the emulated bus a 1 s wait missed a 2 s window), and the
+// wait bounds how long closing the watch takes.
+constexpr int kEventWaitMs = 100;
+
+}  // namespace
+
+LibusbRemovalWatch::LibusbRemovalWatch(std::shared_ptr<LibusbContext> context)
+    : context_(std::move(context)) {
+  if (libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG) == 0) return;
+  const int status = libusb_hotplug_register_callback(
+      context_->get(), LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT, LIBUSB_HOTPLUG_NO_FLAGS,
+      LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY, on_hotplug,
+      this, &handle_);
+  if (status != LIBUSB_SUCCESS) {
+    core::log::get("vexan_transport_usb")
+        ->warn("no removal notices: {}; an unplug shows at the next transfer", libusb_text(status));
+    return;
+  }
+  registered_ = true;
+  events_ = std::thread([this] { run_events(); });
+}
+
+LibusbRemovalWatch::~LibusbRemovalWatch() {
+  if (!registered_) return;
+  stop_ = true;
+  libusb_hotplug_deregister_callback(context_->get(), handle_);
+  events_.join();
+}
+
+void LibusbRemovalWatch::watch(libusb_device* device, std::weak_ptr<std::atomic<bool>> gone) {
+  if (!registered_ || device == nullptr) return;
+  const std::lock_guard lock(mutex_);
+  std::erase_if(watched_, [](const Watched& w) { return w.gone.expired(); });
+  watched_.push_back({LibusbDeviceRef(libusb_ref_device(device)), std::move(gone)});
+}
+
+int LIBUSB_CALL LibusbRemovalWatch::on_hotplug(libusb_context* /*context*/, libusb_device* device,
+                                               libusb_hotplug_event event, void* self) {
+  if (event == LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT) {
+    static_cast<LibusbRemovalWatch*>(self)->device_left(device);
+  }
+  return 0;  // stay registered
+}
+
+void LibusbRemovalWatch::device_left(libusb_device* device) {
+  const std::lock_guard lock(mutex_);
+  for (const Watched& w : watched_) {
+    if (w.device.get() != device) continue;
+    if (const auto gone = w.gone.lock()) *gone = true;
+  }
+  std::erase_if(watched_, [device](const Watched& w) { return w.device.get() == device; });
+}
+
+void LibusbRemovalWatch::run_events() {
+  while (!stop_) {
+    timeval wait{0, kEventWaitMs * 1000};
+    libusb_handle_events_timeout_completed(context_->get(), &wait, nullptr);
+  }
+}
+
+}  // namespace vexan::usb

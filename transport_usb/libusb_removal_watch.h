@@ -1,0 +1,49 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <libusb.h>
+
+#include "transport_usb/libusb_context.h"
+
+namespace vexan::usb {
+
+// Hears of devices leaving the bus (libusb hotplug, where the platform has it) and raises the
+// flag of every open transport on such a device, so an unplug is known while the link is idle.
+// Without hotplug support it does nothing: the next transfer then finds the device gone.
+class LibusbRemovalWatch {
+ public:
+  explicit LibusbRemovalWatch(std::shared_ptr<LibusbContext> context);
+  ~LibusbRemovalWatch();
+  LibusbRemovalWatch(const LibusbRemovalWatch&) = delete;
+  LibusbRemovalWatch& operator=(const LibusbRemovalWatch&) = delete;
+
+  bool active() const { return registered_; }
+  // Raises `gone` once `device` leaves; forgets it when the flag's owner goes.
+  void watch(libusb_device* device, std::weak_ptr<std::atomic<bool>> gone);
+
+ private:
+  struct Watched {
+    LibusbDeviceRef device;
+    std::weak_ptr<std::atomic<bool>> gone;
+  };
+
+  static int LIBUSB_CALL on_hotplug(libusb_context* context, libusb_device* device,
+                                    libusb_hotplug_event event, void* self);
+  void device_left(libusb_device* device);
+  void run_events();
+
+  std::shared_ptr<LibusbContext> context_;
+  bool registered_ = false;
+  libusb_hotplug_callback_handle handle_{};
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::vector<Watched> watched_;
+  std::thread events_;
+};
+
+}  // namespace vexan::usb
