@@ -27,7 +27,8 @@ configure_file(${vexan_install_src}/org.vexan.desktop.metainfo.xml.in
 install(FILES ${vexan_install_gen}/org.vexan.desktop.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The package's documents: the copyright notices of what the program carries, and a changelog.
+# The package's documents: the copyright notices of what the program carries, a changelog and
+# the manual page.
 file(READ ${vexan_install_src}/copyright.head vexan_copyright)
 foreach(notice core/protocol/NOTICE-whatwg-encoding.txt core/titles/NOTICE-unicode.txt)
   file(READ ${PROJECT_SOURCE_DIR}/${notice} vexan_notice)
@@ -44,6 +45,14 @@ add_custom_command(OUTPUT ${vexan_install_gen}/changelog.gz
   DEPENDS ${vexan_install_gen}/changelog
   COMMENT "Compressing the package changelog"
   VERBATIM)
-add_custom_target(vexan_package_docs ALL DEPENDS ${vexan_install_gen}/changelog.gz)
+configure_file(${vexan_install_src}/vexan.1.in ${vexan_install_gen}/vexan.1 @ONLY)
+add_custom_command(OUTPUT ${vexan_install_gen}/vexan.1.gz
+  COMMAND ${VEXAN_GZIP} -9nfk ${vexan_install_gen}/vexan.1
+  DEPENDS ${vexan_install_gen}/vexan.1
+  COMMENT "Compressing the manual page"
+  VERBATIM)
+add_custom_target(vexan_package_docs ALL
+  DEPENDS ${vexan_install_gen}/changelog.gz ${vexan_install_gen}/vexan.1.gz)
 install(FILES ${vexan_install_gen}/copyright ${vexan_install_gen}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${vexan_install_gen}/vexan.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
