@@ -75,6 +75,18 @@ class WebProcessCrash(unittest.TestCase):
             wait_until(lambda: title_text(s) == CONNECTED_TITLE, 20, what="the connected title")
             self.assertIsNone(run.exit_code())
 
+    def test_quit_in_the_question_ends_the_program_with_code_0(self):
+        with VexanRun() as run:
+            for _ in range(3):
+                kill_web_process(run)
+                wait_until(lambda: page_answers(run.session), 30, what="the page to answer again")
+            os.kill(run.child_processes(WEB_PROCESS)[0], signal.SIGKILL)
+            wait_until(lambda: run.viewable_window("vexan"), 20, what="the question")
+            # The focus starts on "重新加载"; "退出" is the button before it.
+            run.press_keys("Shift_L", "Tab")
+            self.assertEqual(run.until_exit(lambda: run.press_keys("Return")), 0)
+            self.assertIn("the user chose to quit", run.program_log())
+
 
 if __name__ == "__main__":
     unittest.main()
