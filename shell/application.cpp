@@ -22,7 +22,9 @@
 #include "shell/main_thread_queue.h"
 #include "shell/main_window.h"
 #include "shell/native_dialogs.h"
+#include "shell/page_recovery.h"
 #include "shell/tray_icon.h"
+#include "shell/web_shutdown.h"
 #include "shell/web_view_factory.h"
 #include "transport_usb/libusb_bus.h"
 #include "webdav/webdav_server.h"
@@ -55,6 +57,7 @@ struct Program {
   WebKitUserContentManager* content = nullptr;
   std::unique_ptr<MainWindow> window;
   std::unique_ptr<NativeDialogs> dialogs;
+  std::unique_ptr<PageRecovery> recovery;
   std::unique_ptr<BridgeHost> bridge;
   std::unique_ptr<DropTarget> drop;
   std::unique_ptr<TrayIcon> tray;
@@ -116,6 +119,7 @@ void on_activate(GtkApplication* app, gpointer program) {
   WebKitWebView* view = make_web_view(self.context, self.content, self.automation);
   self.window = std::make_unique<MainWindow>(app, view, [&self] { self.quit(); });
   self.dialogs = std::make_unique<NativeDialogs>(self.window->window());
+  self.recovery = std::make_unique<PageRecovery>(view, *self.dialogs, [&self] { self.quit(); });
   CommandDispatch dispatch = [&self](std::string_view name, std::string args,
                                      desktop::Resolver resolve) {
     return self.commands->dispatch_command(name, std::move(args), std::move(resolve));
@@ -123,6 +127,7 @@ void on_activate(GtkApplication* app, gpointer program) {
   self.bridge =
       std::make_unique<BridgeHost>(view, self.content, self.queue, std::move(dispatch),
                                    *self.window, *self.dialogs, [&self] { self.page_rendered(); });
+  self.bridge->set_recovered_query([&self] { return self.recovery && self.recovery->recovered(); });
   self.drop = std::make_unique<DropTarget>(GTK_WIDGET(view), self.window->page());
   self.port.attach_page(&self.window->page());
   const std::string start_uri(APP_START_URI);
@@ -133,6 +138,37 @@ void on_activate(GtkApplication* app, gpointer program) {
       std::make_unique<TrayIcon>([&self] { self.show_main_window(); }, [&self] { self.quit(); });
   self.port.attach_tray(self.tray.get());
   logger()->info("vexan {} started", APP_VERSION);
+}
+
+// Closes the view and lets the web context end its processes in order, so that what the page
+// stored just before (its settings in local storage) reaches the disk; bounded, since an exit
+// must not hang on a helper that does not end.
+void end_web_content(Program& self) {
+  constexpr std::chrono::milliseconds BOUND{2000};
+  const auto started = std::chrono::steady_clock::now();
+  if (self.recovery) self.recovery->stop();
+  // Answers and events still queued for the page find no page from here on.
+  self.port.attach_page(nullptr);
+  self.port.attach_tray(nullptr);
+  self.tray.reset();
+  const std::vector<pid_t> helpers = web_helper_processes();
+  logger()->debug("closing the page; web processes {}", running_web_helpers(helpers));
+  self.drop.reset();
+  self.bridge.reset();
+  self.recovery.reset();
+  self.window.reset();
+  self.dialogs.reset();
+  g_clear_object(&self.content);
+  g_clear_object(&self.context);
+  const bool ended = wait_for_web_helpers(helpers, BOUND);
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - started);
+  if (ended) {
+    logger()->info("web processes ended {} ms after the window closed", elapsed.count());
+  } else {
+    logger()->warn("web processes still running after {} ms ({}); exiting without them",
+                   elapsed.count(), running_web_helpers(helpers));
+  }
 }
 
 }  // namespace
@@ -154,8 +190,7 @@ int run(int argc, char** argv) {
 
   // The end of the loop ends the program: the tray icon goes, and command tasks still running
   // are abandoned where they stand (nothing is sent to the player).
-  program->tray.reset();
-  program->window.reset();
+  end_web_content(*program);
   logger()->info("exiting with code {}", status);
   core::log::shared_sink()->flush();
   std::fflush(nullptr);

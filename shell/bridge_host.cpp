@@ -81,6 +81,9 @@ void BridgeHost::handle(const BridgeRequest& request, const std::shared_ptr<Repl
   if (request.op.starts_with("window.")) return handle_window(request, ticket);
   if (request.op.starts_with("dialog.")) return handle_dialog(request, ticket);
   if (request.op == "app.getVersion") return ticket->answer(bridge_value_reply(APP_VERSION));
+  if (request.op == "app.wasRecovered") {
+    return ticket->answer(bridge_value_reply(recovered_ && recovered_()));
+  }
   if (request.op == "page.rendered") {
     if (on_page_rendered_) on_page_rendered_();
     return ticket->answer(bridge_value_reply(nullptr));

@@ -33,6 +33,10 @@ class BridgeHost {
   BridgeHost(const BridgeHost&) = delete;
   BridgeHost& operator=(const BridgeHost&) = delete;
 
+  // Answers the page's "app.wasRecovered": whether it was loaded again after its web process
+  // ended. Without it the answer is false.
+  void set_recovered_query(std::function<bool()> recovered) { recovered_ = std::move(recovered); }
+
   // The name of the message handler the bridge script posts to.
   static constexpr const char* HANDLER_NAME = "vexan";
 
@@ -51,6 +55,7 @@ class BridgeHost {
   WindowActions& window_;
   NativeDialogs& dialogs_;
   std::function<void()> on_page_rendered_;
+  std::function<bool()> recovered_;
   gulong handler_id_ = 0;
 };
 

@@ -133,6 +133,9 @@
     },
     app: {
       getVersion: () => call("app.getVersion"),
+      // True when the program loaded this page again after the previous one's web process
+      // ended.
+      wasRecovered: () => call("app.wasRecovered"),
     },
   };
   Object.freeze(api.window);

@@ -45,13 +45,17 @@ GtkMessageType message_type(MessageKind kind) {
   return GTK_MESSAGE_INFO;
 }
 
+// `reject_label` empty: a message with one button.
 void show_message_dialog(GtkWindow* parent, const std::string& text, const std::string& title,
-                         MessageKind kind, bool with_cancel, std::function<void(bool)> done) {
+                         MessageKind kind, const std::string& accept_label,
+                         const std::string& reject_label, std::function<void(bool)> done) {
   GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, message_type(kind),
                                              GTK_BUTTONS_NONE, "%s", text.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), title.empty() ? "vexan" : title.c_str());
-  if (with_cancel) gtk_dialog_add_button(GTK_DIALOG(dialog), "取消", GTK_RESPONSE_CANCEL);
-  gtk_dialog_add_button(GTK_DIALOG(dialog), "确定", GTK_RESPONSE_OK);
+  if (!reject_label.empty()) {
+    gtk_dialog_add_button(GTK_DIALOG(dialog), reject_label.c_str(), GTK_RESPONSE_CANCEL);
+  }
+  gtk_dialog_add_button(GTK_DIALOG(dialog), accept_label.c_str(), GTK_RESPONSE_OK);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
   g_signal_connect(dialog, "response", G_CALLBACK(on_message_response),
                    std::make_unique<MessageJob>(MessageJob{std::move(done)}).release());
@@ -95,13 +99,19 @@ void NativeDialogs::open(const OpenDialogRequest& request,
 
 void NativeDialogs::message(const std::string& text, const std::string& title, MessageKind kind,
                             std::function<void()> done) {
-  show_message_dialog(parent_, text, title, kind, false,
+  show_message_dialog(parent_, text, title, kind, "确定", "",
                       [done = std::move(done)](bool) { done(); });
 }
 
 void NativeDialogs::confirm(const std::string& text, const std::string& title, MessageKind kind,
                             std::function<void(bool)> done) {
-  show_message_dialog(parent_, text, title, kind, true, std::move(done));
+  show_message_dialog(parent_, text, title, kind, "确定", "取消", std::move(done));
+}
+
+void NativeDialogs::choose(const std::string& text, const std::string& title, MessageKind kind,
+                           const std::string& accept_label, const std::string& reject_label,
+                           std::function<void(bool)> done) {
+  show_message_dialog(parent_, text, title, kind, accept_label, reject_label, std::move(done));
 }
 
 }  // namespace vexan::shell

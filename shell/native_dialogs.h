@@ -26,6 +26,10 @@ class NativeDialogs {
                std::function<void()> done);
   void confirm(const std::string& text, const std::string& title, MessageKind kind,
                std::function<void(bool)> done);
+  // A question with two named buttons; `done` gets true for the accepting one.
+  void choose(const std::string& text, const std::string& title, MessageKind kind,
+              const std::string& accept_label, const std::string& reject_label,
+              std::function<void(bool)> done);
 
  private:
   GtkWindow* parent_;

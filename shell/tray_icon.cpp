@@ -5,6 +5,8 @@
 #include "core/log.h"
 #include "shell/app_icon.h"
 #include "shell/app_info.h"
+#include "shell/tray_indicator.h"
+#include "shell/tray_label.h"
 
 namespace vexan::shell {
 
@@ -39,8 +41,7 @@ TrayIcon::TrayIcon(std::function<void()> on_show, std::function<void()> on_quit)
 
   const std::string folder = icon_folder();
   write_app_icon_png(folder);
-  indicator_ = app_indicator_new_with_path(
-      "main", TRAY_ICON_NAME, APP_INDICATOR_CATEGORY_APPLICATION_STATUS, folder.c_str());
+  indicator_ = tray_indicator_new("main", TRAY_ICON_NAME, folder.c_str());
   g_signal_connect(indicator_, "connection-changed", G_CALLBACK(&TrayIcon::on_connection_cb), this);
   app_indicator_set_menu(indicator_, GTK_MENU(menu_));
   app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_ACTIVE);
@@ -62,8 +63,14 @@ TrayIcon::~TrayIcon() {
 
 void TrayIcon::set_tooltip(const std::string& text) {
   tooltip_ = text;
-  app_indicator_set_title(indicator_, tooltip_.c_str());
+  tray_indicator_set_tooltip(indicator_, tooltip_);
+  // The indicator's label carries a running transfer's progress where hosts show no tooltip.
+  const std::string label = tray_label_for_tooltip(tooltip_);
+  app_indicator_set_label(indicator_, label.c_str(), "0000/0000");
   logger()->debug("tray tooltip: {}", tooltip_);
+  if (tray_indicator_status_icon(indicator_)) {
+    logger()->debug("status icon tooltip: {}", tray_indicator_status_icon_tooltip(indicator_));
+  }
 }
 
 void TrayIcon::on_show_cb(GtkMenuItem*, gpointer self) {

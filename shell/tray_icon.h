@@ -20,8 +20,8 @@ class TrayIcon {
   TrayIcon(const TrayIcon&) = delete;
   TrayIcon& operator=(const TrayIcon&) = delete;
 
-  // App indicators have no tooltip; the text becomes the indicator's title, which tray hosts
-  // show on hover.
+  // Hosts of app indicators show the title (and, while a transfer runs, the label "2/5");
+  // the status-icon fallback shows the text as its tooltip.
   void set_tooltip(const std::string& text);
   const std::string& tooltip() const { return tooltip_; }
 

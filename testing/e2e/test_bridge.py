@@ -1,5 +1,4 @@
 """The page's bridge against the real back-end, and what the shell refuses."""
-import time
 import unittest
 
 from vexan_e2e import VexanRun, wait_until
@@ -70,19 +69,24 @@ class Bridge(unittest.TestCase):
                        what="the transfer tooltip")
 
     def test_local_storage_persists_across_runs(self):
+        # No pause between the write and the close: the program's shutdown must get the value
+        # to the disk. Ten closes in a row, each checked by the next run.
         import tempfile
         import shutil
         home = tempfile.mkdtemp(prefix="vexan-e2e-home-")
         try:
-            with VexanRun(home=home) as run:
-                run.session.execute("localStorage.setItem('vexan.e2e', 'kept')")
-                # The web process writes local storage to disk a moment after the page's write.
-                time.sleep(1.5)
-                close = run.session.wait_for(".titlebar-btn.close")
-                self.assertEqual(run.until_exit(lambda: run.session.click(close)), 0)
-            with VexanRun(home=home) as run:
-                self.assertEqual(
-                    run.session.execute("return localStorage.getItem('vexan.e2e')"), "kept")
+            for round_no in range(11):
+                with VexanRun(home=home) as run:
+                    if round_no > 0:
+                        self.assertEqual(
+                            run.session.execute("return localStorage.getItem('vexan.e2e')"),
+                            f"kept {round_no - 1}", f"the value of close {round_no}")
+                    if round_no == 10:
+                        break
+                    close = run.session.wait_for(".titlebar-btn.close")
+                    run.session.execute("localStorage.setItem('vexan.e2e', arguments[0])",
+                                        f"kept {round_no}")
+                    self.assertEqual(run.until_exit(lambda: run.session.click(close)), 0)
         finally:
             shutil.rmtree(home, ignore_errors=True)
 

@@ -1,4 +1,5 @@
 """The tray icon and its menu, with an XEmbed tray host on the display."""
+import subprocess
 import time
 import unittest
 
@@ -16,6 +17,34 @@ def choose_from_tray_menu(run, position):
     for _ in range(position):
         run.press_keys("Down")
     run.press_keys("Return")
+
+
+def tooltip_window(run):
+    """(x, y, width, height) of the tooltip shown on the screen now, else None."""
+    tree = subprocess.run(["xwininfo", "-display", run.display, "-root", "-children"],
+                          capture_output=True, text=True, timeout=10).stdout
+    for line in tree.splitlines():
+        window = line.strip().split(" ", 1)[0]
+        if not window.startswith("0x"):
+            continue
+        if "_NET_WM_WINDOW_TYPE_TOOLTIP" not in run.xprop("-id", window, "_NET_WM_WINDOW_TYPE"):
+            continue
+        info = subprocess.run(["xwininfo", "-display", run.display, "-id", window],
+                              capture_output=True, text=True, timeout=10).stdout
+        if "IsViewable" in info:
+            return run._geometry_of(info)
+    return None
+
+
+def hover_tray_icon(run):
+    """Moves the pointer away and then onto the tray icon; returns the tooltip that shows."""
+    x, y, width, height = wait_until(
+        lambda: (lambda area: area if area and area[2] >= 16 else None)(run.tray_area()), 10,
+        what="the tray icon")
+    run.move_pointer((600, 400))
+    wait_until(lambda: tooltip_window(run) is None, 10, what="no tooltip")
+    run.move_pointer((x + width // 2, y + height // 2))
+    return wait_until(lambda: tooltip_window(run), 10, what="the tray tooltip")
 
 
 @unittest.skipUnless(TRAY_HOST, "no tray host (trayer) installed")
@@ -64,6 +93,25 @@ class Tray(unittest.TestCase):
             run.press_keys("Down")
             run.press_keys("Down")
             self.assertEqual(run.until_exit(lambda: run.press_keys("Return")), 0)
+
+    def test_the_status_icon_tooltip_follows_the_command(self):
+        # No indicator host here (no D-Bus): the tray shows the status-icon fallback, whose
+        # tooltip appears on hover.
+        with VexanRun(tray=True, env={"VEXAN_LOG": "info,vexan_shell::tray=debug"}) as run:
+            s = run.session
+            s.wait_for(".titlebar-title")
+            self.assertEqual(s.invoke("update_tray_tooltip",
+                                      {"connected": False, "transferring": None}), {"ok": None})
+            wait_until(lambda: "status icon tooltip: vexan - 未连接设备" in run.program_log(), 10,
+                       what="the first tooltip on the status icon")
+            first = hover_tray_icon(run)
+            self.assertEqual(s.invoke("update_tray_tooltip",
+                                      {"connected": True, "transferring": [2, 5]}), {"ok": None})
+            wait_until(lambda: "status icon tooltip: vexan - 正在传输 (2/5)" in run.program_log(),
+                       10, what="the transfer tooltip on the status icon")
+            second = hover_tray_icon(run)
+            # The longer text makes a wider tooltip.
+            self.assertGreater(second[2], first[2])
 
     def test_quit_entry_exits_with_code_0(self):
         with VexanRun(tray=True) as run:

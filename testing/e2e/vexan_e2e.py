@@ -331,6 +331,15 @@ class VexanRun:
         finally:
             x11.XCloseDisplay(display)
 
+    def move_pointer(self, point):
+        """Moves the pointer to a screen point, with no click."""
+        x11, xtst, display = self._x11()
+        try:
+            xtst.XTestFakeMotionEvent(display, -1, int(point[0]), int(point[1]), 0)
+            x11.XFlush(display)
+        finally:
+            x11.XCloseDisplay(display)
+
     def xprop(self, *args):
         """xprop on this run's display; "" when it fails."""
         if not XPROP:
@@ -486,6 +495,34 @@ class VexanRun:
         created = http_json("POST", f"{base}/session", capabilities, self.startup_timeout)
         self.session = Session(base, created["sessionId"])
 
+    def reattach(self):
+        """A new WebDriver session on the running program, for when WebDriver ended the old
+        one (it does so when the page's web process crashes). A second WebKitWebDriver joins
+        the program's automation server instead of starting another program."""
+        pid = self.program_pid()
+        if pid is None:
+            raise E2EError("the program is not running")
+        with open(f"/proc/{pid}/environ", "rb") as f:
+            entries = f.read().split(b"\0")
+        target = next((e.split(b"=", 1)[1].decode() for e in entries
+                       if e.startswith(b"WEBKIT_INSPECTOR_SERVER=")), None)
+        if not target:
+            raise E2EError("the program has no automation server")
+        port = free_port()
+        driver = subprocess.Popen([DRIVER, f"--port={port}", "--host=127.0.0.1",
+                                   f"--target={target}"], env=self._environment(),
+                                  stdout=self.log, stderr=subprocess.STDOUT,
+                                  start_new_session=True)
+        self.helpers.append(driver)
+        base = f"http://127.0.0.1:{port}"
+        wait_until(lambda: http_json("GET", f"{base}/status", None, 2).get("ready"), 20,
+                   what="the second WebKitWebDriver")
+        created = wait_until(
+            lambda: http_json("POST", f"{base}/session", {"capabilities": {}}, 30), 60,
+            what="a new session on the running program")
+        self.session = Session(base, created["sessionId"])
+        return self.session
+
     def __enter__(self):
         if not os.access(program_path(), os.X_OK):
             raise E2EError(f"no program at {program_path()}")
@@ -532,6 +569,43 @@ class VexanRun:
         except (WebDriverError, OSError):
             pass
         return self.wait_exit(timeout)
+
+    def program_pid(self):
+        """The pid of the running program (started by the run's WebDriver), or None."""
+        program = os.path.realpath(program_path())
+        for name in os.listdir("/proc"):
+            if not name.isdigit():
+                continue
+            try:
+                if os.getsid(int(name)) != self.driver.pid:
+                    continue
+                if os.path.realpath(f"/proc/{name}/exe") == program:
+                    return int(name)
+            except OSError:
+                continue
+        return None
+
+    def child_processes(self, name_prefix):
+        """Pids of the program's children whose process name starts with `name_prefix`
+        (the web view's helpers: "WebKitWebProces", "WebKitNetworkPr")."""
+        parent = self.program_pid()
+        found = []
+        if parent is None:
+            return found
+        for name in os.listdir("/proc"):
+            if not name.isdigit():
+                continue
+            try:
+                with open(f"/proc/{name}/stat") as f:
+                    stat = f.read()
+                with open(f"/proc/{name}/comm") as f:
+                    comm = f.read().strip()
+            except OSError:
+                continue
+            fields = stat[stat.rfind(")") + 2:].split()
+            if fields[0] != "Z" and int(fields[1]) == parent and comm.startswith(name_prefix):
+                found.append(int(name))
+        return found
 
     def program_log(self):
         with open(self.log_path, "rb") as f:

@@ -230,6 +230,22 @@ describe("connection", () => {
     expect(commands().filter((cmd) => cmd === "is_connected")).toEqual([]);
   });
 
+  it("says so when the program reloaded the page after its web process ended, and reads the connection as at start", async () => {
+    window.history.replaceState(null, "", "/#/settings");
+    fake.recovered = true;
+    fake.respond("is_connected", () => true);
+    fake.respond("get_storage", (args) => ({ mem_unit: args.memUnit, present: true, size: 2048, used: 1024, free: 1024, size_formatted: "" }));
+    await renderRoot();
+    expect(app.notice).toBe("界面已重新加载");
+    expect(app.connected).toBe(true);
+    expect(screen.getByText("settings page")).toBeTruthy();
+  });
+
+  it("shows no reload notice on an ordinary start", async () => {
+    await renderRoot();
+    expect(app.notice).toBeNull();
+  });
+
   it("shows a failed connection in the notice", async () => {
     fake.respond("open_device", () => {
       throw "no Rio S-Series device found";

@@ -14,7 +14,7 @@ import { useInterval } from "./useInterval";
 import { useWebdav, type WebDavStatus } from "./useWebdav";
 import { readPlaylists, readStorage, type StorageState } from "./rootReads";
 import { ConfirmCard } from "./ConfirmCard";
-import { getAppVersion } from "../native";
+import { getAppVersion, wasRecovered } from "../native";
 import { errorText, type SongEntry } from "../screens/shared/types";
 
 export type { Route } from "./routes";
@@ -268,6 +268,20 @@ export function AppProvider({ children }: { children?: ReactNode }) {
       gone = true;
     };
   }, [refreshStorage]);
+
+  // After a crash of its web process the program loaded the page again; the rest of the
+  // state came back from the back-end above, as at any start.
+  useEffect(() => {
+    let gone = false;
+    wasRecovered()
+      .then((recovered) => {
+        if (!gone && recovered) setNotice("界面已重新加载");
+      })
+      .catch(() => {});
+    return () => {
+      gone = true;
+    };
+  }, []);
 
   useEffect(() => {
     let gone = false;

@@ -61,6 +61,8 @@ export interface VexanNative {
   };
   app: {
     getVersion(): Promise<string>;
+    // True when the program loaded this page again because the previous one's process ended.
+    wasRecovered(): Promise<boolean>;
   };
 }
 

@@ -12,6 +12,8 @@ export interface FakeNative {
   respond(cmd: string, responder: Responder): void;
   maximized: boolean;
   failDestroy: boolean;
+  // What "wasRecovered" answers.
+  recovered: boolean;
   fireResized(): void;
   // Runs the close-requested handlers like the shell does; true when none prevented the close.
   requestClose(): Promise<boolean>;
@@ -35,6 +37,7 @@ export function installFakeNative(): FakeNative {
     windowCalls: [],
     maximized: false,
     failDestroy: false,
+    recovered: false,
     respond: (cmd, responder) => void responders.set(cmd, responder),
     fireResized: () => resized.forEach((handler) => handler()),
     async requestClose() {
@@ -90,7 +93,10 @@ export function installFakeNative(): FakeNative {
       message: () => Promise.resolve(),
       confirm: () => Promise.resolve(false),
     },
-    app: { getVersion: () => Promise.resolve("0.1.0") },
+    app: {
+      getVersion: () => Promise.resolve("0.1.0"),
+      wasRecovered: () => Promise.resolve(fake.recovered),
+    },
   };
   window.__VEXAN__ = fake.native;
   return fake;

@@ -1,6 +1,6 @@
 // The page's one door to the shell.
 
-export { invoke, listen } from "./invoke";
+export { invoke, listen, wasRecovered } from "./invoke";
 export { appWindow, dragDrop, type ResizeEdge } from "./appWindow";
 export { NO_NATIVE_TEXT } from "./native";
 export type * from "./contract";

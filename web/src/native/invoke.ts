@@ -13,3 +13,10 @@ export function listen<T = unknown>(event: string, handler: (payload: T) => void
   if (!native) return () => {};
   return native.listen(event, (payload) => handler(payload as T));
 }
+
+// Whether the program reloaded the page after its web process ended; false outside the program.
+export function wasRecovered(): Promise<boolean> {
+  const native = nativeOrNull();
+  if (!native) return Promise.resolve(false);
+  return native.app.wasRecovered().then((answer) => answer === true);
+}
