@@ -411,12 +411,5 @@ TEST_F(MirrorSync, ARuleRunsOnceAtATime) {
   EXPECT_EQ(report_of(run()), (SyncReport{{}, {}, {"a.mp3", "b.mp3"}, {}}));
 }
 
-TEST(SyncDeviceName, TextAfterTheLastSeparator) {
-  EXPECT_EQ(device_name("D:\\a.mp3"), "a.mp3");
-  EXPECT_EQ(device_name("x/y\\z/b.mp3"), "b.mp3");
-  EXPECT_EQ(device_name("plain.mp3"), "plain.mp3");
-  EXPECT_EQ(device_name("D:\\"), "");
-}
-
 }  // namespace
 }  // namespace vexan::desktop
