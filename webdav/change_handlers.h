@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "core/device/transport.h"
+#include "webdav/dav_path.h"
 #include "webdav/dav_response.h"
 #include "webdav/device_access.h"
 #include "webdav/listing_cache.h"
@@ -16,6 +18,9 @@ namespace vexan::webdav {
 // into a playlist.
 DavResponse handle_put(std::string_view url, core::ByteView body, DeviceAccess& device,
                        ListingCache& cache);
+// 400 for a PUT whose song name the file record cannot hold; nothing when it can, or when
+// the path uploads nothing.
+std::optional<DavResponse> refuse_put_name(const DavPath& path, std::string_view file_name);
 // Deletes a song or a playlist, or removes a song's entries from a playlist.
 DavResponse handle_delete(std::string_view url, DeviceAccess& device, ListingCache& cache);
 // Creates an empty playlist in internal memory.

@@ -49,17 +49,23 @@ void ListingCache::invalidate(std::string_view path) {
 }
 
 std::optional<DavEntry> ListingCache::lookup_child(std::string_view path) const {
+  return find_child(path).child;
+}
+
+ListingCache::ChildLookup ListingCache::find_child(std::string_view path) const {
   const std::string_view trimmed = trim_trailing_slashes(path);
-  if (trimmed.empty() || path.ends_with('/')) return std::nullopt;
+  if (trimmed.empty() || path.ends_with('/')) return {};
   const auto parent = parent_key(trimmed);
-  if (!parent) return std::nullopt;
+  if (!parent) return {};
   const std::string_view child_name = trimmed.substr(trimmed.rfind('/') + 1);
   const auto listing = get(*parent);
-  if (!listing) return std::nullopt;
+  if (!listing) return {};
   for (const DavEntry& child : listing->children) {
-    if (last_segment(child.href) == child_name || child.display_name == child_name) return child;
+    if (last_segment(child.href) == child_name || child.display_name == child_name) {
+      return {true, child};
+    }
   }
-  return std::nullopt;
+  return {true, std::nullopt};
 }
 
 void ListingCache::clear() {

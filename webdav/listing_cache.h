@@ -33,6 +33,14 @@ class ListingCache {
   void invalidate(std::string_view path);
   // The entry of `path` inside its parent folder's fresh listing.
   std::optional<DavEntry> lookup_child(std::string_view path) const;
+
+  // What the parent folder's fresh listing says of `path`: nothing when there is no such
+  // listing (or `path` ends with "/"), else whether it holds the child and its entry.
+  struct ChildLookup {
+    bool parent_listed = false;
+    std::optional<DavEntry> child;
+  };
+  ChildLookup find_child(std::string_view path) const;
   void clear();
   // Entries held, stale ones included.
   std::size_t size() const;

@@ -17,6 +17,14 @@ DavResponse multistatus_answer(const DavEntry& self_entry, std::span<const DavEn
       .with_header("DAV", "1, 2");
 }
 
+// Songs, playlists and playlist entries are listed in their folder; everything else is either
+// fixed or outside the tree.
+bool names_folder_member(const DavPath& path) {
+  return std::holds_alternative<dav_path::SongFile>(path) ||
+         std::holds_alternative<dav_path::Playlist>(path) ||
+         std::holds_alternative<dav_path::PlaylistItem>(path);
+}
+
 }  // namespace
 
 DavResponse handle_propfind(std::string_view url, std::string_view depth, DeviceAccess& device,
@@ -27,13 +35,19 @@ DavResponse handle_propfind(std::string_view url, std::string_view depth, Device
   if (const auto cached = cache.get(key)) {
     return multistatus_answer(cached->self_entry, cached->children, self_only);
   }
-  if (self_only) {
-    if (const auto child = cache.lookup_child(key)) return multistatus_answer(*child, {}, true);
-  }
+  const ListingCache::ChildLookup seen = cache.find_child(key);
+  if (self_only && seen.child) return multistatus_answer(*seen.child, {}, true);
   const DavPath path = parse_dav_path(url);
+  // A name its freshly listed folder does not hold is not there: no need to read the player
+  // again for every desktop.ini or Thumbs.db a file manager asks for.
+  if (seen.parent_listed && !seen.child && names_folder_member(path)) {
+    return text_answer(404, absent_name_text(path));
+  }
   return with_device(device, [&](core::Transport& transport) {
     ListingResult listed = list_dav_path(transport, path);
-    if (auto* error = std::get_if<std::string>(&listed)) return text_answer(404, *error);
+    if (const auto* failure = std::get_if<ListingFailure>(&listed)) {
+      return text_answer(failure->status, failure->text);
+    }
     const Listing& listing = std::get<Listing>(listed);
     cache.put(key, listing);
     return multistatus_answer(listing.self_entry, listing.children, self_only);

@@ -346,5 +346,114 @@ TEST_F(Dispatcher, MkcolCreatesAnEmptyPlaylistInInternalMemory) {
       << body_text(full);
 }
 
+TEST_F(Dispatcher, AChangeDropsTheSongsOwnCachedEntry) {
+  add_song(0, "D:\\a.mp3", byte_pattern(10));
+  const auto size_of = [&](std::string_view url) {
+    const std::string text = body_text(request("PROPFIND", url, "0"));
+    const std::size_t at = text.find("<D:getcontentlength>");
+    return at == std::string::npos ? std::string()
+                                   : text.substr(at + 20, text.find('<', at + 20) - at - 20);
+  };
+  ASSERT_EQ(size_of("/歌曲/内置存储/a.mp3"), "10") << "cached under the song's own key";
+  ASSERT_EQ(size_of("/歌曲/内置存储/b%20c.mp3"), "");
+  ASSERT_EQ(request("DELETE", "/歌曲/内置存储/a.mp3").status, 204);
+  EXPECT_EQ(request("PROPFIND", "/歌曲/内置存储/a.mp3", "0").status, 404);
+
+  ASSERT_EQ(request("PUT", "/歌曲/内置存储/b%20c.mp3", "1", byte_pattern(20)).status, 201);
+  EXPECT_EQ(size_of("/歌曲/内置存储/b%20c.mp3"), "20");
+  ASSERT_EQ(request("PUT", "/歌曲/内置存储/a.mp3", "1", byte_pattern(30)).status, 201);
+  EXPECT_EQ(size_of("/歌曲/内置存储/a.mp3"), "30");
+}
+
+TEST_F(Dispatcher, AMissingNameInAFreshFolderListingIsAnsweredFromTheCache) {
+  add_song(0, "D:\\a.mp3", byte_pattern(10));
+  add_playlist(0, "mix", {});
+  ASSERT_EQ(request("PROPFIND", "/歌曲/内置存储/").status, 207);
+  ASSERT_EQ(request("PROPFIND", "/歌单/").status, 207);
+  ASSERT_EQ(request("PROPFIND", "/歌单/mix/").status, 207);
+  const std::size_t calls = wire_calls();
+  const std::pair<const char*, const char*> cases[] = {
+      {"/歌曲/内置存储/desktop.ini", "文件未找到: desktop.ini"},
+      {"/歌曲/内置存储/Thumbs.db", "文件未找到: Thumbs.db"},
+      {"/歌单/none", "歌单未找到: none"},
+      {"/歌单/mix/folder.jpg", "歌曲未找到: folder.jpg"},
+  };
+  for (const auto& [url, text] : cases) {
+    for (const char* depth : {"0", "1"}) {
+      const DavResponse answer = request("PROPFIND", url, depth);
+      EXPECT_EQ(answer.status, 404) << url;
+      EXPECT_EQ(body_text(answer), text);
+    }
+  }
+  EXPECT_EQ(wire_calls(), calls) << "the player was not read again";
+  clock.advance(10s);
+  EXPECT_EQ(request("PROPFIND", "/歌曲/内置存储/desktop.ini", "0").status, 404);
+  EXPECT_GT(wire_calls(), calls) << "a stale listing proves nothing";
+}
+
+TEST_F(Dispatcher, AFailingPlayerIs503WithItsTextNotAMissingFile) {
+  add_song(0, "D:\\a.mp3", byte_pattern(10));
+  add_playlist(0, "mix", {});
+  player.disconnect();
+  const struct {
+    const char* method;
+    const char* url;
+  } cases[] = {
+      {"PROPFIND", "/歌曲/内置存储/"}, {"PROPFIND", "/歌曲/内置存储/a.mp3"},
+      {"PROPFIND", "/歌单/mix"},       {"GET", "/歌曲/内置存储/a.mp3"},
+      {"GET", "/歌单/mix/a.mp3"},      {"DELETE", "/歌曲/内置存储/a.mp3"},
+      {"DELETE", "/歌单/mix"},
+  };
+  for (const auto& c : cases) {
+    const DavResponse answer = request(c.method, c.url, "0");
+    EXPECT_EQ(answer.status, 503) << c.method << " " << c.url;
+    EXPECT_NE(body_text(answer).find("device disconnected"), std::string::npos)
+        << c.method << " " << c.url << ": " << body_text(answer);
+  }
+}
+
+TEST_F(Dispatcher, ADeleteOfASongThatIsNotThereIs404) {
+  add_song(0, "D:\\a.mp3", byte_pattern(10));
+  for (int round = 0; round < 2; ++round) {
+    const DavResponse answer = request("DELETE", "/歌曲/内置存储/gone.mp3");
+    EXPECT_EQ(answer.status, 404);
+    EXPECT_EQ(body_text(answer), "文件未找到");
+    ASSERT_EQ(request("PROPFIND", "/歌曲/内置存储/").status, 207);
+  }
+  EXPECT_EQ(player.files(0).size(), 1u);
+}
+
+TEST_F(Dispatcher, PutRefusesNamesTheRecordCannotHoldBeforeTouchingThePlayer) {
+  const std::string longest(61, 'a');
+  const auto repeated = [](std::string_view text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+  };
+  const struct {
+    std::string url;
+    const char* text;
+  } cases[] = {
+      {"/歌曲/内置存储/" + longest + "b", "文件名过长（最多 61 字节）"},
+      {"/歌曲/内置存储/" + std::string(20, 'x') + repeated("歌", 14), "文件名过长（最多 61 字节）"},
+      {"/歌曲/内置存储/a%00b.mp3", "文件名无效"},
+      {"/歌曲/内置存储/a%0Ab.mp3", "文件名无效"},
+      {"/歌曲/内置存储/a%7F.mp3", "文件名无效"},
+      {"/歌曲/内置存储/..", "文件名无效"},
+      {"/歌曲/SD卡/.", "文件名无效"},
+      {"/歌曲/内置存储/a%5Cb.mp3", "文件名无效"},
+      {"/歌单/" + longest + "bc", "文件名过长（最多 61 字节）"},
+  };
+  for (const auto& c : cases) {
+    const DavResponse answer = request("PUT", c.url, "1", byte_pattern(100));
+    EXPECT_EQ(answer.status, 400) << c.url;
+    EXPECT_EQ(body_text(answer), c.text) << c.url;
+  }
+  EXPECT_EQ(wire_calls(), 0u);
+  const DavResponse fits = request("PUT", "/歌曲/内置存储/" + longest, "1", byte_pattern(100));
+  ASSERT_EQ(fits.status, 201) << body_text(fits);
+  EXPECT_EQ(record_of(0, player.files(0).at(0).file_no).name, "D:\\" + longest);
+}
+
 }  // namespace
 }  // namespace vexan::webdav
