@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/device/delete.h"
+#include "core/device/slots.h"
 #include "core/playlist/create_playlist.h"
 #include "core/playlist/playlist_edits.h"
 #include "core/playlist/playlist_reference.h"
@@ -127,6 +128,29 @@ std::optional<DavResponse> refuse_put_name(const DavPath& path, std::string_view
   if (!uploads) return std::nullopt;
   if (auto problem = song_name_problem(file_name)) return text_answer(400, *problem);
   return std::nullopt;
+}
+
+std::optional<DavResponse> precheck_put(std::string_view url, std::uint64_t content_length,
+                                        DeviceAccess& device) {
+  const DavPath path = parse_dav_path(url);
+  std::optional<std::uint8_t> unit;
+  if (const auto* storage = std::get_if<Storage>(&path)) unit = storage->mem_unit;
+  if (const auto* song = std::get_if<SongFile>(&path)) unit = song->mem_unit;
+  if (std::holds_alternative<Playlist>(path)) unit = 0;
+  if (!unit) return std::nullopt;
+  const std::unique_ptr<DeviceLease> lease = device.lock();
+  if (lease == nullptr || lease->transport() == nullptr) return text_answer(503, kNotConnectedText);
+  if (auto refused = refuse_put_name(path, last_path_segment(url))) return refused;
+  if (content_length == 0) return std::nullopt;
+  const auto mem = core::get_mem_info(*lease->transport(), *unit);
+  if (!mem) return text_answer(503, mem.error().display());
+  // An absent unit is refused by the upload itself, as before.
+  if (!mem->present()) return std::nullopt;
+  const std::uint64_t need = content_length + core::kFileRecordSize;
+  if (need <= mem->free) return std::nullopt;
+  return text_answer(
+      507, fmt::format("上传失败: 存储空间不足：需要 {} 字节（{}），仅有 {} 字节空闲（{}）", need,
+                       core::format_size(need), mem->free, core::format_size(mem->free)));
 }
 
 DavResponse handle_put(std::string_view url, core::ByteView body, DeviceAccess& device,

@@ -21,6 +21,11 @@ DavResponse handle_put(std::string_view url, core::ByteView body, DeviceAccess& 
 // 400 for a PUT whose song name the file record cannot hold; nothing when it can, or when
 // the path uploads nothing.
 std::optional<DavResponse> refuse_put_name(const DavPath& path, std::string_view file_name);
+// What can be judged of a PUT before its body is read: a name the record cannot hold (400)
+// and a body larger than the unit's free space (507), so that such a body is never taken
+// in. Nothing when the PUT may go on.
+std::optional<DavResponse> precheck_put(std::string_view url, std::uint64_t content_length,
+                                        DeviceAccess& device);
 // Deletes a song or a playlist, or removes a song's entries from a playlist.
 DavResponse handle_delete(std::string_view url, DeviceAccess& device, ListingCache& cache);
 // Creates an empty playlist in internal memory.

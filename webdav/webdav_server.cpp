@@ -16,6 +16,7 @@ core::CoreError failure(std::string text) {
 
 WebDavServer::WebDavServer(Options options)
     : address_(std::move(options.address)),
+      idle_limit_(options.idle_limit),
       stop_flag_(std::make_shared<std::atomic<bool>>(false)),
       cache_(std::make_shared<ListingCache>(*options.clock)),
       status_slot_(webdav_status::Stopped{}) {}
@@ -45,7 +46,7 @@ core::Result<std::string> WebDavServer::start(std::shared_ptr<DeviceAccess> devi
   auto stop_flag = std::make_shared<std::atomic<bool>>(false);
   cache_->clear();
   auto finished = std::make_shared<std::atomic<bool>>(false);
-  RequestShares shares{std::move(device), cache_, stop_flag, port};
+  RequestShares shares{std::move(device), cache_, stop_flag, port, idle_limit_};
   std::thread thread;
   try {
     thread =

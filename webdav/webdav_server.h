@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,6 +27,8 @@ class WebDavServer {
     // "127.0.0.1:<port>"; tests use port 0 for a free one.
     std::string address = std::string(kWebDavAddr);
     const core::MonotonicClock* clock = &core::steady_clock();
+    // How long a connection may sit idle or trickle a request's header before it is closed.
+    std::chrono::milliseconds idle_limit{15'000};
   };
 
   WebDavServer() : WebDavServer(Options{}) {}
@@ -51,6 +54,7 @@ class WebDavServer {
   };
 
   const std::string address_;
+  const std::chrono::milliseconds idle_limit_;
   // Each run gets a flag of its own, so that connections of an earlier run still see theirs.
   std::shared_ptr<std::atomic<bool>> stop_flag_;
   std::shared_ptr<ListingCache> cache_;
