@@ -2,15 +2,17 @@
 // that real WebDAV clients (curl, litmus, rclone, cadaver, gio) can be run against the server.
 //
 //   vexan_sim_webdav [--port N] [--idle-limit-ms N] [--songs N] [--memory-size BYTES]
-//                    [--dump DIR]
+//                    [--dump DIR] [--mount yes]
 //
 // Prints the share's URL on a line of its own once it listens, then serves until SIGTERM or
 // SIGINT. With --dump, every file the player holds is written to DIR on the way out as
 // "<unit>-<slot>.data" with its name in "<unit>-<slot>.name", so that a test can compare
-// what reached the player byte for byte.
+// what reached the player byte for byte. With --mount yes, the command "mount_webdav" runs
+// once the share listens and its answer or error text follows the URL on a line of its own.
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +29,7 @@
 #include "testing/sim_player.h"
 #include "testing/sim_transport.h"
 #include "webdav/mutex_device_access.h"
+#include "webdav/webdav_commands.h"
 #include "webdav/webdav_server.h"
 
 namespace {
@@ -39,6 +42,7 @@ struct Options {
   int songs = 0;
   long long memory_size = -1;
   std::string dump;
+  bool mount = false;
 };
 
 bool parse(int argc, char** argv, Options& options) {
@@ -56,6 +60,8 @@ bool parse(int argc, char** argv, Options& options) {
       options.memory_size = std::strtoll(value, nullptr, 10);
     } else if (arg == "--dump") {
       options.dump = value;
+    } else if (arg == "--mount") {
+      options.mount = std::string_view(value) == "yes";
     } else {
       return false;
     }
@@ -116,6 +122,15 @@ int main(int argc, char** argv) {
   }
   std::printf("%s\n", started->c_str());
   std::fflush(stdout);
+  if (options.mount) {
+    vexan::webdav::SystemProcessRunner runner;
+    const auto mounted = vexan::webdav::mount_webdav(runner);
+    // One line, so that the reader's line protocol holds for any error output.
+    std::string text = mounted ? *mounted : mounted.error().display();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    std::printf("%s\n", text.c_str());
+    std::fflush(stdout);
+  }
 
   int received = 0;
   sigwait(&stop_signals, &received);
