@@ -49,11 +49,27 @@ constexpr std::string_view kMkcolOnlyPlaylists = "仅支持在 /歌单/ 下创�
 
 DavResponse put_into_storage(core::Transport& transport, std::string_view url,
                              std::uint8_t mem_unit, std::string_view file_name, core::ByteView body,
-                             ListingCache& cache) {
+                             DavShare& share) {
   const auto uploaded = core::upload_mp3_bytes(transport, mem_unit, file_name, body);
   if (!uploaded) return text_answer(500, fmt::format("上传失败: {}", uploaded.error().display()));
-  cache.invalidate(storage_key(mem_unit));
-  invalidate_song(cache, url, song_key(mem_unit, file_name));
+  share.placeholders.remove(mem_unit, file_name);
+  share.cache.invalidate(storage_key(mem_unit));
+  invalidate_song(share.cache, url, song_key(mem_unit, file_name));
+  return empty_answer(201);
+}
+
+// An empty song the player cannot store: held by the server under its name when the name is
+// new, refused as before when a song of that name exists.
+DavResponse put_placeholder(core::Transport& transport, std::string_view url, const SongFile& song,
+                            DavShare& share) {
+  const auto found = lookup_song_file_no(transport, song.name, song.mem_unit);
+  if (!found) return text_answer(503, found.error().display());
+  if (found->has_value()) {
+    return put_into_storage(transport, url, song.mem_unit, song.name, {}, share);
+  }
+  share.placeholders.add(song.mem_unit, song.name);
+  share.cache.invalidate(storage_key(song.mem_unit));
+  invalidate_song(share.cache, url, song_key(song.mem_unit, song.name));
   return empty_answer(201);
 }
 
@@ -77,7 +93,13 @@ DavResponse put_into_playlist(core::Transport& transport, std::string_view playl
 }
 
 DavResponse delete_song(core::Transport& transport, std::string_view url, const SongFile& song,
-                        ListingCache& cache) {
+                        DavShare& share) {
+  ListingCache& cache = share.cache;
+  if (share.placeholders.remove(song.mem_unit, song.name)) {
+    cache.invalidate(storage_key(song.mem_unit));
+    invalidate_song(cache, url, song_key(song.mem_unit, song.name));
+    return empty_answer(204);
+  }
   const auto found = lookup_song_file_no(transport, song.name, song.mem_unit);
   if (!found) return text_answer(503, found.error().display());
   const auto& file_no = *found;
@@ -154,16 +176,18 @@ std::optional<DavResponse> precheck_put(std::string_view url, std::uint64_t cont
 }
 
 DavResponse handle_put(std::string_view url, core::ByteView body, DeviceAccess& device,
-                       ListingCache& cache) {
+                       DavShare& share) {
+  ListingCache& cache = share.cache;
   const DavPath path = parse_dav_path(url);
   return with_device(device, [&](core::Transport& transport) {
     const std::string file_name = last_path_segment(url);
     if (const auto refused = refuse_put_name(path, file_name)) return *refused;
     if (const auto* storage = std::get_if<Storage>(&path)) {
-      return put_into_storage(transport, url, storage->mem_unit, file_name, body, cache);
+      return put_into_storage(transport, url, storage->mem_unit, file_name, body, share);
     }
     if (const auto* song = std::get_if<SongFile>(&path)) {
-      return put_into_storage(transport, url, song->mem_unit, file_name, body, cache);
+      if (body.empty()) return put_placeholder(transport, url, *song, share);
+      return put_into_storage(transport, url, song->mem_unit, file_name, body, share);
     }
     if (const auto* playlist = std::get_if<Playlist>(&path)) {
       return put_into_playlist(transport, playlist->name, file_name, body, cache);
@@ -176,11 +200,12 @@ DavResponse handle_put(std::string_view url, core::ByteView body, DeviceAccess& 
   });
 }
 
-DavResponse handle_delete(std::string_view url, DeviceAccess& device, ListingCache& cache) {
+DavResponse handle_delete(std::string_view url, DeviceAccess& device, DavShare& share) {
+  ListingCache& cache = share.cache;
   const DavPath path = parse_dav_path(url);
   return with_device(device, [&](core::Transport& transport) {
     if (const auto* song = std::get_if<SongFile>(&path)) {
-      return delete_song(transport, url, *song, cache);
+      return delete_song(transport, url, *song, share);
     }
     if (const auto* playlist = std::get_if<Playlist>(&path)) {
       return delete_playlist(transport, *playlist, cache);

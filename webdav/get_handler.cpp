@@ -43,10 +43,15 @@ DavResponse get_playlist_item(core::Transport& transport, const dav_path::Playli
 
 }  // namespace
 
-DavResponse handle_get(std::string_view url, DeviceAccess& device) {
+DavResponse handle_get(std::string_view url, DeviceAccess& device,
+                       const Placeholders& placeholders) {
   const DavPath path = parse_dav_path(url);
   return with_device(device, [&](core::Transport& transport) {
     if (const auto* song = std::get_if<dav_path::SongFile>(&path)) {
+      // Announced empty and not written yet: the song is as empty as the client made it.
+      if (placeholders.contains(song->mem_unit, song->name)) {
+        return DavResponse{200, {}, {}}.with_header("Content-Type", "audio/mpeg");
+      }
       const auto found = lookup_song_file_no(transport, song->name, song->mem_unit);
       // A player that cannot be read is not a missing song: sync clients delete on 404.
       if (!found) return text_answer(503, found.error().display());

@@ -7,6 +7,7 @@
 #include "webdav/host_check.h"
 #include "webdav/http_answer.h"
 #include "webdav/http_connection_impl.h"
+#include "webdav/lock_handlers.h"
 #include "webdav/request_dispatcher.h"
 
 namespace vexan::webdav {
@@ -138,9 +139,27 @@ class ConnectionServer {
     if (host == request.end() || !is_own_host(host->value(), shares_.port)) {
       return refuse(403, "拒绝访问：Host 不是本服务器的地址", version);
     }
+    const std::string method(request.method_string());
+    std::string depth = "1";
+    for (const auto& field : request) {
+      if (iequals_ascii(field.name_string(), "Depth")) {
+        depth = std::string(field.value());
+        break;
+      }
+    }
+    DavRequest dav{method,
+                   request.target(),
+                   depth,
+                   {},
+                   request[http::field::if_],
+                   request["Lock-Token"],
+                   request[http::field::timeout]};
     if (request.method() == http::verb::put && !parser.is_done() && parser.content_length()) {
-      if (auto refused =
-              precheck_put(request.target(), *parser.content_length(), *shares_.device)) {
+      auto refused = locked_refusal(dav, shares_.share->locks);
+      if (!refused) {
+        refused = precheck_put(request.target(), *parser.content_length(), *shares_.device);
+      }
+      if (refused) {
         // The body is never read: it could not be stored anyway.
         send(std::move(*refused), version, false, false);
         drain();
@@ -162,19 +181,11 @@ class ConnectionServer {
       // A body that stops part-way is never handed on: a PUT would store a cut song.
       if (ec) return false;
     }
-    std::string depth = "1";
-    for (const auto& field : request) {
-      if (iequals_ascii(field.name_string(), "Depth")) {
-        depth = std::string(field.value());
-        break;
-      }
-    }
-    const std::string method(request.method_string());
     const bool keep_alive = request.keep_alive();
+    dav.body = request.body();
     DavResponse response;
     try {
-      response = handle_request(method, request.target(), depth, request.body(), *shares_.device,
-                                *shares_.cache);
+      response = handle_request(dav, *shares_.device, *shares_.share);
     } catch (...) {
       // What escapes a handler ends only this request, answered with an empty 500.
       send(DavResponse{500, {}, {}}, version, false, false);

@@ -8,16 +8,16 @@
 #include <string_view>
 #include <variant>
 
+#include "webdav/dav_share.h"
 #include "webdav/device_access.h"
-#include "webdav/listing_cache.h"
 
 namespace vexan::webdav {
 
-// What a connection thread shares with the server: the device lock, the listing cache and
-// the stop flag of the run that accepted it.
+// What a connection thread shares with the server: the device lock, the listing cache with
+// the locks and placeholders, and the stop flag of the run that accepted it.
 struct RequestShares {
   std::shared_ptr<DeviceAccess> device;
-  std::shared_ptr<ListingCache> cache;
+  std::shared_ptr<DavShare> share;
   std::shared_ptr<const std::atomic<bool>> stop_flag;
   std::uint16_t port = 0;  // the bound port, for the Host check
   // How long a connection may wait for a request's header, or for more of its body.

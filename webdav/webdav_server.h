@@ -10,8 +10,8 @@
 
 #include "core/result.h"
 #include "core/time.h"
+#include "webdav/dav_share.h"
 #include "webdav/device_access.h"
-#include "webdav/listing_cache.h"
 #include "webdav/webdav_status.h"
 
 namespace vexan::webdav {
@@ -45,7 +45,8 @@ class WebDavServer {
   WebDavStatus status() const;
   void set_status(WebDavStatus status);
 
-  ListingCache& cache() const { return *cache_; }
+  ListingCache& cache() const { return share_->cache; }
+  DavShare& share() const { return *share_; }
 
  private:
   struct AcceptThread {
@@ -57,7 +58,7 @@ class WebDavServer {
   const std::chrono::milliseconds idle_limit_;
   // Each run gets a flag of its own, so that connections of an earlier run still see theirs.
   std::shared_ptr<std::atomic<bool>> stop_flag_;
-  std::shared_ptr<ListingCache> cache_;
+  std::shared_ptr<DavShare> share_;
   std::mutex server_thread_mutex_;
   std::optional<AcceptThread> server_thread_;
   mutable std::mutex status_mutex_;
