@@ -17,7 +17,7 @@ DavResponse handle_unlock(const DavRequest& request, WriteLocks& locks);
 // and names come from the player).
 DavResponse handle_proppatch(const DavRequest& request);
 
-// 423 for a PUT or DELETE of a locked path whose If header lacks the lock's token.
+// 423 for a PUT, DELETE or PROPPATCH of a locked path whose If header lacks the lock's token.
 std::optional<DavResponse> locked_refusal(const DavRequest& request, const WriteLocks& locks);
 
 }  // namespace vexan::webdav

@@ -103,7 +103,10 @@ DavResponse handle_request(const DavRequest& request, DeviceAccess& device, DavS
   if (method == "MKCOL") return handle_mkcol(url, device, share.cache);
   if (method == "LOCK") return handle_lock(request, share.locks);
   if (method == "UNLOCK") return handle_unlock(request, share.locks);
-  if (method == "PROPPATCH") return handle_proppatch(request);
+  if (method == "PROPPATCH") {
+    if (auto refused = locked_refusal(request, share.locks)) return *std::move(refused);
+    return handle_proppatch(request);
+  }
   return DavResponse{405, {}, {}}.with_header("Allow", std::string(kAllowedMethods));
 }
 

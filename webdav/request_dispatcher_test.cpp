@@ -318,9 +318,12 @@ TEST_F(Dispatcher, DeleteOfAPlaylistEntryRewritesThePlaylistInPlace) {
   ASSERT_EQ(player.files(0).size(), 2u) << "the song itself stays";
 
   const DavResponse again = request("DELETE", "/歌单/mix/x.mp3");
-  EXPECT_EQ(again.status, 500);
+  EXPECT_EQ(again.status, 404) << "an entry that is not there";
   EXPECT_EQ(body_text(again), "移除歌单引用失败: 歌单中未找到该歌曲");
-  EXPECT_EQ(body_text(request("DELETE", "/歌单/mix/y.mp3")), "移除歌单引用失败: 歌曲未找到: y.mp3");
+  const DavResponse missing = request("DELETE", "/歌单/mix/y.mp3");
+  EXPECT_EQ(missing.status, 404);
+  EXPECT_EQ(body_text(missing), "移除歌单引用失败: 歌曲未找到: y.mp3");
+  EXPECT_EQ(request("DELETE", "/歌单/none/y.mp3").status, 404);
 }
 
 TEST_F(Dispatcher, MkcolCreatesAnEmptyPlaylistInInternalMemory) {
@@ -487,6 +490,7 @@ TEST_F(Dispatcher, ExclusiveWriteLocksAreHeldInMemoryAndGuardPutAndDelete) {
   const std::size_t calls = wire_calls();
   EXPECT_EQ(request({.method = "PUT", .url = url, .body = bytes_of("x")}).status, 423);
   EXPECT_EQ(request({.method = "DELETE", .url = url}).status, 423);
+  EXPECT_EQ(request({.method = "PROPPATCH", .url = url}).status, 423);
   EXPECT_EQ(wire_calls(), calls) << "a locked song is not touched";
   const std::string if_header = "(<" + token + ">)";
   EXPECT_EQ(request({.method = "DELETE", .url = url, .if_header = "(<opaquelocktoken:x>)"}).status,
