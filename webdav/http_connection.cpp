@@ -39,7 +39,11 @@ bool is_http_parse_error(const error_code& ec) {
 class ConnectionServer {
  public:
   ConnectionServer(HttpConnection& connection, const RequestShares& shares)
-      : context_(*connection.context), stream_(std::move(connection.socket)), shares_(shares) {}
+      : context_(*connection.context), stream_(std::move(connection.socket)), shares_(shares) {
+    // Answers go out in a few writes; waiting to merge them only delays keep-alive clients.
+    error_code ignored;
+    stream_.socket().set_option(asio::ip::tcp::no_delay(true), ignored);
+  }
 
   void serve() {
     while (serve_one()) {
@@ -77,7 +81,7 @@ class ConnectionServer {
         build_http_answer(std::move(response), version, std::chrono::system_clock::now());
     answer.keep_alive(keep_alive);
     const bool headers_only = head || status_has_no_body(answer.result_int());
-    http::response_serializer<http::vector_body<std::uint8_t>> serializer(answer);
+    http::response_serializer<SharedBytesBody> serializer(answer);
     stream_.expires_after(kWriteLimit);
     const error_code ec = run([&](auto handler) {
       if (headers_only) {

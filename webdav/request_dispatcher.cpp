@@ -46,6 +46,14 @@ void append_placeholders(const DavPath& path, const Placeholders& placeholders, 
   }
 }
 
+DavResponse document_answer(std::shared_ptr<const std::string> document) {
+  DavResponse answer{207, {}, {}};
+  answer.shared_body = std::move(document);
+  return std::move(answer)
+      .with_header("Content-Type", "application/xml; charset=utf-8")
+      .with_header("DAV", "1, 2");
+}
+
 }  // namespace
 
 DavResponse handle_propfind(std::string_view url, std::string_view depth, DeviceAccess& device,
@@ -54,9 +62,8 @@ DavResponse handle_propfind(std::string_view url, std::string_view depth, Device
   ListingCache& cache = share.cache;
   const bool self_only = depth == "0";
   const std::string key = percent_decode_path(url);
-  if (const auto cached = cache.get(key)) {
-    return multistatus_answer(cached->self_entry, cached->children, self_only);
-  }
+  // The cached document itself goes out, neither rendered again nor copied.
+  if (auto document = cache.document(key, self_only)) return document_answer(std::move(document));
   const ListingCache::ChildLookup seen = cache.find_child(key);
   if (self_only && seen.child) return multistatus_answer(*seen.child, {}, true);
   const DavPath path = parse_dav_path(url);
@@ -75,8 +82,8 @@ DavResponse handle_propfind(std::string_view url, std::string_view depth, Device
     }
     Listing& listing = std::get<Listing>(listed);
     append_placeholders(path, share.placeholders, listing);
-    cache.put(key, listing);
-    return multistatus_answer(listing.self_entry, listing.children, self_only);
+    RenderedListing rendered = cache.put(key, std::move(listing));
+    return document_answer(self_only ? std::move(rendered.self_only) : std::move(rendered.full));
   });
 }
 

@@ -349,6 +349,24 @@ TEST_F(Dispatcher, MkcolCreatesAnEmptyPlaylistInInternalMemory) {
       << body_text(full);
 }
 
+TEST_F(Dispatcher, ACachedListingIsAnsweredWithItsRenderedDocumentUncopied) {
+  add_song(0, "D:\\a.mp3", byte_pattern(10));
+  const DavResponse first = request("PROPFIND", "/歌曲/内置存储/");
+  const DavResponse again = request("PROPFIND", "/歌曲/内置存储/");
+  ASSERT_NE(first.shared_body, nullptr);
+  EXPECT_EQ(again.shared_body, first.shared_body) << "the same bytes, not a copy";
+  EXPECT_TRUE(again.body.empty());
+  const Listing listing = cache.get("/歌曲/内置存储/").value();
+  EXPECT_EQ(*again.shared_body, render_multistatus(listing.self_entry, listing.children, false));
+  EXPECT_EQ(body_text(request("PROPFIND", "/歌曲/内置存储/", "0")),
+            render_multistatus(listing.self_entry, {}, true));
+
+  ASSERT_EQ(request("PUT", "/歌曲/内置存储/b.mp3", "1", byte_pattern(10)).status, 201);
+  const DavResponse after = request("PROPFIND", "/歌曲/内置存储/");
+  EXPECT_NE(after.shared_body, first.shared_body) << "dropped with its listing";
+  EXPECT_EQ(hrefs(after).size(), 3u);
+}
+
 TEST_F(Dispatcher, AChangeDropsTheSongsOwnCachedEntry) {
   add_song(0, "D:\\a.mp3", byte_pattern(10));
   const auto size_of = [&](std::string_view url) {

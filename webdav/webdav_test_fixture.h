@@ -34,7 +34,7 @@ class ManualClock final : public core::MonotonicClock {
 };
 
 inline std::string body_text(const DavResponse& response) {
-  return std::string(response.body.begin(), response.body.end());
+  return std::string(response.body_text());
 }
 
 inline core::Bytes bytes_of(std::string_view text) {
