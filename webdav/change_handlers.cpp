@@ -3,13 +3,16 @@
 #include <fmt/format.h>
 
 #include "core/device/delete.h"
+#include "core/device/slots.h"
 #include "core/playlist/create_playlist.h"
 #include "core/playlist/playlist_edits.h"
 #include "core/playlist/playlist_reference.h"
 #include "core/upload/upload_mp3_bytes.h"
 #include "webdav/dav_path.h"
+#include "webdav/failure_status.h"
 #include "webdav/name_lookup.h"
 #include "webdav/remove_from_playlist.h"
+#include "webdav/song_name_check.h"
 
 namespace vexan::webdav {
 namespace {
@@ -29,15 +32,44 @@ std::string playlist_key(std::string_view name) {
 std::string playlists_key() {
   return fmt::format("/{}/", kPlaylistsFolder);
 }
+std::string song_key(std::uint8_t mem_unit, std::string_view name) {
+  return fmt::format("/{}/{}/{}", kSongsFolder, storage_folder_name(mem_unit), name);
+}
+
+// After a change of one song, its own Depth-0 listing goes as well as its folders', under the
+// key the client used and under the song's own path.
+void invalidate_song(ListingCache& cache, std::string_view url, std::string_view own_path) {
+  cache.invalidate(own_path);
+  const std::string requested = percent_decode_path(url);
+  if (requested != own_path) cache.invalidate(requested);
+}
 
 constexpr std::string_view kAllSongsReadOnly = "_全部歌曲 只读";
 constexpr std::string_view kMkcolOnlyPlaylists = "仅支持在 /歌单/ 下创建目录";
 
-DavResponse put_into_storage(core::Transport& transport, std::uint8_t mem_unit,
-                             std::string_view file_name, core::ByteView body, ListingCache& cache) {
+DavResponse put_into_storage(core::Transport& transport, std::string_view url,
+                             std::uint8_t mem_unit, std::string_view file_name, core::ByteView body,
+                             DavShare& share) {
   const auto uploaded = core::upload_mp3_bytes(transport, mem_unit, file_name, body);
   if (!uploaded) return text_answer(500, fmt::format("上传失败: {}", uploaded.error().display()));
-  cache.invalidate(storage_key(mem_unit));
+  share.placeholders.remove(mem_unit, file_name);
+  share.cache.invalidate(storage_key(mem_unit));
+  invalidate_song(share.cache, url, song_key(mem_unit, file_name));
+  return empty_answer(201);
+}
+
+// An empty song the player cannot store: held by the server under its name when the name is
+// new, refused as before when a song of that name exists.
+DavResponse put_placeholder(core::Transport& transport, std::string_view url, const SongFile& song,
+                            DavShare& share) {
+  const auto found = lookup_song_file_no(transport, song.name, song.mem_unit);
+  if (!found) return text_answer(503, found.error().display());
+  if (found->has_value()) {
+    return put_into_storage(transport, url, song.mem_unit, song.name, {}, share);
+  }
+  share.placeholders.add(song.mem_unit, song.name);
+  share.cache.invalidate(storage_key(song.mem_unit));
+  invalidate_song(share.cache, url, song_key(song.mem_unit, song.name));
   return empty_answer(201);
 }
 
@@ -55,25 +87,43 @@ DavResponse put_into_playlist(core::Transport& transport, std::string_view playl
   if (!added) return text_answer(500, fmt::format("加入歌单失败: {}", added.error().display()));
   cache.invalidate(playlist_key(playlist_name));
   cache.invalidate(storage_key(kSongUnit));
+  cache.invalidate(song_key(kSongUnit, file_name));
+  cache.invalidate(playlist_key(playlist_name) + std::string(file_name));
   return empty_answer(201);
 }
 
-DavResponse delete_song(core::Transport& transport, const SongFile& song, ListingCache& cache) {
-  const auto file_no = find_song_file_no(transport, song.name, song.mem_unit);
+DavResponse delete_song(core::Transport& transport, std::string_view url, const SongFile& song,
+                        DavShare& share) {
+  ListingCache& cache = share.cache;
+  if (share.placeholders.remove(song.mem_unit, song.name)) {
+    cache.invalidate(storage_key(song.mem_unit));
+    invalidate_song(cache, url, song_key(song.mem_unit, song.name));
+    return empty_answer(204);
+  }
+  const auto found = lookup_song_file_no(transport, song.name, song.mem_unit);
+  if (!found) return text_answer(503, found.error().display());
+  const auto& file_no = *found;
   if (!file_no) return text_answer(404, "文件未找到");
   const core::Status deleted = core::delete_file(transport, song.mem_unit, *file_no);
-  if (!deleted) return text_answer(500, fmt::format("删除失败: {}", deleted.error().display()));
+  if (!deleted) {
+    return text_answer(failure_status(deleted.error(), 500),
+                       fmt::format("删除失败: {}", deleted.error().display()));
+  }
   cache.invalidate(storage_key(song.mem_unit));
+  invalidate_song(cache, url, song_key(song.mem_unit, song.name));
   return empty_answer(204);
 }
 
 DavResponse delete_playlist(core::Transport& transport, const Playlist& playlist,
                             ListingCache& cache) {
-  const auto location = find_playlist_file(transport, playlist.name);
+  const auto found = lookup_playlist_file(transport, playlist.name);
+  if (!found) return text_answer(503, found.error().display());
+  const auto& location = *found;
   if (!location) return text_answer(404, "歌单未找到");
   const core::Status deleted = core::delete_file(transport, location->mem_unit, location->file_no);
   if (!deleted) {
-    return text_answer(500, fmt::format("删除歌单失败: {}", deleted.error().display()));
+    return text_answer(failure_status(deleted.error(), 500),
+                       fmt::format("删除歌单失败: {}", deleted.error().display()));
   }
   cache.invalidate(playlist_key(playlist.name));
   cache.invalidate(playlists_key());
@@ -84,24 +134,65 @@ DavResponse delete_playlist_item(core::Transport& transport, const PlaylistItem&
                                  ListingCache& cache) {
   const core::Status removed = remove_from_playlist(transport, item.playlist, item.song);
   if (!removed) {
-    return text_answer(500, fmt::format("移除歌单引用失败: {}", removed.error().display()));
+    const std::string& text = removed.error().display();
+    // No such playlist, song or entry: the resource is not there, which is not a failure
+    // of the server.
+    const bool absent = text.starts_with("歌单未找到: ") || text.starts_with("歌曲未找到: ") ||
+                        text == "歌单中未找到该歌曲";
+    return text_answer(absent ? 404 : 500, fmt::format("移除歌单引用失败: {}", text));
   }
   cache.invalidate(playlist_key(item.playlist));
+  cache.invalidate(playlist_key(item.playlist) + item.song);
   return empty_answer(204);
 }
 
 }  // namespace
 
+std::optional<DavResponse> refuse_put_name(const DavPath& path, std::string_view file_name) {
+  const bool uploads = std::holds_alternative<Storage>(path) ||
+                       std::holds_alternative<SongFile>(path) ||
+                       std::holds_alternative<Playlist>(path);
+  if (!uploads) return std::nullopt;
+  if (auto problem = song_name_problem(file_name)) return text_answer(400, *problem);
+  return std::nullopt;
+}
+
+std::optional<DavResponse> precheck_put(std::string_view url, std::uint64_t content_length,
+                                        DeviceAccess& device) {
+  const DavPath path = parse_dav_path(url);
+  std::optional<std::uint8_t> unit;
+  if (const auto* storage = std::get_if<Storage>(&path)) unit = storage->mem_unit;
+  if (const auto* song = std::get_if<SongFile>(&path)) unit = song->mem_unit;
+  if (std::holds_alternative<Playlist>(path)) unit = 0;
+  if (!unit) return std::nullopt;
+  const std::unique_ptr<DeviceLease> lease = device.lock();
+  if (lease == nullptr || lease->transport() == nullptr) return text_answer(503, kNotConnectedText);
+  if (auto refused = refuse_put_name(path, last_path_segment(url))) return refused;
+  if (content_length == 0) return std::nullopt;
+  const auto mem = core::get_mem_info(*lease->transport(), *unit);
+  if (!mem) return text_answer(503, mem.error().display());
+  // An absent unit is refused by the upload itself, as before.
+  if (!mem->present()) return std::nullopt;
+  const std::uint64_t need = content_length + core::kFileRecordSize;
+  if (need <= mem->free) return std::nullopt;
+  return text_answer(
+      507, fmt::format("上传失败: 存储空间不足：需要 {} 字节（{}），仅有 {} 字节空闲（{}）", need,
+                       core::format_size(need), mem->free, core::format_size(mem->free)));
+}
+
 DavResponse handle_put(std::string_view url, core::ByteView body, DeviceAccess& device,
-                       ListingCache& cache) {
+                       DavShare& share) {
+  ListingCache& cache = share.cache;
   const DavPath path = parse_dav_path(url);
   return with_device(device, [&](core::Transport& transport) {
     const std::string file_name = last_path_segment(url);
+    if (const auto refused = refuse_put_name(path, file_name)) return *refused;
     if (const auto* storage = std::get_if<Storage>(&path)) {
-      return put_into_storage(transport, storage->mem_unit, file_name, body, cache);
+      return put_into_storage(transport, url, storage->mem_unit, file_name, body, share);
     }
     if (const auto* song = std::get_if<SongFile>(&path)) {
-      return put_into_storage(transport, song->mem_unit, file_name, body, cache);
+      if (body.empty()) return put_placeholder(transport, url, *song, share);
+      return put_into_storage(transport, url, song->mem_unit, file_name, body, share);
     }
     if (const auto* playlist = std::get_if<Playlist>(&path)) {
       return put_into_playlist(transport, playlist->name, file_name, body, cache);
@@ -114,11 +205,12 @@ DavResponse handle_put(std::string_view url, core::ByteView body, DeviceAccess& 
   });
 }
 
-DavResponse handle_delete(std::string_view url, DeviceAccess& device, ListingCache& cache) {
+DavResponse handle_delete(std::string_view url, DeviceAccess& device, DavShare& share) {
+  ListingCache& cache = share.cache;
   const DavPath path = parse_dav_path(url);
   return with_device(device, [&](core::Transport& transport) {
     if (const auto* song = std::get_if<SongFile>(&path)) {
-      return delete_song(transport, *song, cache);
+      return delete_song(transport, url, *song, share);
     }
     if (const auto* playlist = std::get_if<Playlist>(&path)) {
       return delete_playlist(transport, *playlist, cache);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "core/device/transport.h"
+#include "webdav/dav_path.h"
 #include "webdav/dav_response.h"
+#include "webdav/dav_share.h"
 #include "webdav/device_access.h"
 #include "webdav/listing_cache.h"
 
@@ -14,10 +17,20 @@ namespace vexan::webdav {
 
 // Uploads the body as a new song into a storage folder, or into internal memory and then
 // into a playlist.
+// A 0-byte PUT of a new song name in a storage folder makes a placeholder that the server
+// holds until content arrives for it.
 DavResponse handle_put(std::string_view url, core::ByteView body, DeviceAccess& device,
-                       ListingCache& cache);
+                       DavShare& share);
+// 400 for a PUT whose song name the file record cannot hold; nothing when it can, or when
+// the path uploads nothing.
+std::optional<DavResponse> refuse_put_name(const DavPath& path, std::string_view file_name);
+// What can be judged of a PUT before its body is read: a name the record cannot hold (400)
+// and a body larger than the unit's free space (507), so that such a body is never taken
+// in. Nothing when the PUT may go on.
+std::optional<DavResponse> precheck_put(std::string_view url, std::uint64_t content_length,
+                                        DeviceAccess& device);
 // Deletes a song or a playlist, or removes a song's entries from a playlist.
-DavResponse handle_delete(std::string_view url, DeviceAccess& device, ListingCache& cache);
+DavResponse handle_delete(std::string_view url, DeviceAccess& device, DavShare& share);
 // Creates an empty playlist in internal memory.
 DavResponse handle_mkcol(std::string_view url, DeviceAccess& device, ListingCache& cache);
 

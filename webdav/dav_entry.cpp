@@ -13,6 +13,8 @@ bool is_unreserved(unsigned char c) {
          c == '.' || c == '/' || c == '_' || c == '~';
 }
 
+}  // namespace
+
 std::string percent_encode_href(std::string_view href) {
   std::string out;
   out.reserve(href.size());
@@ -47,6 +49,8 @@ std::string escape_display_name(std::string_view name) {
   }
   return out;
 }
+
+namespace {
 
 bool is_leap_year(std::uint64_t year) {
   return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;

@@ -32,6 +32,12 @@ std::string http_date();
 // IMF-fixdate of Unix seconds, e.g. "Thu, 01 Jan 1970 00:00:00 GMT".
 std::string format_http_date(std::uint64_t unix_seconds);
 
+// `href` as written into an XML answer: unreserved bytes as they are, every other "%XX".
+std::string percent_encode_href(std::string_view href);
+
+// Text as written into an XML answer: "&", "<" and ">" escaped, quotes as they are.
+std::string escape_display_name(std::string_view name);
+
 std::string render_dav_response(const DavEntry& entry);
 // The multistatus document: the self entry, then (unless `self_only`) each child.
 std::string render_multistatus(const DavEntry& self_entry, std::span<const DavEntry> children,

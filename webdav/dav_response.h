@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,6 +17,14 @@ struct DavResponse {
   // Sent in this order; duplicates allowed.
   std::vector<std::pair<std::string, std::string>> headers;
   core::Bytes body;
+  // A body shared with the listing cache, sent in place of `body` without a copy.
+  std::shared_ptr<const std::string> shared_body = {};
+
+  // The body as sent: the shared one when there is one.
+  std::string_view body_text() const {
+    if (shared_body) return *shared_body;
+    return {reinterpret_cast<const char*>(body.data()), body.size()};
+  }
 
   DavResponse with_header(std::string name, std::string value) && {
     headers.emplace_back(std::move(name), std::move(value));

@@ -45,13 +45,39 @@ TEST(MapWebDavDrive, RunsNetUseWithFixedArgumentsAndJudgesByExitCodeOnly) {
   };
   for (const auto& c : cases) {
     ScriptedRunner runner(c.outcome);
-    const auto mapped = mount_webdav(runner);
+    const auto mapped = map_webdav_drive(runner);
     EXPECT_EQ(runner.program_, "net");
     EXPECT_EQ(runner.args_,
               (std::vector<std::string>{"use", "Z:", "http://127.0.0.1:8765", "/persistent:no"}));
     ASSERT_EQ(mapped.ok(), c.ok);
     EXPECT_EQ(mapped.ok() ? *mapped : mapped.error().display(), c.text);
   }
+}
+
+TEST(MountWebDavGvfs, RunsGioMountAndReportsItsErrorOutput) {
+  const struct {
+    std::variant<ProcessOutput, std::string> outcome;
+    bool ok;
+    std::string text;
+  } cases[] = {
+      {ProcessOutput{0, bytes_of("x"), {}}, true, "已挂载到文件管理器 (dav://127.0.0.1:8765/)"},
+      {ProcessOutput{2, bytes_of("not this"), bytes_of("gio: dav://127.0.0.1:8765/: 拒绝连接\n")},
+       false, "挂载失败: gio: dav://127.0.0.1:8765/: 拒绝连接\n"},
+      {std::string("No such file or directory"), false, "挂载失败: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    ScriptedRunner runner(c.outcome);
+    const auto mounted = mount_webdav_gvfs(runner);
+    EXPECT_EQ(runner.program_, "gio");
+    EXPECT_EQ(runner.args_, (std::vector<std::string>{"mount", "dav://127.0.0.1:8765/"}));
+    ASSERT_EQ(mounted.ok(), c.ok);
+    EXPECT_EQ(mounted.ok() ? *mounted : mounted.error().display(), c.text);
+  }
+#ifndef _WIN32
+  ScriptedRunner runner(ProcessOutput{0, {}, {}});
+  ASSERT_TRUE(mount_webdav(runner).ok());
+  EXPECT_EQ(runner.program_, "gio") << "the command takes this platform's form";
+#endif
 }
 
 TEST(SystemProcessRunner, CollectsBothOutputsAndTheExitCodeWithoutAShell) {
@@ -74,6 +100,14 @@ TEST(SystemProcessRunner, AProgramThatIsNotFoundIsAClearError) {
   const auto ran = runner.run("vexan-no-such-program", {});
   ASSERT_TRUE(std::holds_alternative<std::string>(ran));
   EXPECT_EQ(std::get<std::string>(ran), "No such file or directory");
+}
+
+TEST(SystemProcessRunner, TheProgramReadsNothingFromStandardInput) {
+  SystemProcessRunner runner;
+  const auto ran = runner.run("cat", {});
+  ASSERT_TRUE(std::holds_alternative<ProcessOutput>(ran));
+  EXPECT_EQ(std::get<ProcessOutput>(ran).exit_code, 0);
+  EXPECT_TRUE(std::get<ProcessOutput>(ran).standard_output.empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/playlist/list_playlist_songs.h"
 #include "webdav/dav_entry.h"
 #include "webdav/dav_path.h"
+#include "webdav/failure_status.h"
 #include "webdav/name_lookup.h"
 
 namespace vexan::webdav {
@@ -13,18 +14,25 @@ namespace {
 
 DavResponse fetch(core::Transport& transport, std::uint8_t mem_unit, std::uint32_t file_no) {
   auto downloaded = core::download_file(transport, mem_unit, file_no);
-  if (!downloaded)
-    return text_answer(500, fmt::format("下载失败: {}", downloaded.error().display()));
+  if (!downloaded) {
+    return text_answer(failure_status(downloaded.error(), 500),
+                       fmt::format("下载失败: {}", downloaded.error().display()));
+  }
   return DavResponse{200, {}, std::move(downloaded->data)}.with_header("Content-Type",
                                                                        "audio/mpeg");
 }
 
 DavResponse get_playlist_item(core::Transport& transport, const dav_path::PlaylistItem& item) {
-  const auto playlist = find_playlist_file(transport, item.playlist);
+  const auto found = lookup_playlist_file(transport, item.playlist);
+  if (!found) return text_answer(503, found.error().display());
+  const auto& playlist = *found;
   if (!playlist) return text_answer(404, "歌单未找到");
   const auto songs =
       core::playlist::list_playlist_songs(transport, playlist->file_no, playlist->mem_unit);
-  if (!songs) return text_answer(500, fmt::format("读取歌单失败: {}", songs.error().display()));
+  if (!songs) {
+    return text_answer(failure_status(songs.error(), 500),
+                       fmt::format("读取歌单失败: {}", songs.error().display()));
+  }
   for (const core::PlaylistSong& song : *songs) {
     if (strip_device_prefix(song.name) == item.song) {
       return fetch(transport, song.mem_unit, song.file_no);
@@ -35,11 +43,19 @@ DavResponse get_playlist_item(core::Transport& transport, const dav_path::Playli
 
 }  // namespace
 
-DavResponse handle_get(std::string_view url, DeviceAccess& device) {
+DavResponse handle_get(std::string_view url, DeviceAccess& device,
+                       const Placeholders& placeholders) {
   const DavPath path = parse_dav_path(url);
   return with_device(device, [&](core::Transport& transport) {
     if (const auto* song = std::get_if<dav_path::SongFile>(&path)) {
-      const auto file_no = find_song_file_no(transport, song->name, song->mem_unit);
+      // Announced empty and not written yet: the song is as empty as the client made it.
+      if (placeholders.contains(song->mem_unit, song->name)) {
+        return DavResponse{200, {}, {}}.with_header("Content-Type", "audio/mpeg");
+      }
+      const auto found = lookup_song_file_no(transport, song->name, song->mem_unit);
+      // A player that cannot be read is not a missing song: sync clients delete on 404.
+      if (!found) return text_answer(503, found.error().display());
+      const auto& file_no = *found;
       if (!file_no) return text_answer(404, "文件未找到");
       return fetch(transport, song->mem_unit, *file_no);
     }

@@ -39,7 +39,8 @@ HttpAnswer build_http_answer(DavResponse response, unsigned http_version,
   const auto seconds =
       std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
   answer.set(http::field::date, format_http_date(seconds < 0 ? 0 : seconds));
-  if (response.body.empty()) answer.set(http::field::content_type, "text/plain; charset=UTF-8");
+  const std::size_t length = response.body_text().size();
+  if (length == 0) answer.set(http::field::content_type, "text/plain; charset=UTF-8");
   for (const auto& [name, value] : response.headers) {
     if (!is_ascii(name) || !is_ascii(value) || name.empty() || is_exchange_header(name)) continue;
     if (iequals_ascii(name, "Content-Type")) {
@@ -48,8 +49,15 @@ HttpAnswer build_http_answer(DavResponse response, unsigned http_version,
       answer.insert(name, value);
     }
   }
-  const std::size_t length = response.body.size();
-  answer.body() = std::move(response.body);
+  if (response.shared_body) {
+    answer.body().data = reinterpret_cast<const std::uint8_t*>(response.shared_body->data());
+    answer.body().owner = std::move(response.shared_body);
+  } else {
+    auto owned = std::make_shared<const core::Bytes>(std::move(response.body));
+    answer.body().data = owned->data();
+    answer.body().owner = std::move(owned);
+  }
+  answer.body().size = length;
   if (http_version >= 11 && response.status >= 200 && !status_has_no_body(response.status) &&
       length >= kChunkedFrom) {
     answer.chunked(true);

@@ -3,14 +3,44 @@
 #include <chrono>
 #include <cstdint>
 
+#include <memory>
+
+#include <boost/asio/buffer.hpp>
 #include <boost/beast/http/message.hpp>
-#include <boost/beast/http/vector_body.hpp>
+#include <boost/optional.hpp>
 
 #include "webdav/dav_response.h"
 
 namespace vexan::webdav {
 
-using HttpAnswer = boost::beast::http::response<boost::beast::http::vector_body<std::uint8_t>>;
+// A body Beast sends from bytes that someone else owns, kept alive by a share of them: a
+// cached listing goes out without being copied.
+struct SharedBytesBody {
+  struct value_type {
+    std::shared_ptr<const void> owner;
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+  };
+  static std::uint64_t size(const value_type& body) { return body.size; }
+
+  class writer {
+   public:
+    using const_buffers_type = boost::asio::const_buffer;
+    template <bool isRequest, class Fields>
+    writer(const boost::beast::http::header<isRequest, Fields>&, const value_type& body)
+        : body_(body) {}
+    void init(boost::system::error_code& ec) { ec = {}; }
+    boost::optional<std::pair<const_buffers_type, bool>> get(boost::system::error_code& ec) {
+      ec = {};
+      return {{const_buffers_type(body_.data, body_.size), false}};
+    }
+
+   private:
+    const value_type& body_;
+  };
+};
+
+using HttpAnswer = boost::beast::http::response<SharedBytesBody>;
 
 // The product token of the Server header.
 inline constexpr std::string_view kServerToken = "vexan-webdav";

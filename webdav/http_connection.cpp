@@ -3,9 +3,11 @@
 #include <boost/beast/http.hpp>
 
 #include "webdav/ascii_text.h"
+#include "webdav/change_handlers.h"
 #include "webdav/host_check.h"
 #include "webdav/http_answer.h"
 #include "webdav/http_connection_impl.h"
+#include "webdav/lock_handlers.h"
 #include "webdav/request_dispatcher.h"
 
 namespace vexan::webdav {
@@ -17,13 +19,17 @@ namespace asio = boost::asio;
 using error_code = boost::system::error_code;
 using RequestParser = http::request_parser<http::vector_body<std::uint8_t>>;
 
-// How long a connection may wait for the next request, or for the next bytes of one.
-constexpr std::chrono::seconds kIdleLimit{60};
 // How long one answer may take to reach the client.
 constexpr std::chrono::minutes kWriteLimit{10};
 // A file record stores sizes in 32 bits, so no larger song can be stored.
 constexpr std::uint64_t kBodyLimit = UINT32_MAX;
 constexpr std::uint32_t kHeaderLimit = 64 * 1024;
+// How long a refused request's unread body is drained, so that the client reads the answer
+// instead of a reset connection.
+constexpr std::chrono::seconds kDrainLimit{1};
+constexpr std::size_t kDrainBytes = 1024 * 1024;
+
+constexpr std::string_view kBusyText = "连接过多，请稍后再试";
 
 bool is_http_parse_error(const error_code& ec) {
   return ec.category() == http::make_error_code(http::error::bad_method).category() &&
@@ -33,7 +39,11 @@ bool is_http_parse_error(const error_code& ec) {
 class ConnectionServer {
  public:
   ConnectionServer(HttpConnection& connection, const RequestShares& shares)
-      : context_(*connection.context), stream_(std::move(connection.socket)), shares_(shares) {}
+      : context_(*connection.context), stream_(std::move(connection.socket)), shares_(shares) {
+    // Answers go out in a few writes; waiting to merge them only delays keep-alive clients.
+    error_code ignored;
+    stream_.socket().set_option(asio::ip::tcp::no_delay(true), ignored);
+  }
 
   void serve() {
     while (serve_one()) {
@@ -71,7 +81,7 @@ class ConnectionServer {
         build_http_answer(std::move(response), version, std::chrono::system_clock::now());
     answer.keep_alive(keep_alive);
     const bool headers_only = head || status_has_no_body(answer.result_int());
-    http::response_serializer<http::vector_body<std::uint8_t>> serializer(answer);
+    http::response_serializer<SharedBytesBody> serializer(answer);
     stream_.expires_after(kWriteLimit);
     const error_code ec = run([&](auto handler) {
       if (headers_only) {
@@ -88,12 +98,34 @@ class ConnectionServer {
     return false;
   }
 
+  // Ends the sending side after a refusal and reads a little of what the client still sends.
+  void drain() {
+    error_code ec;
+    stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ec);
+    if (ec) return;
+    stream_.expires_after(kDrainLimit);
+    std::size_t drained = 0;
+    std::vector<char> scratch(16 * 1024);
+    while (drained < kDrainBytes) {
+      std::size_t got = 0;
+      ec = run([&](auto handler) {
+        stream_.async_read_some(asio::buffer(scratch),
+                                [&, handler](const error_code& e, std::size_t n) mutable {
+                                  got = n;
+                                  handler(e, n);
+                                });
+      });
+      if (ec) break;
+      drained += got;
+    }
+  }
+
   // Reads and answers one request; false when the connection ends.
   bool serve_one() {
     RequestParser parser;
     parser.header_limit(kHeaderLimit);
     parser.body_limit(kBodyLimit);
-    stream_.expires_after(kIdleLimit);
+    stream_.expires_after(shares_.idle_limit);
     error_code ec =
         run([&](auto handler) { http::async_read_header(stream_, buffer_, parser, handler); },
             [&] {
@@ -111,19 +143,7 @@ class ConnectionServer {
     if (host == request.end() || !is_own_host(host->value(), shares_.port)) {
       return refuse(403, "拒绝访问：Host 不是本服务器的地址", version);
     }
-    if (iequals_ascii(request[http::field::expect], "100-continue")) {
-      http::response<http::empty_body> interim(http::status::continue_, version);
-      stream_.expires_after(kIdleLimit);
-      // A failure here shows when the body is read.
-      (void)run([&](auto handler) { http::async_write(stream_, interim, handler); });
-    }
-    while (!parser.is_done()) {
-      stream_.expires_after(kIdleLimit);
-      ec = run([&](auto handler) { http::async_read_some(stream_, buffer_, parser, handler); });
-      if (ec == http::error::body_limit) return refuse(413, "请求体过大", version);
-      // A body that stops part-way is never handed on: a PUT would store a cut song.
-      if (ec) return false;
-    }
+    const std::string method(request.method_string());
     std::string depth = "1";
     for (const auto& field : request) {
       if (iequals_ascii(field.name_string(), "Depth")) {
@@ -131,12 +151,45 @@ class ConnectionServer {
         break;
       }
     }
-    const std::string method(request.method_string());
+    DavRequest dav{method,
+                   request.target(),
+                   depth,
+                   {},
+                   request[http::field::if_],
+                   request["Lock-Token"],
+                   request[http::field::timeout]};
+    if (request.method() == http::verb::put && !parser.is_done() && parser.content_length()) {
+      auto refused = locked_refusal(dav, shares_.share->locks);
+      if (!refused) {
+        refused = precheck_put(request.target(), *parser.content_length(), *shares_.device);
+      }
+      if (refused) {
+        // The body is never read: it could not be stored anyway.
+        send(std::move(*refused), version, false, false);
+        drain();
+        return false;
+      }
+    }
+    if (iequals_ascii(request[http::field::expect], "100-continue")) {
+      http::response<http::empty_body> interim(http::status::continue_, version);
+      stream_.expires_after(shares_.idle_limit);
+      // A failure here shows when the body is read.
+      (void)run([&](auto handler) { http::async_write(stream_, interim, handler); });
+    }
+    while (!parser.is_done()) {
+      stream_.expires_after(shares_.idle_limit);
+      ec = run([&](auto handler) { http::async_read_some(stream_, buffer_, parser, handler); });
+      if (ec == http::error::body_limit) return refuse(413, "请求体过大", version);
+      // A malformed chunk is the client's fault and gets an answer, not a silent close.
+      if (is_http_parse_error(ec)) return refuse(400, "请求无效", version);
+      // A body that stops part-way is never handed on: a PUT would store a cut song.
+      if (ec) return false;
+    }
     const bool keep_alive = request.keep_alive();
+    dav.body = request.body();
     DavResponse response;
     try {
-      response = handle_request(method, request.target(), depth, request.body(), *shares_.device,
-                                *shares_.cache);
+      response = handle_request(dav, *shares_.device, *shares_.share);
     } catch (...) {
       // What escapes a handler ends only this request, answered with an empty 500.
       send(DavResponse{500, {}, {}}, version, false, false);
@@ -155,6 +208,19 @@ class ConnectionServer {
 
 void serve_connection(std::unique_ptr<HttpConnection> connection, const RequestShares& shares) {
   ConnectionServer(*connection, shares).serve();
+}
+
+void refuse_connection(std::unique_ptr<HttpConnection> connection) {
+  HttpAnswer answer =
+      build_http_answer(text_answer(503, kBusyText), 11, std::chrono::system_clock::now());
+  answer.keep_alive(false);
+  error_code ec;
+  // A fresh socket's send buffer takes the few bytes at once; a client that does not read
+  // them loses them rather than stalling the accept thread.
+  connection->socket.non_blocking(true, ec);
+  http::write(connection->socket, answer, ec);
+  connection->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ec);
+  connection->socket.close(ec);
 }
 
 }  // namespace vexan::webdav

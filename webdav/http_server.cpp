@@ -1,6 +1,7 @@
 #include "webdav/http_server.h"
 
 #include <charconv>
+#include <exception>
 #include <optional>
 
 #include <boost/asio/ip/address.hpp>
@@ -87,7 +88,14 @@ std::uint16_t HttpServer::port() const {
 }
 
 AcceptOutcome HttpServer::accept_for(std::chrono::milliseconds timeout) {
-  if (!impl_->accepting && !impl_->accepted) impl_->start_accept();
+  if (!impl_->accepting && !impl_->accepted) {
+    try {
+      impl_->start_accept();
+    } catch (const std::exception& error) {
+      // Each connection gets a reactor of its own; without descriptors there is none to give.
+      return AcceptOutcome{nullptr, error.what()};
+    }
+  }
   impl_->context.restart();
   impl_->context.run_for(timeout);
   if (!impl_->accepted) return {};

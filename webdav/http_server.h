@@ -8,19 +8,26 @@
 #include <string_view>
 #include <variant>
 
+#include "webdav/dav_share.h"
 #include "webdav/device_access.h"
-#include "webdav/listing_cache.h"
 
 namespace vexan::webdav {
 
-// What a connection thread shares with the server: the device lock, the listing cache and
-// the stop flag of the run that accepted it.
+// What a connection thread shares with the server: the device lock, the listing cache with
+// the locks and placeholders, and the stop flag of the run that accepted it.
 struct RequestShares {
   std::shared_ptr<DeviceAccess> device;
-  std::shared_ptr<ListingCache> cache;
+  std::shared_ptr<DavShare> share;
   std::shared_ptr<const std::atomic<bool>> stop_flag;
   std::uint16_t port = 0;  // the bound port, for the Host check
+  // How long a connection may wait for a request's header, or for more of its body.
+  std::chrono::milliseconds idle_limit{15'000};
+  // Connections served at once; the accept thread counts them and refuses more.
+  std::shared_ptr<std::atomic<int>> open_connections = std::make_shared<std::atomic<int>>(0);
 };
+
+// At most this many connections are served at once; the next is answered 503 and closed.
+inline constexpr int kMaxConnections = 64;
 
 // One accepted client connection; served by serve_connection on a thread of its own.
 class HttpConnection;
@@ -54,5 +61,8 @@ class HttpServer {
 // Serves the requests of one connection in order until the client closes it, it stays idle
 // too long, or the run's stop flag is raised while no request is under way.
 void serve_connection(std::unique_ptr<HttpConnection> connection, const RequestShares& shares);
+
+// Answers a connection the server has no room for with 503 and closes it, without waiting.
+void refuse_connection(std::unique_ptr<HttpConnection> connection);
 
 }  // namespace vexan::webdav

@@ -20,21 +20,40 @@ std::string_view last_segment(std::string_view text) {
 
 }  // namespace
 
-std::optional<Listing> ListingCache::get(std::string_view key) const {
-  const std::lock_guard lock(mutex_);
+const ListingCache::CacheEntry* ListingCache::fresh_entry(std::string_view key) const {
   const auto it = entries_.find(std::string(key));
-  if (it == entries_.end()) return std::nullopt;
+  if (it == entries_.end()) return nullptr;
   const auto now = clock_.now();
   // A clock that reads earlier than the insertion counts as age zero.
-  if (now > it->second.inserted_at && now - it->second.inserted_at >= kFreshFor) {
-    return std::nullopt;
-  }
-  return it->second.listing;
+  if (now > it->second.inserted_at && now - it->second.inserted_at >= kFreshFor) return nullptr;
+  return &it->second;
 }
 
-void ListingCache::put(std::string_view key, Listing listing) {
+std::optional<Listing> ListingCache::get(std::string_view key) const {
   const std::lock_guard lock(mutex_);
-  entries_.insert_or_assign(std::string(key), CacheEntry{std::move(listing), clock_.now()});
+  const CacheEntry* entry = fresh_entry(key);
+  if (entry == nullptr) return std::nullopt;
+  return entry->listing;
+}
+
+std::shared_ptr<const std::string> ListingCache::document(std::string_view key,
+                                                          bool self_only) const {
+  const std::lock_guard lock(mutex_);
+  const CacheEntry* entry = fresh_entry(key);
+  if (entry == nullptr) return nullptr;
+  return self_only ? entry->rendered.self_only : entry->rendered.full;
+}
+
+RenderedListing ListingCache::put(std::string_view key, Listing listing) {
+  // Rendered before the lock is taken: the document of a large folder takes a while.
+  RenderedListing rendered{
+      std::make_shared<const std::string>(
+          render_multistatus(listing.self_entry, listing.children, false)),
+      std::make_shared<const std::string>(render_multistatus(listing.self_entry, {}, true))};
+  const std::lock_guard lock(mutex_);
+  entries_.insert_or_assign(std::string(key),
+                            CacheEntry{std::move(listing), rendered, clock_.now()});
+  return rendered;
 }
 
 void ListingCache::invalidate(std::string_view path) {
@@ -49,17 +68,23 @@ void ListingCache::invalidate(std::string_view path) {
 }
 
 std::optional<DavEntry> ListingCache::lookup_child(std::string_view path) const {
+  return find_child(path).child;
+}
+
+ListingCache::ChildLookup ListingCache::find_child(std::string_view path) const {
   const std::string_view trimmed = trim_trailing_slashes(path);
-  if (trimmed.empty() || path.ends_with('/')) return std::nullopt;
+  if (trimmed.empty() || path.ends_with('/')) return {};
   const auto parent = parent_key(trimmed);
-  if (!parent) return std::nullopt;
+  if (!parent) return {};
   const std::string_view child_name = trimmed.substr(trimmed.rfind('/') + 1);
   const auto listing = get(*parent);
-  if (!listing) return std::nullopt;
+  if (!listing) return {};
   for (const DavEntry& child : listing->children) {
-    if (last_segment(child.href) == child_name || child.display_name == child_name) return child;
+    if (last_segment(child.href) == child_name || child.display_name == child_name) {
+      return {true, child};
+    }
   }
-  return std::nullopt;
+  return {true, std::nullopt};
 }
 
 void ListingCache::clear() {

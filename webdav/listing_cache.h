@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -19,6 +20,12 @@ struct Listing {
   std::vector<DavEntry> children;
 };
 
+// The multistatus documents of one listing, rendered once and shared with every answer.
+struct RenderedListing {
+  std::shared_ptr<const std::string> full;       // the folder and its members
+  std::shared_ptr<const std::string> self_only;  // the folder alone (Depth 0)
+};
+
 // PROPFIND listings by key (the decoded request path exactly as sent), each answered for ten
 // seconds on the monotonic clock. Every read hands out copies, so nothing escapes the lock.
 class ListingCache {
@@ -28,11 +35,22 @@ class ListingCache {
   explicit ListingCache(const core::MonotonicClock& clock = core::steady_clock()) : clock_(clock) {}
 
   std::optional<Listing> get(std::string_view key) const;
-  void put(std::string_view key, Listing listing);
+  // Stores the listing with its rendered documents, which it also answers.
+  RenderedListing put(std::string_view key, Listing listing);
+  // The rendered document of a fresh listing, or nullptr.
+  std::shared_ptr<const std::string> document(std::string_view key, bool self_only) const;
   // Drops the path, its parent folder's listing and, for a storage path, the all-songs one.
   void invalidate(std::string_view path);
   // The entry of `path` inside its parent folder's fresh listing.
   std::optional<DavEntry> lookup_child(std::string_view path) const;
+
+  // What the parent folder's fresh listing says of `path`: nothing when there is no such
+  // listing (or `path` ends with "/"), else whether it holds the child and its entry.
+  struct ChildLookup {
+    bool parent_listed = false;
+    std::optional<DavEntry> child;
+  };
+  ChildLookup find_child(std::string_view path) const;
   void clear();
   // Entries held, stale ones included.
   std::size_t size() const;
@@ -40,8 +58,11 @@ class ListingCache {
  private:
   struct CacheEntry {
     Listing listing;
+    RenderedListing rendered;
     std::chrono::steady_clock::time_point inserted_at;
   };
+  // The entry under `key` while it is fresh; the lock is held by the caller.
+  const CacheEntry* fresh_entry(std::string_view key) const;
 
   const core::MonotonicClock& clock_;
   mutable std::mutex mutex_;

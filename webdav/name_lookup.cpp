@@ -5,30 +5,48 @@
 
 namespace vexan::webdav {
 
-std::optional<std::uint32_t> find_song_file_no(core::Transport& transport, std::string_view name,
-                                               std::uint8_t mem_unit) {
-  const auto files = core::list_files(transport, mem_unit);
-  if (!files) return std::nullopt;
+core::Result<std::optional<std::uint32_t>> lookup_song_file_no(core::Transport& transport,
+                                                               std::string_view name,
+                                                               std::uint8_t mem_unit) {
+  auto files = core::list_files(transport, mem_unit);
+  if (!files) return std::move(files).error();
   for (const core::RioFile& file : *files) {
     if (file.type == core::kFileTypeMpg3 && strip_device_prefix(file.name) == name) {
-      return file.file_no;
+      return std::optional<std::uint32_t>(file.file_no);
     }
   }
-  return std::nullopt;
+  return std::optional<std::uint32_t>();
+}
+
+core::Result<std::optional<PlaylistLocation>> lookup_playlist_file(core::Transport& transport,
+                                                                   std::string_view name) {
+  std::optional<core::CoreError> failure;
+  for (const std::uint8_t unit : {std::uint8_t{0}, std::uint8_t{1}}) {
+    auto files = core::list_files(transport, unit);
+    if (!files) {
+      if (!failure) failure = std::move(files).error();
+      continue;
+    }
+    for (const core::RioFile& file : *files) {
+      if (file.type == core::kFileTypePlaylist && file.name == name) {
+        return std::optional<PlaylistLocation>(PlaylistLocation{file.file_no, unit});
+      }
+    }
+  }
+  if (failure) return *std::move(failure);
+  return std::optional<PlaylistLocation>();
+}
+
+std::optional<std::uint32_t> find_song_file_no(core::Transport& transport, std::string_view name,
+                                               std::uint8_t mem_unit) {
+  auto found = lookup_song_file_no(transport, name, mem_unit);
+  return found ? *found : std::nullopt;
 }
 
 std::optional<PlaylistLocation> find_playlist_file(core::Transport& transport,
                                                    std::string_view name) {
-  for (const std::uint8_t unit : {std::uint8_t{0}, std::uint8_t{1}}) {
-    const auto files = core::list_files(transport, unit);
-    if (!files) continue;
-    for (const core::RioFile& file : *files) {
-      if (file.type == core::kFileTypePlaylist && file.name == name) {
-        return PlaylistLocation{file.file_no, unit};
-      }
-    }
-  }
-  return std::nullopt;
+  auto found = lookup_playlist_file(transport, name);
+  return found ? *found : std::nullopt;
 }
 
 }  // namespace vexan::webdav

@@ -1,5 +1,7 @@
 #include "webdav/process_runner.h"
 
+#include <fcntl.h>
+
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -73,6 +75,8 @@ std::variant<ProcessOutput, std::string> SystemProcessRunner::run(
   if (!out.ok() || !err.ok()) return std::string(std::strerror(errno));
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  // Nothing to read from: a program that would prompt fails instead of waiting.
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, out.write_end(), STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, err.write_end(), STDERR_FILENO);
   posix_spawn_file_actions_addclose(&actions, out.read_end());

@@ -1,9 +1,12 @@
 #include "webdav/request_dispatcher.h"
 
+#include <fmt/format.h>
+
 #include "core/log.h"
 #include "webdav/change_handlers.h"
 #include "webdav/dav_path.h"
 #include "webdav/get_handler.h"
+#include "webdav/lock_handlers.h"
 #include "webdav/tree_listing.h"
 
 namespace vexan::webdav {
@@ -17,31 +20,75 @@ DavResponse multistatus_answer(const DavEntry& self_entry, std::span<const DavEn
       .with_header("DAV", "1, 2");
 }
 
+// Songs, playlists and playlist entries are listed in their folder; everything else is either
+// fixed or outside the tree.
+bool names_folder_member(const DavPath& path) {
+  return std::holds_alternative<dav_path::SongFile>(path) ||
+         std::holds_alternative<dav_path::Playlist>(path) ||
+         std::holds_alternative<dav_path::PlaylistItem>(path);
+}
+
+// The entry of a song the server holds as a placeholder; it is not on the player yet.
+std::optional<DavEntry> placeholder_entry(const DavPath& path, const Placeholders& placeholders) {
+  const auto* song = std::get_if<dav_path::SongFile>(&path);
+  if (song == nullptr || !placeholders.contains(song->mem_unit, song->name)) return std::nullopt;
+  return dav_entry_song(
+      fmt::format("/{}/{}/{}", kSongsFolder, storage_folder_name(song->mem_unit), song->name),
+      song->name, 0, 0);
+}
+
+// A storage folder lists the placeholders of its unit after the songs on the player.
+void append_placeholders(const DavPath& path, const Placeholders& placeholders, Listing& listing) {
+  const auto* storage = std::get_if<dav_path::Storage>(&path);
+  if (storage == nullptr) return;
+  for (const std::string& name : placeholders.names(storage->mem_unit)) {
+    listing.children.push_back(dav_entry_song(listing.self_entry.href + name, name, 0, 0));
+  }
+}
+
+DavResponse document_answer(std::shared_ptr<const std::string> document) {
+  DavResponse answer{207, {}, {}};
+  answer.shared_body = std::move(document);
+  return std::move(answer)
+      .with_header("Content-Type", "application/xml; charset=utf-8")
+      .with_header("DAV", "1, 2");
+}
+
 }  // namespace
 
 DavResponse handle_propfind(std::string_view url, std::string_view depth, DeviceAccess& device,
-                            ListingCache& cache) {
+                            DavShare& share) {
   if (depth == "infinity") return text_answer(403, "Depth: infinity not supported");
+  ListingCache& cache = share.cache;
   const bool self_only = depth == "0";
   const std::string key = percent_decode_path(url);
-  if (const auto cached = cache.get(key)) {
-    return multistatus_answer(cached->self_entry, cached->children, self_only);
-  }
-  if (self_only) {
-    if (const auto child = cache.lookup_child(key)) return multistatus_answer(*child, {}, true);
-  }
+  // The cached document itself goes out, neither rendered again nor copied.
+  if (auto document = cache.document(key, self_only)) return document_answer(std::move(document));
+  const ListingCache::ChildLookup seen = cache.find_child(key);
+  if (self_only && seen.child) return multistatus_answer(*seen.child, {}, true);
   const DavPath path = parse_dav_path(url);
+  if (const auto held = placeholder_entry(path, share.placeholders)) {
+    return multistatus_answer(*held, {}, true);
+  }
+  // A name its freshly listed folder does not hold is not there: no need to read the player
+  // again for every desktop.ini or Thumbs.db a file manager asks for.
+  if (seen.parent_listed && !seen.child && names_folder_member(path)) {
+    return text_answer(404, absent_name_text(path));
+  }
   return with_device(device, [&](core::Transport& transport) {
     ListingResult listed = list_dav_path(transport, path);
-    if (auto* error = std::get_if<std::string>(&listed)) return text_answer(404, *error);
-    const Listing& listing = std::get<Listing>(listed);
-    cache.put(key, listing);
-    return multistatus_answer(listing.self_entry, listing.children, self_only);
+    if (const auto* failure = std::get_if<ListingFailure>(&listed)) {
+      return text_answer(failure->status, failure->text);
+    }
+    Listing& listing = std::get<Listing>(listed);
+    append_placeholders(path, share.placeholders, listing);
+    RenderedListing rendered = cache.put(key, std::move(listing));
+    return document_answer(self_only ? std::move(rendered.self_only) : std::move(rendered.full));
   });
 }
 
-DavResponse handle_request(std::string_view method, std::string_view url, std::string_view depth,
-                           core::ByteView body, DeviceAccess& device, ListingCache& cache) {
+DavResponse handle_request(const DavRequest& request, DeviceAccess& device, DavShare& share) {
+  const auto& [method, url, depth, body, if_header, lock_token, timeout] = request;
   core::log::get("vexan_webdav")
       ->debug("WebDAV {} {} (depth={}, body={}B)", method, url, depth, body.size());
   if (method == "OPTIONS") {
@@ -50,11 +97,23 @@ DavResponse handle_request(std::string_view method, std::string_view url, std::s
         .with_header("Allow", std::string(kAllowedMethods))
         .with_header("MS-Author-Via", "DAV");
   }
-  if (method == "PROPFIND") return handle_propfind(url, depth, device, cache);
-  if (method == "GET" || method == "HEAD") return handle_get(url, device);
-  if (method == "PUT") return handle_put(url, body, device, cache);
-  if (method == "DELETE") return handle_delete(url, device, cache);
-  if (method == "MKCOL") return handle_mkcol(url, device, cache);
+  if (method == "PROPFIND") return handle_propfind(url, depth, device, share);
+  if (method == "GET" || method == "HEAD") return handle_get(url, device, share.placeholders);
+  if (method == "PUT" || method == "DELETE") {
+    if (auto refused = locked_refusal(request, share.locks)) return *std::move(refused);
+    if (method == "PUT") return handle_put(url, body, device, share);
+    const DavResponse answer = handle_delete(url, device, share);
+    // A resource that is gone takes its locks with it.
+    if (answer.status == 204) share.locks.drop_below(lock_path(url));
+    return answer;
+  }
+  if (method == "MKCOL") return handle_mkcol(url, device, share.cache);
+  if (method == "LOCK") return handle_lock(request, share.locks);
+  if (method == "UNLOCK") return handle_unlock(request, share.locks);
+  if (method == "PROPPATCH") {
+    if (auto refused = locked_refusal(request, share.locks)) return *std::move(refused);
+    return handle_proppatch(request);
+  }
   return DavResponse{405, {}, {}}.with_header("Allow", std::string(kAllowedMethods));
 }
 

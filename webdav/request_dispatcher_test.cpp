@@ -47,7 +47,7 @@ TEST_F(Dispatcher, OptionsAndUnservedMethodsNeedNoDevice) {
                                       {"Allow", "OPTIONS, PROPFIND, GET, PUT, DELETE, MKCOL"},
                                       {"MS-Author-Via", "DAV"}}));
   EXPECT_TRUE(options.body.empty());
-  for (const char* method : {"options", "LOCK", "UNLOCK", "PROPPATCH", "COPY", "MOVE", "POST"}) {
+  for (const char* method : {"options", "lock", "COPY", "MOVE", "POST"}) {
     const DavResponse refused = request(method, "/");
     EXPECT_EQ(refused.status, 405) << method;
     EXPECT_EQ(refused.headers, (Headers{{"Allow", "OPTIONS, PROPFIND, GET, PUT, DELETE, MKCOL"}}));
@@ -249,7 +249,7 @@ TEST_F(Dispatcher, PutRefusals) {
       {"/歌曲/_全部歌曲", bytes_of("x"), 403, "_全部歌曲 只读"},
       {"/歌曲/_全部歌曲/a.mp3", bytes_of("x"), 403, "该路径不支持 PUT"},
       {"/歌单/a/b.mp3", bytes_of("x"), 403, "歌单内歌曲不支持覆盖，请先删除再上传"},
-      {"/歌曲/内置存储/a.mp3", {}, 500, "上传失败: 文件数据为空"},
+      {"/歌曲/内置存储", {}, 500, "上传失败: 文件数据为空"},
   };
   for (const auto& c : cases) {
     const DavResponse answer = request("PUT", c.url, "1", c.body);
@@ -318,9 +318,12 @@ TEST_F(Dispatcher, DeleteOfAPlaylistEntryRewritesThePlaylistInPlace) {
   ASSERT_EQ(player.files(0).size(), 2u) << "the song itself stays";
 
   const DavResponse again = request("DELETE", "/歌单/mix/x.mp3");
-  EXPECT_EQ(again.status, 500);
+  EXPECT_EQ(again.status, 404) << "an entry that is not there";
   EXPECT_EQ(body_text(again), "移除歌单引用失败: 歌单中未找到该歌曲");
-  EXPECT_EQ(body_text(request("DELETE", "/歌单/mix/y.mp3")), "移除歌单引用失败: 歌曲未找到: y.mp3");
+  const DavResponse missing = request("DELETE", "/歌单/mix/y.mp3");
+  EXPECT_EQ(missing.status, 404);
+  EXPECT_EQ(body_text(missing), "移除歌单引用失败: 歌曲未找到: y.mp3");
+  EXPECT_EQ(request("DELETE", "/歌单/none/y.mp3").status, 404);
 }
 
 TEST_F(Dispatcher, MkcolCreatesAnEmptyPlaylistInInternalMemory) {
@@ -344,6 +347,261 @@ TEST_F(Dispatcher, MkcolCreatesAnEmptyPlaylistInInternalMemory) {
   EXPECT_EQ(full.status, 500);
   EXPECT_TRUE(body_text(full).starts_with("创建歌单失败: device error: 存储空间不足"))
       << body_text(full);
+}
+
+TEST_F(Dispatcher, ACachedListingIsAnsweredWithItsRenderedDocumentUncopied) {
+  add_song(0, "D:\\a.mp3", byte_pattern(10));
+  const DavResponse first = request("PROPFIND", "/歌曲/内置存储/");
+  const DavResponse again = request("PROPFIND", "/歌曲/内置存储/");
+  ASSERT_NE(first.shared_body, nullptr);
+  EXPECT_EQ(again.shared_body, first.shared_body) << "the same bytes, not a copy";
+  EXPECT_TRUE(again.body.empty());
+  const Listing listing = cache.get("/歌曲/内置存储/").value();
+  EXPECT_EQ(*again.shared_body, render_multistatus(listing.self_entry, listing.children, false));
+  EXPECT_EQ(body_text(request("PROPFIND", "/歌曲/内置存储/", "0")),
+            render_multistatus(listing.self_entry, {}, true));
+
+  ASSERT_EQ(request("PUT", "/歌曲/内置存储/b.mp3", "1", byte_pattern(10)).status, 201);
+  const DavResponse after = request("PROPFIND", "/歌曲/内置存储/");
+  EXPECT_NE(after.shared_body, first.shared_body) << "dropped with its listing";
+  EXPECT_EQ(hrefs(after).size(), 3u);
+}
+
+TEST_F(Dispatcher, AChangeDropsTheSongsOwnCachedEntry) {
+  add_song(0, "D:\\a.mp3", byte_pattern(10));
+  const auto size_of = [&](std::string_view url) {
+    const std::string text = body_text(request("PROPFIND", url, "0"));
+    const std::size_t at = text.find("<D:getcontentlength>");
+    return at == std::string::npos ? std::string()
+                                   : text.substr(at + 20, text.find('<', at + 20) - at - 20);
+  };
+  ASSERT_EQ(size_of("/歌曲/内置存储/a.mp3"), "10") << "cached under the song's own key";
+  ASSERT_EQ(size_of("/歌曲/内置存储/b%20c.mp3"), "");
+  ASSERT_EQ(request("DELETE", "/歌曲/内置存储/a.mp3").status, 204);
+  EXPECT_EQ(request("PROPFIND", "/歌曲/内置存储/a.mp3", "0").status, 404);
+
+  ASSERT_EQ(request("PUT", "/歌曲/内置存储/b%20c.mp3", "1", byte_pattern(20)).status, 201);
+  EXPECT_EQ(size_of("/歌曲/内置存储/b%20c.mp3"), "20");
+  ASSERT_EQ(request("PUT", "/歌曲/内置存储/a.mp3", "1", byte_pattern(30)).status, 201);
+  EXPECT_EQ(size_of("/歌曲/内置存储/a.mp3"), "30");
+}
+
+TEST_F(Dispatcher, AMissingNameInAFreshFolderListingIsAnsweredFromTheCache) {
+  add_song(0, "D:\\a.mp3", byte_pattern(10));
+  add_playlist(0, "mix", {});
+  ASSERT_EQ(request("PROPFIND", "/歌曲/内置存储/").status, 207);
+  ASSERT_EQ(request("PROPFIND", "/歌单/").status, 207);
+  ASSERT_EQ(request("PROPFIND", "/歌单/mix/").status, 207);
+  const std::size_t calls = wire_calls();
+  const std::pair<const char*, const char*> cases[] = {
+      {"/歌曲/内置存储/desktop.ini", "文件未找到: desktop.ini"},
+      {"/歌曲/内置存储/Thumbs.db", "文件未找到: Thumbs.db"},
+      {"/歌单/none", "歌单未找到: none"},
+      {"/歌单/mix/folder.jpg", "歌曲未找到: folder.jpg"},
+  };
+  for (const auto& [url, text] : cases) {
+    for (const char* depth : {"0", "1"}) {
+      const DavResponse answer = request("PROPFIND", url, depth);
+      EXPECT_EQ(answer.status, 404) << url;
+      EXPECT_EQ(body_text(answer), text);
+    }
+  }
+  EXPECT_EQ(wire_calls(), calls) << "the player was not read again";
+  clock.advance(10s);
+  EXPECT_EQ(request("PROPFIND", "/歌曲/内置存储/desktop.ini", "0").status, 404);
+  EXPECT_GT(wire_calls(), calls) << "a stale listing proves nothing";
+}
+
+TEST_F(Dispatcher, AFailingPlayerIs503WithItsTextNotAMissingFile) {
+  add_song(0, "D:\\a.mp3", byte_pattern(10));
+  add_playlist(0, "mix", {});
+  player.disconnect();
+  const struct {
+    const char* method;
+    const char* url;
+  } cases[] = {
+      {"PROPFIND", "/歌曲/内置存储/"}, {"PROPFIND", "/歌曲/内置存储/a.mp3"},
+      {"PROPFIND", "/歌单/mix"},       {"GET", "/歌曲/内置存储/a.mp3"},
+      {"GET", "/歌单/mix/a.mp3"},      {"DELETE", "/歌曲/内置存储/a.mp3"},
+      {"DELETE", "/歌单/mix"},
+  };
+  for (const auto& c : cases) {
+    const DavResponse answer = request(c.method, c.url, "0");
+    EXPECT_EQ(answer.status, 503) << c.method << " " << c.url;
+    EXPECT_NE(body_text(answer).find("device disconnected"), std::string::npos)
+        << c.method << " " << c.url << ": " << body_text(answer);
+  }
+}
+
+TEST_F(Dispatcher, ADeleteOfASongThatIsNotThereIs404) {
+  add_song(0, "D:\\a.mp3", byte_pattern(10));
+  for (int round = 0; round < 2; ++round) {
+    const DavResponse answer = request("DELETE", "/歌曲/内置存储/gone.mp3");
+    EXPECT_EQ(answer.status, 404);
+    EXPECT_EQ(body_text(answer), "文件未找到");
+    ASSERT_EQ(request("PROPFIND", "/歌曲/内置存储/").status, 207);
+  }
+  EXPECT_EQ(player.files(0).size(), 1u);
+}
+
+TEST_F(Dispatcher, PutRefusesNamesTheRecordCannotHoldBeforeTouchingThePlayer) {
+  const std::string longest(61, 'a');
+  const auto repeated = [](std::string_view text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+  };
+  const struct {
+    std::string url;
+    const char* text;
+  } cases[] = {
+      {"/歌曲/内置存储/" + longest + "b", "文件名过长（最多 61 字节）"},
+      {"/歌曲/内置存储/" + std::string(20, 'x') + repeated("歌", 14), "文件名过长（最多 61 字节）"},
+      {"/歌曲/内置存储/a%00b.mp3", "文件名无效"},
+      {"/歌曲/内置存储/a%0Ab.mp3", "文件名无效"},
+      {"/歌曲/内置存储/a%7F.mp3", "文件名无效"},
+      {"/歌曲/内置存储/..", "文件名无效"},
+      {"/歌曲/SD卡/.", "文件名无效"},
+      {"/歌曲/内置存储/a%5Cb.mp3", "文件名无效"},
+      {"/歌单/" + longest + "bc", "文件名过长（最多 61 字节）"},
+  };
+  for (const auto& c : cases) {
+    const DavResponse answer = request("PUT", c.url, "1", byte_pattern(100));
+    EXPECT_EQ(answer.status, 400) << c.url;
+    EXPECT_EQ(body_text(answer), c.text) << c.url;
+  }
+  EXPECT_EQ(wire_calls(), 0u);
+  const DavResponse fits = request("PUT", "/歌曲/内置存储/" + longest, "1", byte_pattern(100));
+  ASSERT_EQ(fits.status, 201) << body_text(fits);
+  EXPECT_EQ(record_of(0, player.files(0).at(0).file_no).name, "D:\\" + longest);
+}
+
+TEST_F(Dispatcher, ExclusiveWriteLocksAreHeldInMemoryAndGuardPutAndDelete) {
+  add_song(0, "D:\\a.mp3", byte_pattern(10));
+  const std::string url = "/歌曲/内置存储/a.mp3";
+  const std::string body =
+      "<?xml version=\"1.0\"?><D:lockinfo xmlns:D=\"DAV:\"><D:lockscope><D:exclusive/>"
+      "</D:lockscope><D:locktype><D:write/></D:locktype><D:owner><D:href>me &amp; co</D:href>"
+      "</D:owner></D:lockinfo>";
+  const DavResponse locked = request({.method = "LOCK",
+                                      .url = url,
+                                      .depth = "0",
+                                      .body = bytes_of(body),
+                                      .timeout = "Second-99999"});
+  ASSERT_EQ(locked.status, 200) << body_text(locked);
+  ASSERT_EQ(locked.headers.size(), 2u);
+  const std::string token_header = locked.headers[1].second;
+  EXPECT_EQ(locked.headers[1].first, "Lock-Token");
+  ASSERT_TRUE(token_header.starts_with("<opaquelocktoken:")) << token_header;
+  EXPECT_EQ(token_header.size(), 2 + 16 + 36);
+  const std::string token = token_header.substr(1, token_header.size() - 2);
+  const std::string discovery = body_text(locked);
+  for (const std::string& part : std::vector<std::string>{
+           "<D:lockscope><D:exclusive/></D:lockscope>", "<D:timeout>Second-3600</D:timeout>",
+           "<D:owner>me &amp; co</D:owner>", "<D:depth>0</D:depth>",
+           "<D:locktoken><D:href>" + token + "</D:href></D:locktoken>"}) {
+    EXPECT_NE(discovery.find(part), std::string::npos) << part << "\n" << discovery;
+  }
+  EXPECT_EQ(request({.method = "LOCK", .url = url, .depth = "0", .body = bytes_of(body)}).status,
+            423);
+
+  const std::size_t calls = wire_calls();
+  EXPECT_EQ(request({.method = "PUT", .url = url, .body = bytes_of("x")}).status, 423);
+  EXPECT_EQ(request({.method = "DELETE", .url = url}).status, 423);
+  EXPECT_EQ(request({.method = "PROPPATCH", .url = url}).status, 423);
+  EXPECT_EQ(wire_calls(), calls) << "a locked song is not touched";
+  const std::string if_header = "(<" + token + ">)";
+  EXPECT_EQ(request({.method = "DELETE", .url = url, .if_header = "(<opaquelocktoken:x>)"}).status,
+            423);
+
+  const DavResponse refreshed =
+      request({.method = "LOCK", .url = url, .if_header = if_header, .timeout = "Second-60"});
+  EXPECT_EQ(refreshed.status, 200);
+  EXPECT_NE(body_text(refreshed).find("Second-60"), std::string::npos);
+
+  EXPECT_EQ(request({.method = "UNLOCK", .url = url, .lock_token = "<opaquelocktoken:x>"}).status,
+            409);
+  EXPECT_EQ(request({.method = "UNLOCK", .url = "/歌曲/内置存储/b.mp3", .lock_token = token_header})
+                .status,
+            409)
+      << "the token locks another path";
+  EXPECT_EQ(request({.method = "UNLOCK", .url = url, .lock_token = token_header}).status, 204);
+  EXPECT_EQ(request({.method = "DELETE", .url = url}).status, 204);
+
+  const DavResponse folder = request({.method = "LOCK", .url = "/歌曲/", .body = bytes_of(body)});
+  ASSERT_EQ(folder.status, 200);
+  EXPECT_EQ(request({.method = "PUT", .url = "/歌曲/SD卡/x.mp3", .body = bytes_of("x")}).status,
+            423)
+      << "a deep lock covers the folder's songs";
+  clock.advance(3601s);
+  EXPECT_EQ(request({.method = "PUT", .url = "/歌曲/SD卡/x.mp3", .body = bytes_of("x")}).status,
+            201)
+      << "the lock timed out";
+}
+
+TEST_F(Dispatcher, ProppatchAnswersEachPropertyAndStoresNothing) {
+  const std::string body =
+      "<?xml version=\"1.0\" encoding=\"utf-8\" ?><D:propertyupdate xmlns:D=\"DAV:\" "
+      "xmlns:Z=\"urn:schemas-microsoft-com:\"><D:set><D:prop>"
+      "<Z:Win32CreationTime>Wed, 16 Dec 2026 12:00:00 GMT</Z:Win32CreationTime>"
+      "<Z:Win32FileAttributes>00000020</Z:Win32FileAttributes>"
+      "</D:prop></D:set><D:remove><D:prop><x xmlns=\"urn:other\"/></D:prop></D:remove>"
+      "</D:propertyupdate>";
+  const DavResponse answer =
+      request({.method = "PROPPATCH", .url = "/歌曲/内置存储/a%20b.mp3", .body = bytes_of(body)});
+  EXPECT_EQ(answer.status, 207);
+  EXPECT_EQ(
+      body_text(answer),
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+      "<D:multistatus xmlns:D=\"DAV:\">\n"
+      "  <D:response>\n"
+      "    <D:href>/%E6%AD%8C%E6%9B%B2/%E5%86%85%E7%BD%AE%E5%AD%98%E5%82%A8/a%20b.mp3</D:href>\n"
+      "    <D:propstat>\n"
+      "      <D:prop>\n"
+      "        <P0:Win32CreationTime xmlns:P0=\"urn:schemas-microsoft-com:\"/>\n"
+      "        <P1:Win32FileAttributes xmlns:P1=\"urn:schemas-microsoft-com:\"/>\n"
+      "        <P2:x xmlns:P2=\"urn:other\"/>\n"
+      "      </D:prop>\n"
+      "      <D:status>HTTP/1.1 200 OK</D:status>\n"
+      "    </D:propstat>\n"
+      "  </D:response>\n"
+      "</D:multistatus>\n");
+  EXPECT_EQ(wire_calls(), 0u);
+}
+
+TEST_F(Dispatcher, AnEmptyPutOfANewSongIsAPlaceholderUntilItsContentArrives) {
+  add_song(0, "D:\\old.mp3", byte_pattern(10));
+  ASSERT_EQ(request("PROPFIND", "/歌曲/内置存储/").status, 207);
+  const DavResponse empty = request("PUT", "/歌曲/内置存储/new.mp3", "1", {});
+  ASSERT_EQ(empty.status, 201) << body_text(empty);
+  EXPECT_EQ(player.files(0).size(), 1u) << "nothing reaches the player";
+  const DavResponse listed = request("PROPFIND", "/歌曲/内置存储/");
+  EXPECT_EQ(hrefs(listed).back(),
+            "/%E6%AD%8C%E6%9B%B2/%E5%86%85%E7%BD%AE%E5%AD%98%E5%82%A8/new.mp3");
+  const DavResponse self = request("PROPFIND", "/歌曲/内置存储/new.mp3", "0");
+  EXPECT_EQ(self.status, 207);
+  EXPECT_NE(body_text(self).find("<D:getcontentlength>0</D:getcontentlength>"), std::string::npos);
+  const DavResponse got = request("GET", "/歌曲/内置存储/new.mp3");
+  EXPECT_EQ(got.status, 200);
+  EXPECT_TRUE(got.body.empty());
+
+  const core::Bytes song = byte_pattern(5000);
+  ASSERT_EQ(request("PUT", "/歌曲/内置存储/new.mp3", "1", song).status, 201);
+  ASSERT_EQ(player.files(0).size(), 2u);
+  EXPECT_EQ(player.files(0)[1].data, song);
+  EXPECT_EQ(hrefs(request("PROPFIND", "/歌曲/内置存储/")).size(), 3u) << "listed once";
+
+  const DavResponse existing = request("PUT", "/歌曲/内置存储/old.mp3", "1", {});
+  EXPECT_EQ(existing.status, 500);
+  EXPECT_EQ(body_text(existing), "上传失败: 文件数据为空");
+
+  ASSERT_EQ(request("PUT", "/歌曲/SD卡/gone.mp3", "1", {}).status, 201);
+  EXPECT_EQ(request("DELETE", "/歌曲/SD卡/gone.mp3").status, 204);
+  EXPECT_EQ(request("GET", "/歌曲/SD卡/gone.mp3").status, 404);
+  ASSERT_EQ(request("PUT", "/歌曲/SD卡/late.mp3", "1", {}).status, 201);
+  clock.advance(60s);
+  EXPECT_EQ(request("GET", "/歌曲/SD卡/late.mp3").status, 404) << "held for 60 s only";
+  EXPECT_TRUE(player.files(1).empty());
 }
 
 }  // namespace

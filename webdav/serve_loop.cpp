@@ -16,9 +16,23 @@ void set_current_thread_name(const char* name) {
   pthread_setname_np(pthread_self(), cut.c_str());
 }
 
+void AcceptFailureLog::record(std::string_view error, std::chrono::steady_clock::time_point now) {
+  ++unlogged_;
+  if (logged_once_ && now - last_logged_ < std::chrono::seconds(1)) return;
+  if (unlogged_ == 1) {
+    log_.warn("WebDAV 服务器 recv 错误: {}", error);
+  } else {
+    log_.warn("WebDAV 服务器 recv 错误: {}（1 秒内共 {} 次）", error, unlogged_);
+  }
+  logged_once_ = true;
+  last_logged_ = now;
+  unlogged_ = 0;
+}
+
 void serve_loop(std::unique_ptr<HttpServer> server, RequestShares shares) {
   const auto log = core::log::get("vexan_webdav");
   log->info("WebDAV 服务器启动于 http://127.0.0.1:{}", server->port());
+  AcceptFailureLog failures(*log);
   for (;;) {
     if (shares.stop_flag->load()) {
       log->info("WebDAV 服务器收到停止信号");
@@ -26,10 +40,17 @@ void serve_loop(std::unique_ptr<HttpServer> server, RequestShares shares) {
     }
     AcceptOutcome outcome = server->accept_for(std::chrono::seconds(1));
     if (!outcome.error.empty()) {
-      log->warn("WebDAV 服务器 recv 错误: {}", outcome.error);
+      // Out of descriptors, say: trying again at once would only spin and flood the log.
+      failures.record(outcome.error, std::chrono::steady_clock::now());
+      std::this_thread::sleep_for(kAcceptRetryPause);
       continue;
     }
     if (outcome.connection == nullptr) continue;
+    if (shares.open_connections->load() >= kMaxConnections) {
+      refuse_connection(std::move(outcome.connection));
+      continue;
+    }
+    shares.open_connections->fetch_add(1);
     try {
       std::thread([connection = std::move(outcome.connection), shares]() mutable {
         set_current_thread_name("vexan-webdav-req");
@@ -38,9 +59,11 @@ void serve_loop(std::unique_ptr<HttpServer> server, RequestShares shares) {
         } catch (...) {
           // Ends this connection only; the socket closes with it.
         }
+        shares.open_connections->fetch_sub(1);
       }).detach();
     } catch (const std::system_error&) {
       // No thread for the connection: it is dropped, and the client sees it closed.
+      shares.open_connections->fetch_sub(1);
     }
   }
   log->info("WebDAV 服务器线程退出");

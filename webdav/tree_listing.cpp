@@ -4,6 +4,7 @@
 
 #include "core/device/slots.h"
 #include "core/playlist/list_playlist_songs.h"
+#include "webdav/failure_status.h"
 #include "webdav/name_lookup.h"
 
 namespace vexan::webdav {
@@ -36,6 +37,13 @@ void append_unit_songs(core::Transport& transport, std::uint8_t mem_unit,
   if (files) append_songs(*files, folder_href, children);
 }
 
+ListingFailure absent(std::string text) {
+  return ListingFailure{404, std::move(text)};
+}
+ListingFailure unreadable(const core::CoreError& error) {
+  return ListingFailure{failure_status(error, 404), error.display()};
+}
+
 struct Lister {
   core::Transport& transport;
 
@@ -57,7 +65,7 @@ struct Lister {
     const std::string href = storage_href(storage.mem_unit);
     Listing listing{dav_entry_dir(href, std::string(storage_folder_name(storage.mem_unit))), {}};
     const auto files = core::list_files(transport, storage.mem_unit);
-    if (!files) return files.error().display();
+    if (!files) return unreadable(files.error());
     append_songs(*files, href, listing.children);
     return listing;
   }
@@ -72,7 +80,7 @@ struct Lister {
 
   ListingResult operator()(const SongFile& song) const {
     const auto files = core::list_files(transport, song.mem_unit);
-    if (!files) return files.error().display();
+    if (!files) return unreadable(files.error());
     for (const core::RioFile& file : *files) {
       if (file.type == core::kFileTypeMpg3 && strip_device_prefix(file.name) == song.name) {
         return Listing{dav_entry_song(storage_href(song.mem_unit) + song.name, song.name, file.size,
@@ -80,7 +88,7 @@ struct Lister {
                        {}};
       }
     }
-    return fmt::format("文件未找到: {}", song.name);
+    return absent(absent_name_text(song));
   }
 
   ListingResult operator()(const PlaylistsRoot&) const {
@@ -100,11 +108,13 @@ struct Lister {
   ListingResult operator()(const Playlist& playlist) const {
     const std::string href = fmt::format("{}{}/", kPlaylistsHref, playlist.name);
     Listing listing{dav_entry_dir(href, playlist.name), {}};
-    const auto location = find_playlist_file(transport, playlist.name);
-    if (!location) return fmt::format("歌单未找到: {}", playlist.name);
+    const auto found = lookup_playlist_file(transport, playlist.name);
+    if (!found) return unreadable(found.error());
+    const auto& location = *found;
+    if (!location) return absent(absent_name_text(playlist));
     const auto songs =
         core::playlist::list_playlist_songs(transport, location->file_no, location->mem_unit);
-    if (!songs) return songs.error().display();
+    if (!songs) return unreadable(songs.error());
     for (const core::PlaylistSong& song : *songs) {
       std::string name = strip_device_prefix(song.name);
       listing.children.push_back(dav_entry_song(href + name, name, song.size, song.file_no));
@@ -113,11 +123,13 @@ struct Lister {
   }
 
   ListingResult operator()(const PlaylistItem& item) const {
-    const auto location = find_playlist_file(transport, item.playlist);
-    if (!location) return fmt::format("歌单未找到: {}", item.playlist);
+    const auto found = lookup_playlist_file(transport, item.playlist);
+    if (!found) return unreadable(found.error());
+    const auto& location = *found;
+    if (!location) return absent(fmt::format("歌单未找到: {}", item.playlist));
     const auto songs =
         core::playlist::list_playlist_songs(transport, location->file_no, location->mem_unit);
-    if (!songs) return songs.error().display();
+    if (!songs) return unreadable(songs.error());
     for (const core::PlaylistSong& song : *songs) {
       if (strip_device_prefix(song.name) != item.song) continue;
       return Listing{
@@ -125,13 +137,28 @@ struct Lister {
                          item.song, song.size, song.file_no),
           {}};
     }
-    return fmt::format("歌曲未找到: {}", item.song);
+    return absent(fmt::format("歌曲未找到: {}", item.song));
   }
 
-  ListingResult operator()(const Unknown&) const { return std::string("路径未找到"); }
+  ListingResult operator()(const Unknown& unknown) const {
+    return absent(absent_name_text(unknown));
+  }
 };
 
 }  // namespace
+
+std::string absent_name_text(const DavPath& path) {
+  if (const auto* song = std::get_if<SongFile>(&path)) {
+    return fmt::format("文件未找到: {}", song->name);
+  }
+  if (const auto* playlist = std::get_if<Playlist>(&path)) {
+    return fmt::format("歌单未找到: {}", playlist->name);
+  }
+  if (const auto* item = std::get_if<PlaylistItem>(&path)) {
+    return fmt::format("歌曲未找到: {}", item->song);
+  }
+  return "路径未找到";
+}
 
 ListingResult list_dav_path(core::Transport& transport, const DavPath& path) {
   return std::visit(Lister{transport}, path);

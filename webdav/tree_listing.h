@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <variant>
 
@@ -9,11 +10,21 @@
 
 namespace vexan::webdav {
 
-// A listing of a place of the tree, or the error text that becomes a 404 body.
-using ListingResult = std::variant<Listing, std::string>;
+// Why a place could not be listed: 404 for a name that is not there, 503 when the player
+// could not be read, with the text of the answer.
+struct ListingFailure {
+  std::uint16_t status = 404;
+  std::string text;
+};
+
+// A listing of a place of the tree, or why there is none.
+using ListingResult = std::variant<Listing, ListingFailure>;
 
 // What is at `path` and what it contains. Root and the songs folder come from constants; the
 // rest is read from the player. Nothing is written.
 ListingResult list_dav_path(core::Transport& transport, const DavPath& path);
+
+// The 404 text of a name that its folder does not hold: the same as the listing answers.
+std::string absent_name_text(const DavPath& path);
 
 }  // namespace vexan::webdav

@@ -20,7 +20,7 @@ class TreeListing : public testing::DavTest {
   }
   std::vector<std::string> child_hrefs(std::string_view url) {
     const ListingResult listed = list(url);
-    EXPECT_TRUE(std::holds_alternative<Listing>(listed)) << std::get<std::string>(listed);
+    EXPECT_TRUE(std::holds_alternative<Listing>(listed)) << std::get<ListingFailure>(listed).text;
     std::vector<std::string> hrefs;
     if (const auto* listing = std::get_if<Listing>(&listed)) {
       for (const DavEntry& child : listing->children) hrefs.push_back(child.href);
@@ -80,8 +80,9 @@ TEST_F(TreeListing, AFailingCardDropsOnlyItsOwnEntries) {
   EXPECT_EQ(children("/歌曲/_全部歌曲/"), (std::vector<std::string>{"/歌曲/_全部歌曲/a.mp3"}));
   EXPECT_EQ(children("/歌单/"), (std::vector<std::string>{"/歌单/p0/"}));
   const ListingResult storage = list_dav_path(failing, parse_dav_path("/歌曲/SD卡/"));
-  ASSERT_TRUE(std::holds_alternative<std::string>(storage));
-  EXPECT_EQ(std::get<std::string>(storage), "USB transport error: card unreadable");
+  ASSERT_TRUE(std::holds_alternative<ListingFailure>(storage));
+  EXPECT_EQ(std::get<ListingFailure>(storage).text, "USB transport error: card unreadable");
+  EXPECT_EQ(std::get<ListingFailure>(storage).status, 503) << "a failing card is not an empty one";
 }
 
 TEST_F(TreeListing, PlaylistFolderListsItsEntriesInOrderTwiceForADoubleEntry) {
@@ -93,7 +94,7 @@ TEST_F(TreeListing, PlaylistFolderListsItsEntriesInOrderTwiceForADoubleEntry) {
   const ListingResult item = list("/歌单/mix/a.mp3");
   ASSERT_TRUE(std::holds_alternative<Listing>(item));
   EXPECT_EQ(std::get<Listing>(item).self_entry.etag, fmt::format("\"file-{}-1\"", a));
-  EXPECT_EQ(std::get<std::string>(list("/歌单/mix/c.mp3")), "歌曲未找到: c.mp3");
+  EXPECT_EQ(std::get<ListingFailure>(list("/歌单/mix/c.mp3")).text, "歌曲未找到: c.mp3");
 }
 
 TEST_F(TreeListing, LookupsMatchNamesExactlyAndPreferTheLowerSlotAndInternalMemory) {

@@ -15,7 +15,7 @@ std::string get_webdav_status(const WebDavServer& server) {
 }
 
 core::Result<std::string> mount_webdav(ProcessRunner& runner) {
-  return map_webdav_drive(runner);
+  return mount_webdav_share(runner);
 }
 
 }  // namespace vexan::webdav

@@ -19,7 +19,8 @@ core::Result<std::string> start_webdav(WebDavServer& server, std::shared_ptr<Dev
 void stop_webdav(WebDavServer& server);
 // "get_webdav_status": the status as compact JSON text.
 std::string get_webdav_status(const WebDavServer& server);
-// "mount_webdav": "已映射到 Z: 盘". Blocks while `net` runs: call it on the blocking pool.
+// "mount_webdav": shows the share in the file manager (drive Z: on Windows, a GVfs mount
+// elsewhere). Blocks while the system command runs: call it on the blocking pool.
 core::Result<std::string> mount_webdav(ProcessRunner& runner);
 
 }  // namespace vexan::webdav

@@ -16,8 +16,9 @@ core::CoreError failure(std::string text) {
 
 WebDavServer::WebDavServer(Options options)
     : address_(std::move(options.address)),
+      idle_limit_(options.idle_limit),
       stop_flag_(std::make_shared<std::atomic<bool>>(false)),
-      cache_(std::make_shared<ListingCache>(*options.clock)),
+      share_(std::make_shared<DavShare>(*options.clock)),
       status_slot_(webdav_status::Stopped{}) {}
 
 WebDavServer::~WebDavServer() {
@@ -43,9 +44,9 @@ core::Result<std::string> WebDavServer::start(std::shared_ptr<DeviceAccess> devi
   const std::uint16_t port = server->port();
 
   auto stop_flag = std::make_shared<std::atomic<bool>>(false);
-  cache_->clear();
+  share_->cache.clear();
   auto finished = std::make_shared<std::atomic<bool>>(false);
-  RequestShares shares{std::move(device), cache_, stop_flag, port};
+  RequestShares shares{std::move(device), share_, stop_flag, port, idle_limit_};
   std::thread thread;
   try {
     thread =

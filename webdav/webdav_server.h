@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -9,8 +10,8 @@
 
 #include "core/result.h"
 #include "core/time.h"
+#include "webdav/dav_share.h"
 #include "webdav/device_access.h"
-#include "webdav/listing_cache.h"
 #include "webdav/webdav_status.h"
 
 namespace vexan::webdav {
@@ -26,6 +27,8 @@ class WebDavServer {
     // "127.0.0.1:<port>"; tests use port 0 for a free one.
     std::string address = std::string(kWebDavAddr);
     const core::MonotonicClock* clock = &core::steady_clock();
+    // How long a connection may sit idle or trickle a request's header before it is closed.
+    std::chrono::milliseconds idle_limit{15'000};
   };
 
   WebDavServer() : WebDavServer(Options{}) {}
@@ -42,7 +45,8 @@ class WebDavServer {
   WebDavStatus status() const;
   void set_status(WebDavStatus status);
 
-  ListingCache& cache() const { return *cache_; }
+  ListingCache& cache() const { return share_->cache; }
+  DavShare& share() const { return *share_; }
 
  private:
   struct AcceptThread {
@@ -51,9 +55,10 @@ class WebDavServer {
   };
 
   const std::string address_;
+  const std::chrono::milliseconds idle_limit_;
   // Each run gets a flag of its own, so that connections of an earlier run still see theirs.
   std::shared_ptr<std::atomic<bool>> stop_flag_;
-  std::shared_ptr<ListingCache> cache_;
+  std::shared_ptr<DavShare> share_;
   std::mutex server_thread_mutex_;
   std::optional<AcceptThread> server_thread_;
   mutable std::mutex status_mutex_;

@@ -34,7 +34,7 @@ class ManualClock final : public core::MonotonicClock {
 };
 
 inline std::string body_text(const DavResponse& response) {
-  return std::string(response.body.begin(), response.body.end());
+  return std::string(response.body_text());
 }
 
 inline core::Bytes bytes_of(std::string_view text) {
@@ -46,8 +46,10 @@ class DavTest : public ::testing::Test {
  protected:
   DavResponse request(std::string_view method, std::string_view url, std::string_view depth = "1",
                       core::ByteView body = {}) {
-    return handle_request(method, url, depth, body, *device, cache);
+    return handle_request(DavRequest{.method = method, .url = url, .depth = depth, .body = body},
+                          *device, share);
   }
+  DavResponse request(const DavRequest& dav) { return handle_request(dav, *device, share); }
   void unplug() { device->replace(nullptr); }
   std::size_t wire_calls() const { return player.wire_log().size(); }
 
@@ -64,7 +66,8 @@ class DavTest : public ::testing::Test {
   std::shared_ptr<MutexDeviceAccess> device =
       std::make_shared<MutexDeviceAccess>(std::make_unique<vexan::testing::SimTransport>(player));
   ManualClock clock;
-  ListingCache cache{clock};
+  DavShare share{clock};
+  ListingCache& cache = share.cache;
 };
 
 }  // namespace vexan::webdav::testing
