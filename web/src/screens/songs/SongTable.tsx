@@ -5,7 +5,7 @@ import { formatBitRate, formatDurationCell, formatShortSize } from "../shared/fo
 import { songDisplayTitle } from "../shared/names";
 import { entryKey, type SongEntry } from "../shared/types";
 import { UnitBadge } from "../shared/UnitSwitch";
-import { DEFAULT_VIEW_HEIGHT, ROW_HEIGHT, scrollTargetForRow, visibleRowRange } from "../shared/virtualRows";
+import { DEFAULT_VIEW_HEIGHT, ROW_HEIGHT, rowAlignedScrollTop, scrollTargetForRow, visibleRowRange } from "../shared/virtualRows";
 
 export interface RowHandlers {
   onRowClick: (index: number, event: MouseEvent) => void;
@@ -48,7 +48,7 @@ export function SongTable({ songs, selected, highlight, onRowClick, onRowDoubleC
   const rows = songs.slice(range.first, range.end);
 
   return (
-    <div className="table-scroll" ref={box} onScroll={(event) => setScrollTop(event.currentTarget.scrollTop)}>
+    <div className="table-scroll" ref={box} onScroll={(event) => setScrollTop(rowAlignedScrollTop(event.currentTarget.scrollTop))}>
       <table className="song-table">
         <thead>
           <tr>
