@@ -8,17 +8,24 @@ namespace {
 TEST(RenderingMode, CpuUnlessCompositingIsAskedFor) {
   const struct {
     const char* setting;
+    bool automation;
     WebKitHardwareAccelerationPolicy policy;
   } cases[] = {
-      {nullptr, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER},
-      {"", WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER},
-      {"off", WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER},
-      {"ON", WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER},
-      {"on", WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND},
-      {"always", WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS},
+      {nullptr, false, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER},
+      {"", false, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER},
+      {"off", false, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER},
+      {"ON", false, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER},
+      {"on", false, WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND},
+      {"always", false, WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS},
+      // Under WebDriver, composited unless CPU rendering is asked for by name.
+      {nullptr, true, WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND},
+      {"ON", true, WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND},
+      {"off", true, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER},
+      {"always", true, WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(acceleration_policy(c.setting), c.policy) << (c.setting ? c.setting : "(unset)");
+    EXPECT_EQ(acceleration_policy(c.setting, c.automation), c.policy)
+        << (c.setting ? c.setting : "(unset)") << " automation " << c.automation;
   }
 }
 

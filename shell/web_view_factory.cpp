@@ -89,7 +89,7 @@ WebKitWebView* make_web_view(WebKitWebContext* context, WebKitUserContentManager
   webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
   webkit_settings_set_enable_developer_extras(settings, automation);
   webkit_settings_set_hardware_acceleration_policy(
-      settings, acceleration_policy(g_getenv("VEXAN_WEBVIEW_COMPOSITING")));
+      settings, acceleration_policy(g_getenv("VEXAN_WEBVIEW_COMPOSITING"), automation));
 
   // The window is transparent; the page decides what shows through.
   const GdkRGBA transparent{0, 0, 0, 0};
