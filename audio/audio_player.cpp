@@ -11,6 +11,7 @@ AudioResult<std::unique_ptr<AudioPlayer>> AudioPlayer::create() {
   auto output = SdlOutput::open(*player->sink_);
   if (!output) return output.error();
   player->output_ = std::move(output).value();
+  player->follow_sink();
   return player;
 }
 
@@ -32,19 +33,28 @@ AudioStatus AudioPlayer::play(core::Bytes song) {
   if (!source) return source.error();
   sink_->replace(std::move(source).value());
   duration_secs_ = duration;
+  follow_sink();
   return audio_ok();
 }
 
 void AudioPlayer::pause() {
   sink_->set_paused(true);
+  follow_sink();
 }
 
 void AudioPlayer::resume() {
   sink_->set_paused(false);
+  follow_sink();
 }
 
 void AudioPlayer::stop() {
   sink_->clear();
+  follow_sink();
+}
+
+void AudioPlayer::follow_sink() {
+  // A song that played out leaves the sink empty; the output runs on until the next command.
+  output_->set_running(!sink_->paused() && !sink_->empty());
 }
 
 bool AudioPlayer::is_playing() {

@@ -35,8 +35,13 @@ class AudioPlayer final : public AudioBackend {
   float zero_reading() override { return 0.0f; }
   float duration_secs() override { return static_cast<float>(duration_secs_); }
   bool is_playing() override;
+  // Whether the output stream runs: only while a sound is queued and not paused.
+  bool output_running() const { return output_->running(); }
 
  private:
+  // Parks the output while nothing is heard, and runs it again when something is.
+  void follow_sink();
+
   std::unique_ptr<PlaybackSink> sink_;
   std::unique_ptr<SdlOutput> output_;  // closed before the sink it pulls from goes
   // Whole seconds of the song last started.

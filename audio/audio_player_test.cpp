@@ -96,6 +96,28 @@ TEST_F(AudioPlayerTest, PauseResumeAndStopSetTheOutputsPauseFlag) {
   }
 }
 
+// The output is open from the start but parked while nothing is heard.
+TEST_F(AudioPlayerTest, TheOutputRunsOnlyWhileASongIsHeard) {
+  EXPECT_FALSE(player_->output_running());
+  const std::vector<std::pair<std::function<void()>, bool>> steps = {
+      {[&] { ASSERT_TRUE(player_->play(wav(8000, 1, 1))); }, true},
+      {[&] { player_->pause(); }, false},
+      {[&] { player_->resume(); }, true},
+      {[&] { player_->stop(); }, false},
+      {[&] { player_->resume(); }, false},  // un-paused, but with nothing to play
+      {[&] { ASSERT_FALSE(player_->play(core::Bytes{})); }, false},
+      {[&] { ASSERT_TRUE(player_->play(flac(22050, 1, 0.5))); }, true},
+  };
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(i);
+    steps[i].first();
+    EXPECT_EQ(player_->output_running(), steps[i].second);
+  }
+  // Closing a parked output neither hangs nor fails.
+  player_->stop();
+  player_.reset();
+}
+
 TEST(AudioPlayerOutputTest, NoUsableOutputIsAPlaybackError) {
   testing::use_sdl_driver("no-such-driver");
   const auto player = AudioPlayer::create();
@@ -133,11 +155,13 @@ TEST_F(AudioPlayerSoundTest, ThePlayingSongIsHeardAndStopSilencesIt) {
   player.value()->stop();
   const std::size_t stopped_at = written().size();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Stopped, the output is parked: after what was on its way when stop ran (the file's write
+  // buffer and two output buffers) nothing more is written, so nothing more is heard.
+  EXPECT_FALSE(player.value()->output_running());
   player.value().reset();
   const std::vector<float> samples = written();
-  // What was on its way when stop ran: the file's write buffer and two output buffers.
   const std::size_t in_flight = 8192;
-  ASSERT_GT(samples.size(), stopped_at + in_flight);
+  EXPECT_LE(samples.size(), stopped_at + in_flight);
   EXPECT_FALSE(loud(samples, stopped_at + in_flight));
 }
 

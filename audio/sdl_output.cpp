@@ -82,7 +82,21 @@ AudioResult<std::unique_ptr<SdlOutput>> SdlOutput::open(PlaybackSink& sink) {
   return std::make_unique<SdlOutput>(Key{}, device, format);
 }
 
+void SdlOutput::set_running(bool running) {
+  if (running == !parked_) return;
+  if (running) {
+    SDL_UnlockAudioDevice(device_);
+    SDL_PauseAudioDevice(device_, 0);
+  } else {
+    SDL_PauseAudioDevice(device_, 1);
+    SDL_LockAudioDevice(device_);
+  }
+  parked_ = !running;
+}
+
 SdlOutput::~SdlOutput() {
+  // Closing joins SDL's audio thread, which must not be left waiting on the lock.
+  set_running(true);
   SDL_CloseAudioDevice(device_);
   release_sdl_audio();
 }

@@ -29,9 +29,16 @@ class SdlOutput {
 
   OutputFormat format() const { return format_; }
 
+  // Runs or parks the stream. Parked, SDL's audio thread waits on the device lock instead of
+  // waking every buffer to copy silence, so an idle output costs nothing; the device stays
+  // open. Call from one thread only, the one that closes the output.
+  void set_running(bool running);
+  bool running() const { return !parked_; }
+
  private:
   std::uint32_t device_;
   OutputFormat format_;
+  bool parked_ = false;
 };
 
 }  // namespace vexan::audio

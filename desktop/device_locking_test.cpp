@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -99,6 +100,36 @@ TEST_F(DeviceLocking, ListingHoldsNoCacheLockWhileItWaitsOnThePlayer) {
   EXPECT_TRUE(songs.get().ok);
   // The walk's result is stored afterwards.
   EXPECT_TRUE(harness_.device_state().song_cache().filled(0));
+}
+
+TEST_F(DeviceLocking, ListingsThatWaitedBehindAWalkTakeItsResult) {
+  // The wire cost of one storage query and of one walk of unit 0, each alone.
+  ASSERT_TRUE(harness_.invoke("get_storage", R"({"memUnit":0})").ok);
+  const std::size_t storage_events = player_.wire_log().size();
+  player_.clear_wire_log();
+  const Answer walked = harness_.invoke("list_songs", R"({"memUnit":0})");
+  ASSERT_TRUE(walked.ok);
+  const std::size_t walk_events = player_.wire_log().size();
+  harness_.device_state().invalidate_song_cache(0);
+  player_.clear_wire_log();
+
+  // Twenty listings of both kinds queue behind a held command, all missing the cache.
+  auto storage = start_held("get_storage", R"({"memUnit":0})");
+  std::vector<std::future<Answer>> listings;
+  for (int i = 0; i < 20; ++i) {
+    listings.push_back(
+        harness_.start(i % 4 == 3 ? "list_playlists" : "list_songs", R"({"memUnit":0})"));
+  }
+  EXPECT_TRUE(still_waiting(listings.front()));
+  harness_.bus().latch().release();
+  ASSERT_TRUE(storage.get().ok);
+  for (std::size_t i = 0; i < listings.size(); ++i) {
+    const Answer answer = listings[i].get();
+    ASSERT_TRUE(answer.ok) << i;
+    if (i % 4 != 3) EXPECT_EQ(answer, walked) << i;
+  }
+  // One walk on the wire after the storage query.
+  EXPECT_EQ(player_.wire_log().size(), storage_events + walk_events);
 }
 
 TEST_F(DeviceLocking, IsConnectedAndCloseWaitBehindARunningTransfer) {

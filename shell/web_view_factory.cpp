@@ -6,6 +6,7 @@
 #include "shell/app_info.h"
 #include "shell/app_origin.h"
 #include "shell/bridge_script.h"
+#include "shell/rendering_mode.h"
 
 namespace vexan::shell {
 
@@ -87,6 +88,8 @@ WebKitWebView* make_web_view(WebKitWebContext* context, WebKitUserContentManager
   webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
   webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
   webkit_settings_set_enable_developer_extras(settings, automation);
+  webkit_settings_set_hardware_acceleration_policy(
+      settings, acceleration_policy(g_getenv("VEXAN_WEBVIEW_COMPOSITING"), automation));
 
   // The window is transparent; the page decides what shows through.
   const GdkRGBA transparent{0, 0, 0, 0};

@@ -4,28 +4,28 @@
 
 #include "core/device/slots.h"
 #include "desktop/framework/result_json.h"
-#include "desktop/framework/song_entry_from_file.h"
+#include "desktop/framework/unit_walk_cache.h"
 
 namespace vexan::desktop {
 namespace {
 
-// The entries of the unit's files of one type, in slot order, read under the device lock.
-core::Result<std::vector<SongEntry>> list_entries_of_type(CommandContext& context,
-                                                          std::uint8_t mem_unit,
-                                                          std::uint32_t type) {
-  VEXAN_TRY_ASSIGN(const auto files,
-                   context.device_state.device().with_transport([&](core::Transport& transport) {
-                     return core::list_files(transport, mem_unit, context.sleeper);
-                   }));
-  // Converted after the device lock has been released.
-  std::vector<SongEntry> entries;
-  for (const auto& file : files) {
-    if (file.type != type) continue;
-    SongEntry entry = song_entry_from_file(file);
-    entry.mem_unit = mem_unit;
-    entries.push_back(std::move(entry));
-  }
-  return entries;
+// One kind of the unit's files in slot order, from the unit's last walk while it is fresh,
+// else from a new walk under the device lock, which is kept for the other kind and for callers
+// that wait behind it.
+core::Result<WalkAnswer> list_entries(CommandContext& context, std::uint8_t mem_unit,
+                                      ListingKind kind) {
+  UnitWalkCache& walks = context.device_state.song_cache().walks();
+  if (auto cached = walks.fresh(mem_unit, kind)) return std::move(*cached);
+  return context.device_state.device().with_transport(
+      [&](core::Transport& transport) -> core::Result<WalkAnswer> {
+        // Looked at again now that the lock is held: a walk it waited behind serves it.
+        if (auto cached = walks.fresh(mem_unit, kind)) return std::move(*cached);
+        VEXAN_TRY_ASSIGN(const auto files, core::list_files(transport, mem_unit, context.sleeper));
+        UnitListing listing = unit_listing_from_files(files, mem_unit);
+        WalkAnswer answer{kind == ListingKind::songs ? listing.songs : listing.playlists};
+        answer.changes = walks.store(mem_unit, std::move(listing));
+        return answer;
+      });
 }
 
 }  // namespace
@@ -48,17 +48,19 @@ core::Result<Json> list_songs(CommandContext& context, const CommandArgs& args) 
   if (auto cached = cache.fresh(mem_unit)) return to_json(*cached);
 
   // The cache lock is not held here: it is taken again only to store the new listing.
-  VEXAN_TRY_ASSIGN(auto songs, list_entries_of_type(context, mem_unit, core::kFileTypeMpg3));
-  Json answer = to_json(songs);
-  cache.store(mem_unit, std::move(songs));
+  VEXAN_TRY_ASSIGN(auto songs, list_entries(context, mem_unit, ListingKind::songs));
+  Json answer = to_json(songs.entries);
+  cache.store(mem_unit, std::move(songs.entries));
+  // A change to the player emptied the cache after this listing was read and before it was
+  // stored: what it stored may predate the change, so it must not answer the next call.
+  if (cache.walks().changes(mem_unit) != songs.changes) cache.invalidate(mem_unit);
   return answer;
 }
 
 core::Result<Json> list_playlists(CommandContext& context, const CommandArgs& args) {
   VEXAN_TRY_ASSIGN(const std::uint8_t mem_unit, args.u8("memUnit"));
-  VEXAN_TRY_ASSIGN(const auto playlists,
-                   list_entries_of_type(context, mem_unit, core::kFileTypePlaylist));
-  return to_json(playlists);
+  VEXAN_TRY_ASSIGN(const auto playlists, list_entries(context, mem_unit, ListingKind::playlists));
+  return to_json(playlists.entries);
 }
 
 core::Result<Json> get_storage(CommandContext& context, const CommandArgs& args) {

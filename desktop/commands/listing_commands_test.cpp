@@ -118,12 +118,67 @@ TEST_F(ListingCommands, UnitWithoutACacheSlotIsReadEveryTime) {
   EXPECT_FALSE(harness_.device_state().song_cache().filled(1));
 }
 
-TEST_F(ListingCommands, PlaylistsAreNeverCached) {
+TEST_F(ListingCommands, OneWalkServesTheSongsAndThePlaylistsOfAUnitForTenSeconds) {
+  const struct {
+    const char* first;
+    const char* second;
+  } orders[] = {{"list_songs", "list_playlists"}, {"list_playlists", "list_songs"}};
+  for (const auto& order : orders) {
+    harness_.device_state().close_device();
+    ASSERT_TRUE(harness_.connect());
+    player_.clear_wire_log();
+    const std::string args = R"({"memUnit":0})";
+    ASSERT_TRUE(harness_.invoke(order.first, args).ok) << order.first;
+    EXPECT_TRUE(touched_player()) << order.first;
+    const Answer second = harness_.invoke(order.second, args);
+    ASSERT_TRUE(second.ok);
+    EXPECT_FALSE(touched_player()) << order.second << " after " << order.first;
+    EXPECT_EQ(second.json.find(std::string(order.second) == "list_songs" ? "Mix" : "Song A"),
+              std::string::npos);
+  }
+  // Playlists are served from the walk while it is fresh, and read again once it is stale.
+  harness_.monotonic.advance(9s);
+  ASSERT_TRUE(harness_.invoke("list_playlists", R"({"memUnit":0})").ok);
+  EXPECT_FALSE(touched_player());
+  harness_.monotonic.advance(1s);
   ASSERT_TRUE(harness_.invoke("list_playlists", R"({"memUnit":0})").ok);
   EXPECT_TRUE(touched_player());
+}
+
+TEST_F(ListingCommands, PlaylistListingLeavesTheSongSlotEmpty) {
   ASSERT_TRUE(harness_.invoke("list_playlists", R"({"memUnit":0})").ok);
-  EXPECT_TRUE(touched_player());
   EXPECT_FALSE(harness_.device_state().song_cache().filled(0));
+  EXPECT_TRUE(harness_.device_state().song_cache().walks().filled(0));
+}
+
+TEST_F(ListingCommands, EveryEmptyingOfTheSongCacheEmptiesTheUnitsWalk) {
+  SongCache& cache = harness_.device_state().song_cache();
+  ASSERT_TRUE(harness_.invoke("list_playlists", R"({"memUnit":0})").ok);
+  ASSERT_TRUE(harness_.invoke("list_playlists", R"({"memUnit":1})").ok);
+  harness_.device_state().invalidate_song_cache(1);
+  EXPECT_TRUE(cache.walks().filled(0));
+  EXPECT_FALSE(cache.walks().filled(1));
+  harness_.device_state().close_device();
+  EXPECT_FALSE(cache.walks().filled(0));
+}
+
+TEST_F(ListingCommands, PlaylistEditsShowAtOnceAndKeepTheSongList) {
+  const Answer songs = list_songs(0);
+  ASSERT_TRUE(harness_.invoke("list_playlists", R"({"memUnit":0})").ok);
+  const Answer created = harness_.invoke("create_playlist", R"({"name":"New","memUnit":0})");
+  ASSERT_TRUE(created.ok) << created.json;
+  player_.clear_wire_log();
+  const Answer playlists = harness_.invoke("list_playlists", R"({"memUnit":0})");
+  EXPECT_NE(playlists.json.find("\"title\":\"New\""), std::string::npos) << playlists.json;
+  EXPECT_TRUE(touched_player());
+  EXPECT_EQ(list_songs(0), songs);
+  EXPECT_FALSE(touched_player());
+}
+
+TEST_F(ListingCommands, FailedWalkStoresNoWalk) {
+  player_.disconnect();
+  EXPECT_FALSE(harness_.invoke("list_playlists", R"({"memUnit":0})").ok);
+  EXPECT_FALSE(harness_.device_state().song_cache().walks().filled(0));
 }
 
 TEST_F(ListingCommands, DeleteEmptiesOnlyItsUnitsSlotAndOnlyWhenItSucceeds) {

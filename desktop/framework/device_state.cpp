@@ -49,11 +49,7 @@ std::optional<std::vector<SongEntry>> SongCache::fresh(std::uint8_t mem_unit) co
   const std::lock_guard lock(mutex_);
   const auto& slot = slots_[mem_unit];
   if (!slot) return std::nullopt;
-  const auto now = clock_.now();
-  // A clock that reads earlier than the listing counts as no time passed.
-  const auto elapsed =
-      now < slot->listed_at ? std::chrono::steady_clock::duration::zero() : now - slot->listed_at;
-  if (elapsed >= kFreshFor) return std::nullopt;
+  if (!listing_is_fresh(slot->listed_at, clock_.now())) return std::nullopt;
   return slot->songs;
 }
 
@@ -66,11 +62,13 @@ void SongCache::store(std::uint8_t mem_unit, std::vector<SongEntry> songs) {
 
 void SongCache::invalidate(std::uint8_t mem_unit) {
   if (!has_slot(mem_unit)) return;
+  walks_.invalidate(mem_unit);
   const std::lock_guard lock(mutex_);
   slots_[mem_unit].reset();
 }
 
 void SongCache::clear() {
+  walks_.clear();
   const std::lock_guard lock(mutex_);
   for (auto& slot : slots_) slot.reset();
 }

@@ -14,7 +14,9 @@
 #include "core/result.h"
 #include "core/time.h"
 #include "desktop/framework/fair_lock.h"
+#include "desktop/framework/listing_freshness.h"
 #include "desktop/framework/song_entry.h"
+#include "desktop/framework/unit_walk_cache.h"
 
 namespace vexan::desktop {
 
@@ -91,9 +93,9 @@ struct SongCacheEntry {
 // lock; taking it while holding the device lock is the one allowed order.
 class SongCache {
  public:
-  static constexpr std::chrono::seconds kFreshFor{10};
+  static constexpr std::chrono::seconds kFreshFor = kListingFreshFor;
 
-  explicit SongCache(const core::MonotonicClock& clock) : clock_(clock) {}
+  explicit SongCache(const core::MonotonicClock& clock) : clock_(clock), walks_(clock) {}
 
   static bool has_slot(std::uint8_t mem_unit) { return mem_unit < 2; }
 
@@ -101,14 +103,18 @@ class SongCache {
   std::optional<std::vector<SongEntry>> fresh(std::uint8_t mem_unit) const;
   // Stores a listing made now. Units without a slot are left alone.
   void store(std::uint8_t mem_unit, std::vector<SongEntry> songs);
-  // Empties the unit's slot. Units without a slot are left alone.
+  // Empties the unit's slot, and the unit's last walk with it. Units without a slot are left
+  // alone.
   void invalidate(std::uint8_t mem_unit);
   void clear();
   // Whether the unit's slot is filled (fresh or stale).
   bool filled(std::uint8_t mem_unit) const;
+  // The last slot walk of each unit, which both listings are made from.
+  UnitWalkCache& walks() { return walks_; }
 
  private:
   const core::MonotonicClock& clock_;
+  UnitWalkCache walks_;
   mutable std::mutex mutex_;
   std::array<std::optional<SongCacheEntry>, 2> slots_;
 };

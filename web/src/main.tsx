@@ -1,7 +1,10 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { App } from "./app/App";
+import { watchPageVisibility } from "./app/pageVisibility";
 import "./styles/index.css";
+
+watchPageVisibility();
 
 const root = document.getElementById("root");
 if (root) {

@@ -1,6 +1,7 @@
 // Vector drawings of the players and of the computer the connect screen shows.
 
-import { useId } from "react";
+import { useEffect, useId, useRef } from "react";
+import { usePageVisible } from "../../app/pageVisibility";
 
 export type DeviceModel = "s-series" | "s30s" | "rio-500" | "rio-600" | "rio-800" | "karma";
 
@@ -43,8 +44,25 @@ export function DeviceIllustration({ model, size }: { model: DeviceModel; size: 
   );
 }
 
+export const SPARK_STEP_MS = 1000;
+
+// The spark's flicker: its class "bright" toggles every second while the page is on screen. A
+// timer that changes one attribute costs two small repaints per cycle, where an infinite CSS
+// animation keeps the web view drawing frames for as long as the screen shows.
+function useSparkFlicker() {
+  const spark = useRef<SVGPathElement>(null);
+  const visible = usePageVisible();
+  useEffect(() => {
+    if (!visible) return;
+    const timer = window.setInterval(() => spark.current?.classList.toggle("bright"), SPARK_STEP_MS);
+    return () => window.clearInterval(timer);
+  }, [visible]);
+  return spark;
+}
+
 // A computer with screen, stand and base, a cable with a spark between two plugs, and a player.
 export function ConnectIllustration() {
+  const spark = useSparkFlicker();
   return (
     <div className="connect-illustration-art">
       <svg width="150" height="100" viewBox="0 0 150 100" aria-hidden="true">
@@ -54,7 +72,7 @@ export function ConnectIllustration() {
         <rect x="26" y="82" width="40" height="5" rx="2" fill="#4a5468" />
         <path d="M88 50 H104" stroke="#4a5468" strokeWidth="3" fill="none" />
         <rect x="104" y="45" width="8" height="10" fill="#39c5bb" />
-        <path className="connect-spark" d="M116 42 L120 50 L116 50 L120 58" stroke="#d68a00" strokeWidth="2.5" fill="none" />
+        <path ref={spark} className="connect-spark" d="M116 42 L120 50 L116 50 L120 58" stroke="#d68a00" strokeWidth="2.5" fill="none" />
         <rect x="124" y="45" width="8" height="10" fill="#39c5bb" />
         <path d="M132 50 H146" stroke="#4a5468" strokeWidth="3" fill="none" />
       </svg>

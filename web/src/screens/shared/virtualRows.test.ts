@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { scrollTargetForRow, visibleRowRange } from "./virtualRows";
+import { ROW_HEIGHT, rowAlignedScrollTop, scrollTargetForRow, visibleRowRange } from "./virtualRows";
 
 describe("virtual rows", () => {
   it.each([
@@ -23,5 +23,18 @@ describe("virtual rows", () => {
     expect(scrollTargetForRow(20, 0, 600)).toBeNull(); // bottom at 588
     expect(scrollTargetForRow(21, 0, 600)).toBe(288); // bottom at 616: centre it
     expect(scrollTargetForRow(2, 280, 600)).toBe(0); // above the view
+  });
+
+  it("draws the same rows for every position within one row, and they cover the view", () => {
+    const height = 613;
+    for (let scroll = 0; scroll < 3 * ROW_HEIGHT; scroll += 0.5) {
+      const aligned = rowAlignedScrollTop(scroll);
+      expect(aligned % ROW_HEIGHT).toBe(0);
+      expect(scroll - aligned).toBeLessThan(ROW_HEIGHT);
+      const range = visibleRowRange(aligned, height, 3000);
+      expect(range.first).toBeLessThanOrEqual(Math.floor(scroll / ROW_HEIGHT));
+      expect(range.end).toBeGreaterThanOrEqual(Math.ceil((scroll + height) / ROW_HEIGHT));
+    }
+    expect(rowAlignedScrollTop(-4)).toBe(0); // overscroll bounce
   });
 });

@@ -22,6 +22,12 @@ export function visibleRowRange(scrollTop: number, viewHeight: number, count: nu
   };
 }
 
+// The scroll position as far as the drawn rows care: the top of the first row in view. Kept as
+// state instead of the exact position, a scroll within one row draws nothing again.
+export function rowAlignedScrollTop(scrollTop: number): number {
+  return Math.max(0, Math.floor(scrollTop / ROW_HEIGHT) * ROW_HEIGHT);
+}
+
 // Where to scroll so that a row is in view, or null when it already is.
 export function scrollTargetForRow(index: number, scrollTop: number, viewHeight: number): number | null {
   const top = index * ROW_HEIGHT;

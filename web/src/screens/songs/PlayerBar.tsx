@@ -2,6 +2,7 @@
 
 import { useEffect, useState } from "react";
 import { useApp } from "../../app/AppContext";
+import { usePageVisible } from "../../app/pageVisibility";
 import { fillPercent, formatDuration, unitBadge } from "../shared/format";
 import { songDisplayTitle } from "../shared/names";
 import type { PlaybackState } from "../shared/types";
@@ -17,7 +18,9 @@ function seconds(value: number | null | undefined): number {
 export function PlayerBar() {
   const { playingSong, callCommand, closePlayer } = useApp();
   const [state, setState] = useState<PlaybackState>(IDLE);
-  const shown = playingSong !== null;
+  // The poll only keeps the bar current, so it rests while the window is hidden.
+  const visible = usePageVisible();
+  const shown = playingSong !== null && visible;
 
   useEffect(() => {
     if (!shown) return;

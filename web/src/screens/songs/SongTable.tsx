@@ -5,7 +5,7 @@ import { formatBitRate, formatDurationCell, formatShortSize } from "../shared/fo
 import { songDisplayTitle } from "../shared/names";
 import { entryKey, type SongEntry } from "../shared/types";
 import { UnitBadge } from "../shared/UnitSwitch";
-import { clampScroll, DEFAULT_VIEW_HEIGHT, ROW_HEIGHT, scrollTargetForRow, visibleRowRange } from "../shared/virtualRows";
+import { clampScroll, DEFAULT_VIEW_HEIGHT, ROW_HEIGHT, rowAlignedScrollTop, scrollTargetForRow, visibleRowRange } from "../shared/virtualRows";
 
 export interface RowHandlers {
   onRowClick: (index: number, event: MouseEvent) => void;
@@ -32,7 +32,7 @@ export function SongTable({ songs, selected, highlight, onRowClick, onRowDoubleC
     // Back to where the list was before the reload, held inside the new length.
     element.scrollTop = clampScroll(scrollMemory?.current ?? 0, songs.length, element.clientHeight || DEFAULT_VIEW_HEIGHT);
     const kept = element.scrollTop;
-    setScrollTop(kept);
+    setScrollTop(rowAlignedScrollTop(kept));
     if (scrollMemory) scrollMemory.current = kept;
     // Only when the table is built; later the user's scrolling leads.
   }, []);
@@ -66,7 +66,7 @@ export function SongTable({ songs, selected, highlight, onRowClick, onRowDoubleC
       ref={box}
       onScroll={(event) => {
         const top = event.currentTarget.scrollTop;
-        setScrollTop(top);
+        setScrollTop(rowAlignedScrollTop(top));
         if (scrollMemory) scrollMemory.current = top;
       }}
     >

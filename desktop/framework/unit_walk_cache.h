@@ -1,0 +1,67 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "core/protocol/file_record.h"
+#include "core/time.h"
+#include "desktop/framework/song_entry.h"
+
+namespace vexan::desktop {
+
+// What one slot walk of a memory unit found, split by file type, in slot order.
+struct UnitListing {
+  std::vector<SongEntry> songs;
+  std::vector<SongEntry> playlists;
+};
+
+// The songs and playlists of `files`, each entry marked with `mem_unit`; other types are left out.
+UnitListing unit_listing_from_files(const std::vector<core::RioFile>& files, std::uint8_t mem_unit);
+
+enum class ListingKind { songs, playlists };
+
+// One kind of a unit's walk, with the count of the unit's emptyings when it was read or made.
+struct WalkAnswer {
+  std::vector<SongEntry> entries;
+  std::uint64_t changes = 0;
+};
+
+// The last slot walk of memory units 0 and 1, so that one walk serves both the song and the
+// playlist listing of a unit, and callers that waited behind a walk take its result. Fresh as
+// long as the song cache; emptied with it. Its lock is a leaf: nothing else is taken under it.
+class UnitWalkCache {
+ public:
+  explicit UnitWalkCache(const core::MonotonicClock& clock) : clock_(clock) {}
+
+  static bool has_slot(std::uint8_t mem_unit) { return mem_unit < 2; }
+
+  // A copy of one kind of the unit's last walk while it is fresh; none otherwise.
+  std::optional<WalkAnswer> fresh(std::uint8_t mem_unit, ListingKind kind) const;
+  // Stores a walk made now and answers `changes` as it stands. Units without a slot are left
+  // alone.
+  std::uint64_t store(std::uint8_t mem_unit, UnitListing listing);
+  // Empties the unit's slot and counts the change.
+  void invalidate(std::uint8_t mem_unit);
+  void clear();
+  bool filled(std::uint8_t mem_unit) const;
+  // Counts the emptyings of the unit's slot, so a listing that was on its way while the player
+  // changed can tell that what it carries may be older than the change.
+  std::uint64_t changes(std::uint8_t mem_unit) const;
+
+ private:
+  struct Slot {
+    std::optional<UnitListing> listing;
+    std::chrono::steady_clock::time_point walked_at;
+    std::uint64_t changes = 0;
+  };
+
+  const core::MonotonicClock& clock_;
+  mutable std::mutex mutex_;
+  std::array<Slot, 2> slots_;
+};
+
+}  // namespace vexan::desktop

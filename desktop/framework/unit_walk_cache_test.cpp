@@ -1,0 +1,78 @@
+#include "desktop/framework/unit_walk_cache.h"
+
+#include <gtest/gtest.h>
+
+#include "desktop/testing_harness.h"
+
+namespace vexan::desktop {
+namespace {
+
+using namespace std::chrono_literals;
+
+core::RioFile record(std::string title, std::uint32_t type, std::uint32_t file_no) {
+  core::RioFile file;
+  file.title = std::move(title);
+  file.type = type;
+  file.file_no = file_no;
+  return file;
+}
+
+TEST(UnitListing, SplitsSongsAndPlaylistsInSlotOrderAndDropsOtherTypes) {
+  const std::vector<core::RioFile> files = {
+      record("a", core::kFileTypeMpg3, 1), record("list", core::kFileTypePlaylist, 2),
+      record("wave", 0x57415645, 3), record("b", core::kFileTypeMpg3, 4)};
+  const UnitListing listing = unit_listing_from_files(files, 1);
+  ASSERT_EQ(listing.songs.size(), 2u);
+  EXPECT_EQ(listing.songs[0].title, "a");
+  EXPECT_EQ(listing.songs[1].file_no, 4u);
+  ASSERT_EQ(listing.playlists.size(), 1u);
+  EXPECT_EQ(listing.playlists[0].title, "list");
+  for (const auto& entry : listing.songs) EXPECT_EQ(entry.mem_unit, 1);
+  EXPECT_EQ(listing.playlists[0].mem_unit, 1);
+}
+
+class WalkCache : public ::testing::Test {
+ protected:
+  static UnitListing one_of_each() {
+    return unit_listing_from_files(
+        {record("s", core::kFileTypeMpg3, 1), record("p", core::kFileTypePlaylist, 2)}, 0);
+  }
+  testing::ManualMonotonicClock clock_;
+  UnitWalkCache cache_{clock_};
+};
+
+TEST_F(WalkCache, AnswersEachKindWhileFresh) {
+  EXPECT_FALSE(cache_.fresh(0, ListingKind::songs));
+  cache_.store(0, one_of_each());
+  clock_.advance(9999ms);
+  EXPECT_EQ(cache_.fresh(0, ListingKind::songs)->entries.at(0).title, "s");
+  EXPECT_EQ(cache_.fresh(0, ListingKind::playlists)->entries.at(0).title, "p");
+  EXPECT_FALSE(cache_.fresh(1, ListingKind::songs));
+  clock_.advance(1ms);
+  EXPECT_FALSE(cache_.fresh(0, ListingKind::playlists));
+  EXPECT_TRUE(cache_.filled(0));
+}
+
+TEST_F(WalkCache, CountsEveryEmptyingOfAUnit) {
+  const std::uint64_t before = cache_.store(1, one_of_each());
+  EXPECT_EQ(cache_.fresh(1, ListingKind::songs)->changes, before);
+  cache_.invalidate(1);
+  EXPECT_FALSE(cache_.filled(1));
+  EXPECT_EQ(cache_.changes(1), before + 1);
+  EXPECT_EQ(cache_.changes(0), 0u);
+  cache_.clear();
+  EXPECT_EQ(cache_.changes(0), 1u);
+  EXPECT_EQ(cache_.changes(1), before + 2);
+  EXPECT_EQ(cache_.store(1, one_of_each()), before + 2);
+}
+
+TEST_F(WalkCache, UnitsWithoutASlotAreNeverKept) {
+  EXPECT_EQ(cache_.store(2, one_of_each()), 0u);
+  EXPECT_FALSE(cache_.fresh(2, ListingKind::songs));
+  cache_.invalidate(2);
+  EXPECT_EQ(cache_.changes(2), 0u);
+  EXPECT_FALSE(cache_.filled(2));
+}
+
+}  // namespace
+}  // namespace vexan::desktop

@@ -1,0 +1,74 @@
+"""What the benchmarks read of running programs: their process trees, CPU time and PSS."""
+import os
+import statistics
+
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def descendants(pid):
+    """Every process below `pid`, as (pid, command name)."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                text = stat.read()
+        except OSError:
+            continue
+        name = text[text.index("(") + 1:text.rindex(")")]
+        parent = int(text[text.rindex(")") + 2:].split()[1])
+        children.setdefault(parent, []).append((int(entry), name))
+    found, todo = [], [pid]
+    while todo:
+        for child in children.get(todo.pop(), []):
+            found.append(child)
+            todo.append(child[0])
+    return found
+
+
+def tree(pid):
+    """The program and every process it started."""
+    return [pid] + [child for child, _ in descendants(pid)]
+
+
+def cpu_seconds(pids):
+    """User plus system time of each process, by pid."""
+    out = {}
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+            out[pid] = (int(fields[11]) + int(fields[12])) / TICKS
+        except (OSError, IndexError, ValueError):
+            pass
+    return out
+
+
+def pss_kib(pids):
+    """Proportional set size summed over the processes (shared pages counted once in all)."""
+    total = 0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/smaps_rollup") as rollup:
+                for line in rollup:
+                    if line.startswith("Pss:"):
+                        total += int(line.split()[1])
+                        break
+        except OSError:
+            pass
+    return total
+
+
+def summary(values, digits=2):
+    """Median and range of one metric, as text."""
+    if not values:
+        return "—"
+    fmt = f"{{:.{digits}f}}"
+    return f"{fmt.format(statistics.median(values))} ({fmt.format(min(values))}–{fmt.format(max(values))})"
+
+
+def ratio(ours, floor):
+    if not ours or not floor or statistics.median(floor) == 0:
+        return "—"
+    return f"{statistics.median(ours) / statistics.median(floor):.2f}"
