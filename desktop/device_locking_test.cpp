@@ -126,7 +126,9 @@ TEST_F(DeviceLocking, ListingsThatWaitedBehindAWalkTakeItsResult) {
   for (std::size_t i = 0; i < listings.size(); ++i) {
     const Answer answer = listings[i].get();
     ASSERT_TRUE(answer.ok) << i;
-    if (i % 4 != 3) EXPECT_EQ(answer, walked) << i;
+    if (i % 4 != 3) {
+      EXPECT_EQ(answer, walked) << i;
+    }
   }
   // One walk on the wire after the storage query.
   EXPECT_EQ(player_.wire_log().size(), storage_events + walk_events);
