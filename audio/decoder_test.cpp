@@ -57,10 +57,14 @@ TEST_F(DecoderTest, EachPreviewFormatIsDecodedFromMemory) {
 TEST_F(DecoderTest, DataThatNoDecoderAcceptsIsADecodeError) {
   core::Bytes truncated_wav = wav(8000, 1, 1);
   truncated_wav.resize(20);
+  // libsndfile refuses it on its own error path, which keeps memory we cannot free.
+  core::Bytes truncated_ogg = ogg_vorbis(44100, 2, 0.5);
+  truncated_ogg.resize(58);
   const std::vector<std::pair<std::string, core::Bytes>> cases = {
       {"empty", {}},
       {"text", core::testing::bytes_of("this is a playlist, not a song\n")},
       {"truncated WAV header", truncated_wav},
+      {"Ogg Vorbis cut inside its headers", truncated_ogg},
       {"AIFF, a format the preview does not play",
        sndfile_song(SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 8000, 1, 0.1)},
       {"zeros", core::Bytes(5000, 0)},

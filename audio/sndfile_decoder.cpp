@@ -94,3 +94,12 @@ AudioResult<std::unique_ptr<Decoder>> open_sndfile_decoder(
 }
 
 }  // namespace vexan::audio
+
+// libsndfile 1.2.0 leaks the Vorbis setup (about 5.7 KB, allocated by vorbis_info_init) when it
+// refuses a malformed Ogg file: sf_open_virtual returns no handle, so nothing of ours could free
+// it. LeakSanitizer reads this list in sanitizer builds; it stands here, beside the only caller
+// of sf_open_virtual, so that every program that can open such a file carries it. Only that
+// allocation is excused: no other code of ours calls into libvorbis.
+extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
+  return "leak:vorbis_info_init\n";
+}

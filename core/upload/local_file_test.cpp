@@ -16,6 +16,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// AddressSanitizer's allocator aborts on an allocation it cannot serve instead of throwing
+// std::bad_alloc, and reserves far more address space than any limit would leave it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 using upload_testing::TempFolder;
 
 struct NameCase {
@@ -105,6 +119,9 @@ std::uint64_t mapped_bytes() {
 }
 
 TEST(ReadLocalFile, TurnsAFileTooLargeForMemoryIntoAnError) {
+  if (kAddressSanitizer) {
+    GTEST_SKIP() << "AddressSanitizer aborts on a failed allocation instead of throwing";
+  }
   const TempFolder folder;
   const fs::path path = folder.write("huge.mp3", {});
   // Sparse: it takes no room on the disk.

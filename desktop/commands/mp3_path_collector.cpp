@@ -72,7 +72,7 @@ std::vector<fs::path> collect_mp3_files(std::vector<fs::path> paths) {
 }
 
 core::Result<Json> expand_paths(CommandContext& /*context*/, const CommandArgs& args) {
-  VEXAN_TRY_ASSIGN(auto texts, args.text_list("paths"));
+  VEXAN_TRY_ASSIGN(auto texts, args.local_path_list("paths"));
   std::vector<fs::path> paths(texts.begin(), texts.end());
   Json answer = Json::array();
   for (const auto& found : collect_mp3_files(std::move(paths))) answer.push_back(found.native());

@@ -14,7 +14,7 @@ namespace vexan::desktop {
 core::Result<Json> download_song(CommandContext& context, const CommandArgs& args) {
   VEXAN_TRY_ASSIGN(const std::uint32_t file_no, args.u32("fileNo"));
   VEXAN_TRY_ASSIGN(const std::uint8_t mem_unit, args.u8("memUnit"));
-  VEXAN_TRY_ASSIGN(const std::string save_path, args.text("savePath"));
+  VEXAN_TRY_ASSIGN(const std::string save_path, args.local_path("savePath"));
 
   const core::ProgressCallback progress = [&](std::uint32_t transferred, std::uint32_t total) {
     // A lost event never stops the transfer.

@@ -21,7 +21,7 @@ core::Result<Json> list_sync_rules(CommandContext& /*context*/, const CommandArg
 }
 
 core::Result<Json> add_sync_rule(CommandContext& /*context*/, const CommandArgs& args) {
-  VEXAN_TRY_ASSIGN(std::string local_path, args.text("localPath"));
+  VEXAN_TRY_ASSIGN(std::string local_path, args.local_path("localPath"));
   VEXAN_TRY_ASSIGN(const std::uint8_t mem_unit, args.u8("memUnit"));
   VEXAN_TRY_ASSIGN(const auto playlist_file_no, args.optional_u32("playlistFileNo"));
 

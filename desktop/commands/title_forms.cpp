@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "desktop/framework/item_key_scan.h"
 #include "desktop/framework/json_reader.h"
 
 namespace vexan::desktop {
@@ -13,6 +14,8 @@ namespace {
 using core::titles::RenameItemInput;
 
 constexpr std::array<std::string_view, 3> kItemKeys = {"fileNo", "memUnit", "title"};
+
+using RepeatedKey = std::optional<std::string>;
 
 core::Status read_field(std::size_t index, const Json& value, RenameItemInput& item) {
   switch (index) {
@@ -31,13 +34,15 @@ core::Status read_field(std::size_t index, const Json& value, RenameItemInput& i
   }
 }
 
-// Present keys are tested before missing ones, in field order whatever the text's order.
-core::Result<RenameItemInput> read_item_object(const Json& object) {
+// Present keys are tested before missing ones, in field order whatever the text's order; a
+// known key named twice fails in between.
+core::Result<RenameItemInput> read_item_object(const Json& object, const RepeatedKey& repeated) {
   RenameItemInput item;
   for (std::size_t i = 0; i < kItemKeys.size(); ++i) {
     const auto it = object.find(std::string(kItemKeys[i]));
     if (it != object.end()) VEXAN_TRY(read_field(i, *it, item));
   }
+  if (repeated) return core::CoreError::other(fmt::format("duplicate field `{}`", *repeated));
   for (const std::string_view key : kItemKeys) {
     if (!object.contains(std::string(key))) {
       return core::CoreError::other(fmt::format("missing field `{}`", key));
@@ -63,13 +68,17 @@ core::Result<RenameItemInput> read_item_array(const Json& array) {
 
 }  // namespace
 
-core::Result<std::vector<RenameItemInput>> read_rename_items(const Json& value) {
+core::Result<std::vector<RenameItemInput>> read_rename_items(
+    const Json& value, const std::vector<std::optional<std::string>>& repeated_keys) {
   if (!value.is_array()) return json_reader::invalid_type(value, "a sequence");
   std::vector<RenameItemInput> items;
   items.reserve(value.size());
-  for (const Json& element : value) {
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const Json& element = value[i];
     if (element.is_object()) {
-      VEXAN_TRY_ASSIGN(auto item, read_item_object(element));
+      const RepeatedKey none;
+      const RepeatedKey& repeated = i < repeated_keys.size() ? repeated_keys[i] : none;
+      VEXAN_TRY_ASSIGN(auto item, read_item_object(element, repeated));
       items.push_back(std::move(item));
     } else if (element.is_array()) {
       VEXAN_TRY_ASSIGN(auto item, read_item_array(element));
@@ -82,7 +91,10 @@ core::Result<std::vector<RenameItemInput>> read_rename_items(const Json& value) 
 }
 
 core::Result<std::vector<RenameItemInput>> rename_items_arg(const CommandArgs& args) {
-  return args.read("items", read_rename_items);
+  constexpr std::string_view kKey = "items";
+  const auto repeated =
+      repeated_element_keys(args.payload(), kKey, {kItemKeys.begin(), kItemKeys.end()});
+  return args.read(kKey, [&](const Json& value) { return read_rename_items(value, repeated); });
 }
 
 Json to_json(const core::titles::RenamePreview& preview) {

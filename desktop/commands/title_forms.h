@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/rename/batch_rename.h"
@@ -12,8 +14,10 @@ namespace vexan::desktop {
 
 // Reads the argument "items": an array whose elements are objects with "fileNo" (u32),
 // "memUnit" (u8) and "title" (text), or arrays of those three values in that order. A failure
-// carries the reader's reason text.
-core::Result<std::vector<core::titles::RenameItemInput>> read_rename_items(const Json& value);
+// carries the reader's reason text. `repeated_keys` gives, per element, the first known key
+// its object named twice (the parsed value cannot show that).
+core::Result<std::vector<core::titles::RenameItemInput>> read_rename_items(
+    const Json& value, const std::vector<std::optional<std::string>>& repeated_keys = {});
 
 // The argument "items" of a title command, with the bridge's failure text.
 core::Result<std::vector<core::titles::RenameItemInput>> rename_items_arg(const CommandArgs& args);

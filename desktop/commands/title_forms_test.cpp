@@ -49,12 +49,25 @@ TEST(RenameItemsArgument, ObjectsAndArraysAreReadAndBadElementsGiveTheirReasons)
        false},
       {R"([{"fileNo":1,"memUnit":"0","title":"x"}])", R"(invalid type: string "0", expected u8)",
        false},
+      // The parsed object keeps one copy of a repeated key; the reader still sees both.
+      {R"([{"fileNo":1,"fileNo":2,"memUnit":0,"title":"a"}])", "duplicate field `fileNo`", false},
+      {R"([{"fileNo":1,"memUnit":0,"memUnit":0,"title":"a"}])", "duplicate field `memUnit`", false},
+      {R"([{"fileNo":1,"memUnit":0,"title":"a","title":"b"}])", "duplicate field `title`", false},
+      {R"([[1,0,"a"],{"title":"a","fileNo":1,"memUnit":0,"title":"b"}])", "duplicate field `title`",
+       false},
+      {R"([{"fileNo":1,"memUnit":0,"title":"a","extra":1,"extra":2,"x":{"title":1,"title":2}}])",
+       R"([{"file_no":1,"mem_unit":0,"original":"a","new_title":"a","changed":false}])", true},
   };
   for (const Case& c : cases) {
     const Answer answer = harness.invoke("preview_slug", R"({"items":)" + c.items + "}");
     const Answer expected{c.ok, c.ok ? c.answer : invalid_items("preview_slug", c.answer)};
     EXPECT_EQ(answer, expected) << c.items;
   }
+  // Only the array the parsed object keeps counts: here the second "items".
+  EXPECT_EQ(
+      harness.invoke("preview_slug", R"({"items":[{"fileNo":1,"fileNo":1}],"items":[[1,0,"a"]]})"),
+      (Answer{true,
+              R"([{"file_no":1,"mem_unit":0,"original":"a","new_title":"a","changed":false}])"}));
   EXPECT_EQ(harness.invoke("preview_slug", "{}"),
             (Answer{false, invalid_items("preview_slug",
                                          "command preview_slug missing required key items")}));

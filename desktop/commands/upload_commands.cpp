@@ -42,7 +42,7 @@ core::Status check_unit_has_room(const DeviceState& state, std::uint8_t mem_unit
 }  // namespace
 
 core::Result<Json> upload_song(CommandContext& context, const CommandArgs& args) {
-  VEXAN_TRY_ASSIGN(const std::string path, args.text("path"));
+  VEXAN_TRY_ASSIGN(const std::string path, args.local_path("path"));
   VEXAN_TRY_ASSIGN(const std::uint8_t mem_unit, args.u8("memUnit"));
   VEXAN_TRY_ASSIGN(const auto options, read_text_options(args));
   VEXAN_TRY(check_unit_has_room(context.device_state, mem_unit));
@@ -58,7 +58,7 @@ core::Result<Json> upload_song(CommandContext& context, const CommandArgs& args)
 }
 
 core::Result<Json> upload_song_batch(CommandContext& context, const CommandArgs& args) {
-  VEXAN_TRY_ASSIGN(const auto texts, args.text_list("paths"));
+  VEXAN_TRY_ASSIGN(const auto texts, args.local_path_list("paths"));
   VEXAN_TRY_ASSIGN(const std::uint8_t mem_unit, args.u8("memUnit"));
   VEXAN_TRY_ASSIGN(const auto options, read_text_options(args));
 

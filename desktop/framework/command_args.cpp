@@ -7,7 +7,7 @@
 namespace vexan::desktop {
 
 CommandArgs::CommandArgs(std::string command, std::string_view args_json)
-    : command_(std::move(command)) {
+    : command_(std::move(command)), payload_(args_json) {
   Json parsed = Json::parse(args_json, nullptr, /*allow_exceptions=*/false);
   if (parsed.is_object()) object_ = std::move(parsed);
 }
@@ -53,6 +53,14 @@ core::Result<std::string> CommandArgs::text(std::string_view key) const {
 
 core::Result<std::vector<std::string>> CommandArgs::text_list(std::string_view key) const {
   return read(key, json_reader::read_text_list);
+}
+
+core::Result<std::string> CommandArgs::local_path(std::string_view key) const {
+  return read(key, json_reader::read_local_path);
+}
+
+core::Result<std::vector<std::string>> CommandArgs::local_path_list(std::string_view key) const {
+  return read(key, json_reader::read_local_path_list);
 }
 
 core::Result<std::optional<std::uint32_t>> CommandArgs::optional_u32(std::string_view key) const {

@@ -21,6 +21,8 @@ class CommandArgs {
   CommandArgs(std::string command, std::string_view args_json);
 
   const std::string& command() const { return command_; }
+  // The payload as it came, for readers that must see every key (the object keeps one copy).
+  std::string_view payload() const { return payload_; }
 
   // The value under `key`, or nullptr when it is absent (or the payload is no object).
   const Json* find(std::string_view key) const;
@@ -55,12 +57,16 @@ class CommandArgs {
   core::Result<bool> boolean(std::string_view key) const;
   core::Result<std::string> text(std::string_view key) const;
   core::Result<std::vector<std::string>> text_list(std::string_view key) const;
+  // Local file-system paths: texts that contain no U+0000.
+  core::Result<std::string> local_path(std::string_view key) const;
+  core::Result<std::vector<std::string>> local_path_list(std::string_view key) const;
   core::Result<std::optional<std::uint32_t>> optional_u32(std::string_view key) const;
   core::Result<std::optional<std::pair<std::uint32_t, std::uint32_t>>> optional_u32_pair(
       std::string_view key) const;
 
  private:
   std::string command_;
+  std::string payload_;
   Json object_;  // an object, or null when the payload was none
 };
 

@@ -95,6 +95,20 @@ core::Result<std::vector<std::string>> read_text_list(const Json& value) {
   return texts;
 }
 
+core::Result<std::string> read_local_path(const Json& value) {
+  VEXAN_TRY_ASSIGN(auto text, read_text(value));
+  if (text.find('\0') != std::string::npos) {
+    return core::CoreError::other("path contains a NUL character");
+  }
+  return text;
+}
+
+core::Result<std::vector<std::string>> read_local_path_list(const Json& value) {
+  VEXAN_TRY_ASSIGN(auto texts, read_text_list(value));
+  for (const auto& text : texts) VEXAN_TRY(read_local_path(Json(text)));
+  return texts;
+}
+
 core::Result<std::pair<std::uint32_t, std::uint32_t>> read_u32_pair(const Json& value) {
   constexpr std::string_view kExpected = "a tuple of size 2";
   if (!value.is_array()) return invalid_type(value, kExpected);

@@ -26,6 +26,9 @@ core::Result<std::uint32_t> read_u32(const Json& value);
 core::Result<bool> read_bool(const Json& value);
 core::Result<std::string> read_text(const Json& value);
 core::Result<std::vector<std::string>> read_text_list(const Json& value);
+// A local path: a text without U+0000, which the file system would take as the path's end.
+core::Result<std::string> read_local_path(const Json& value);
+core::Result<std::vector<std::string>> read_local_path_list(const Json& value);
 // An array of exactly two u32.
 core::Result<std::pair<std::uint32_t, std::uint32_t>> read_u32_pair(const Json& value);
 
