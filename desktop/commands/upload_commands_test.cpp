@@ -226,37 +226,38 @@ TEST_F(UploadCommands, AFullUnitRefusesOneMoreSongAndKeepsEveryFile) {
   EXPECT_EQ(refused.json,
             "\"device error: send_command(0x6c, 1, 0): status[0]=0x00 (expected 0x01)\"");
   EXPECT_TRUE(unchanged());
+}
 
-  // The file system reads a path only up to U+0000: "ok.mp3\0.txt" would upload ok.mp3 (or
-  // write, walk or keep another path than the one given). Every local path argument refuses it
-  // before the body runs.
-  TEST_F(UploadCommands, LocalPathsWithANulCharacterAreRefusedBeforeAnyWork) {
-    const std::string real = song_file("ok.mp3", 100);
-    const std::string with_nul = real + std::string(1, '\0') + ".txt";
-    const struct {
-      std::string command;
-      std::string key;
-      Json args;
-    } cases[] = {
-        {"upload_song", "path", {{"path", with_nul}, {"memUnit", 0}}},
-        {"upload_song_batch", "paths", {{"paths", {real, with_nul}}, {"memUnit", 0}}},
-        {"download_song", "savePath", {{"fileNo", 1}, {"memUnit", 0}, {"savePath", with_nul}}},
-        {"expand_paths", "paths", {{"paths", {with_nul}}}},
-        {"add_sync_rule", "localPath", {{"localPath", with_nul}, {"memUnit", 0}}},
-    };
-    for (const auto& c : cases) {
-      const std::size_t wire_before = player_.wire_log().size();
-      const Answer answer = harness_.invoke(c.command, to_compact_json(c.args));
-      EXPECT_EQ(answer, (Answer{false, to_compact_json(Json(fmt::format(
-                                           "invalid args `{}` for command `{}`: path contains a "
-                                           "NUL character",
-                                           c.key, c.command)))}))
-          << c.command;
-      EXPECT_EQ(player_.wire_log().size(), wire_before) << c.command;
-    }
-    EXPECT_TRUE(player_.files(0).empty());
-    EXPECT_EQ(fs::file_size(real), 100u);
+// The file system reads a path only up to U+0000: "ok.mp3\0.txt" would upload ok.mp3 (or
+// write, walk or keep another path than the one given). Every local path argument refuses it
+// before the body runs.
+TEST_F(UploadCommands, LocalPathsWithANulCharacterAreRefusedBeforeAnyWork) {
+  const std::string real = song_file("ok.mp3", 100);
+  const std::string with_nul = real + std::string(1, '\0') + ".txt";
+  const struct {
+    std::string command;
+    std::string key;
+    Json args;
+  } cases[] = {
+      {"upload_song", "path", {{"path", with_nul}, {"memUnit", 0}}},
+      {"upload_song_batch", "paths", {{"paths", {real, with_nul}}, {"memUnit", 0}}},
+      {"download_song", "savePath", {{"fileNo", 1}, {"memUnit", 0}, {"savePath", with_nul}}},
+      {"expand_paths", "paths", {{"paths", {with_nul}}}},
+      {"add_sync_rule", "localPath", {{"localPath", with_nul}, {"memUnit", 0}}},
+  };
+  for (const auto& c : cases) {
+    const std::size_t wire_before = player_.wire_log().size();
+    const Answer answer = harness_.invoke(c.command, to_compact_json(c.args));
+    EXPECT_EQ(answer, (Answer{false, to_compact_json(Json(fmt::format(
+                                         "invalid args `{}` for command `{}`: path contains a "
+                                         "NUL character",
+                                         c.key, c.command)))}))
+        << c.command;
+    EXPECT_EQ(player_.wire_log().size(), wire_before) << c.command;
   }
+  EXPECT_TRUE(player_.files(0).empty());
+  EXPECT_EQ(fs::file_size(real), 100u);
+}
 
 }  // namespace
 }  // namespace vexan::desktop
