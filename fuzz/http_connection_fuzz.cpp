@@ -39,7 +39,7 @@ struct World {
     server = std::move(std::get<std::unique_ptr<webdav::HttpServer>>(listening));
     shares.device = std::make_shared<webdav::MutexDeviceAccess>(
         std::make_unique<testing::SimTransport>(player));
-    shares.cache = std::make_shared<webdav::ListingCache>();
+    shares.share = std::make_shared<webdav::DavShare>();
     shares.stop_flag = std::make_shared<const std::atomic<bool>>(false);
     shares.port = server->port();
   }

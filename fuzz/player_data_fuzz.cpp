@@ -12,7 +12,7 @@
 #include "testing/sim_player.h"
 #include "testing/sim_transport.h"
 #include "webdav/dav_path.h"
-#include "webdav/listing_cache.h"
+#include "webdav/dav_share.h"
 #include "webdav/mutex_device_access.h"
 #include "webdav/request_dispatcher.h"
 
@@ -96,9 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The storage folders and every playlist folder serve their songs by href. (The all-songs
   // folder is a view whose files are not addressed below it.)
-  webdav::ListingCache cache;
+  webdav::DavShare share;
   const auto propfind = [&](const std::string& folder) {
-    return webdav::handle_request("PROPFIND", folder, "1", {}, world.device, cache);
+    return webdav::handle_request({.method = "PROPFIND", .url = folder, .depth = "1"}, world.device,
+                                  share);
   };
   const std::string songs = "/" + std::string(webdav::kSongsFolder) + "/";
   std::vector<std::string> folders = {songs + std::string(webdav::kInternalFolder) + "/",
@@ -120,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           href.find('/', listed.front().size()) != std::string::npos) {
         continue;
       }
-      const auto got = webdav::handle_request("GET", href, "", {}, world.device, cache);
+      const auto got =
+          webdav::handle_request({.method = "GET", .url = href, .depth = ""}, world.device, share);
       if (got.status != 200) std::fprintf(stderr, "GET %s: %d\n", href.c_str(), got.status);
       fuzz::check(got.status == 200, "every listed song is found by its href");
     }

@@ -6,7 +6,7 @@
 #include "fuzz/fuzz_check.h"
 #include "testing/sim_player.h"
 #include "testing/sim_transport.h"
-#include "webdav/listing_cache.h"
+#include "webdav/dav_share.h"
 #include "webdav/mutex_device_access.h"
 #include "webdav/request_dispatcher.h"
 
@@ -32,8 +32,9 @@ constexpr const char* kMethods[] = {"OPTIONS", "PROPFIND",  "GET",  "HEAD",   "P
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static World world;
-  // Every input starts from a cold listing: a cache may not hide a handler from the fuzzer.
-  webdav::ListingCache cache;
+  // Every input starts from a cold listing and no locks: a cache may not hide a handler from
+  // the fuzzer.
+  webdav::DavShare share;
 
   fuzz::Input input(data, size);
   const std::uint8_t pick = input.byte();
@@ -43,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string depth = input.line();
   const auto body = input.rest();
 
-  const webdav::DavResponse response =
-      webdav::handle_request(method, url, depth, body, world.device, cache);
+  const webdav::DavResponse response = webdav::handle_request(
+      {.method = method, .url = url, .depth = depth, .body = body}, world.device, share);
   fuzz::check(response.status >= 100 && response.status <= 599, "an HTTP status answers");
   for (const auto& [name, value] : response.headers) {
     fuzz::check(name.find_first_of("\r\n") == std::string::npos &&
