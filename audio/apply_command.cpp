@@ -23,10 +23,11 @@ void start_song(core::Bytes song, AudioBackend& backend, PlaybackValues& values,
     core::log::get("vexan_audio::manager")->error("播放失败: {}", started.error().display());
     return;
   }
-  values.is_playing.store(true, kRelaxed);
   values.duration_ms.store(duration_secs_to_ms(backend.duration_secs()), kRelaxed);
   values.position_ms.store(0, kRelaxed);
   values.set_play_start(clock.now());
+  // Last, and released: whoever sees the song playing also sees its duration and start.
+  values.is_playing.store(true, std::memory_order_release);
 }
 
 void pause_song(AudioBackend& backend, PlaybackValues& values, const core::MonotonicClock& clock) {

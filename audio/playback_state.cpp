@@ -17,7 +17,7 @@ void PlaybackValues::set_play_start(std::optional<std::chrono::steady_clock::tim
 }
 
 PlaybackState PlaybackValues::read(const core::MonotonicClock& clock) const {
-  const bool playing = is_playing.load(std::memory_order_relaxed);
+  const bool playing = is_playing.load(std::memory_order_acquire);
   const bool loading = is_loading.load(std::memory_order_relaxed);
   const std::uint32_t duration = duration_ms.load(std::memory_order_relaxed);
   std::uint32_t position = position_ms.load(std::memory_order_relaxed);
