@@ -3,7 +3,7 @@ import subprocess
 import time
 import unittest
 
-from vexan_e2e import TRAY_HOST, VexanRun, wait_until
+from vexan_e2e import TRAY_HOST, E2EError, VexanRun, wait_until
 
 
 def choose_from_tray_menu(run, position):
@@ -17,6 +17,19 @@ def choose_from_tray_menu(run, position):
     for _ in range(position):
         run.press_keys("Down")
     run.press_keys("Return")
+
+
+def minimise(run):
+    """Presses the title bar's minimise button and waits for the window to be hidden.
+
+    The press is queued by a script rather than sent as a WebDriver click: a click's answer
+    waits for the page's next frame, which a minimised window may never draw. The window
+    tests press the same button with a WebDriver click."""
+    s = run.session
+    s.wait_for(".titlebar-btn.minimize")
+    s.execute("setTimeout(() => document.querySelector('.titlebar-btn.minimize').click(), 0);")
+    wait_until(lambda: "_NET_WM_STATE_HIDDEN" in run.window_state(), 10,
+               what="the window to be minimised")
 
 
 def tooltip_window(run):
@@ -37,24 +50,34 @@ def tooltip_window(run):
 
 
 def hover_tray_icon(run):
-    """Moves the pointer away and then onto the tray icon; returns the tooltip that shows."""
+    """Moves the pointer away and then onto the tray icon; returns the tooltip that shows.
+
+    GTK shows a tooltip after the pointer has moved over the icon for a moment; a single warp
+    onto it is sometimes taken for no motion at all, so the pointer also moves within the icon,
+    and the hover is tried again a few times before giving up."""
     x, y, width, height = wait_until(
         lambda: (lambda area: area if area and area[2] >= 16 else None)(run.tray_area()), 10,
         what="the tray icon")
-    run.move_pointer((600, 400))
-    wait_until(lambda: tooltip_window(run) is None, 10, what="no tooltip")
-    run.move_pointer((x + width // 2, y + height // 2))
-    return wait_until(lambda: tooltip_window(run), 10, what="the tray tooltip")
+    for attempt in range(4):
+        run.move_pointer((600, 400))
+        wait_until(lambda: tooltip_window(run) is None, 10, what="no tooltip")
+        time.sleep(0.5)
+        run.move_pointer((x + width // 2 - 2, y + height // 2 - 2))
+        time.sleep(0.2)
+        run.move_pointer((x + width // 2, y + height // 2))
+        try:
+            return wait_until(lambda: tooltip_window(run), 5, what="the tray tooltip")
+        except E2EError:
+            if attempt == 3:
+                raise
+    return None
 
 
 @unittest.skipUnless(TRAY_HOST, "no tray host (trayer) installed")
 class Tray(unittest.TestCase):
     def test_show_entry_brings_back_a_minimised_window(self):
         with VexanRun(tray=True) as run:
-            s = run.session
-            s.click(s.wait_for(".titlebar-btn.minimize"))
-            wait_until(lambda: "_NET_WM_STATE_HIDDEN" in run.window_state(), 10,
-                       what="the window to be minimised")
+            minimise(run)
             choose_from_tray_menu(run, 1)
             wait_until(lambda: "_NET_WM_STATE_HIDDEN" not in run.window_state(), 10,
                        what="the window to come back")
@@ -62,10 +85,7 @@ class Tray(unittest.TestCase):
 
     def test_a_left_click_brings_the_window_back_and_opens_the_menu(self):
         with VexanRun(tray=True) as run:
-            s = run.session
-            s.click(s.wait_for(".titlebar-btn.minimize"))
-            wait_until(lambda: "_NET_WM_STATE_HIDDEN" in run.window_state(), 10,
-                       what="the window to be minimised")
+            minimise(run)
             x, y, width, height = wait_until(
                 lambda: (lambda area: area if area and area[2] >= 16 else None)(run.tray_area()),
                 10, what="the tray icon")
@@ -80,10 +100,7 @@ class Tray(unittest.TestCase):
 
     def test_a_right_click_only_opens_the_menu(self):
         with VexanRun(tray=True) as run:
-            s = run.session
-            s.click(s.wait_for(".titlebar-btn.minimize"))
-            wait_until(lambda: "_NET_WM_STATE_HIDDEN" in run.window_state(), 10,
-                       what="the window to be minimised")
+            minimise(run)
             x, y, width, height = wait_until(
                 lambda: (lambda area: area if area and area[2] >= 16 else None)(run.tray_area()),
                 10, what="the tray icon")
