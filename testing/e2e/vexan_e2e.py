@@ -200,12 +200,12 @@ def http_json(method, url, body, timeout):
     return payload.get("value")
 
 
-def start_xvfb():
+def start_xvfb(extra_args=()):
     """A private X display on a free number; returns (process, ":N")."""
     read_end, write_end = os.pipe()
     process = subprocess.Popen(
         [XVFB, "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-         "-noreset"],
+         "-noreset", *extra_args],
         pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
         start_new_session=True)
     os.close(write_end)
