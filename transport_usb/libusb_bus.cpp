@@ -62,6 +62,7 @@ class LibusbBus final : public UsbBus {
   core::Result<std::unique_ptr<core::Transport>> open(const UsbDeviceDescription& wanted) override {
     const auto context = session();
     if (!context) return core::CoreError::usb("open device: " + context.error().text());
+    removal_watch_->start();
     LibusbDeviceRef device = find(**context, wanted);
     libusb_device* const watched = device.get();
     LibusbDeviceOpener opener(*context, std::move(device));

@@ -1,5 +1,7 @@
 #include "transport_usb/libusb_removal_watch.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -12,11 +14,17 @@ namespace {
 // callback only once a wait ends (on the emulated bus a 1 s wait missed a 2 s window), and the
 // wait bounds how long closing the watch takes.
 constexpr int kEventWaitMs = 100;
+constexpr char kThreadName[] = "usb-removals";
 
 }  // namespace
 
 LibusbRemovalWatch::LibusbRemovalWatch(std::shared_ptr<LibusbContext> context)
-    : context_(std::move(context)) {
+    : context_(std::move(context)) {}
+
+void LibusbRemovalWatch::start() {
+  const std::lock_guard lock(mutex_);
+  if (started_) return;
+  started_ = true;
   if (libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG) == 0) return;
   const int status = libusb_hotplug_register_callback(
       context_->get(), LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT, LIBUSB_HOTPLUG_NO_FLAGS,
@@ -28,7 +36,10 @@ LibusbRemovalWatch::LibusbRemovalWatch(std::shared_ptr<LibusbContext> context)
     return;
   }
   registered_ = true;
-  events_ = std::thread([this] { run_events(); });
+  events_ = std::thread([this] {
+    pthread_setname_np(pthread_self(), kThreadName);
+    run_events();
+  });
 }
 
 LibusbRemovalWatch::~LibusbRemovalWatch() {
@@ -38,9 +49,14 @@ LibusbRemovalWatch::~LibusbRemovalWatch() {
   events_.join();
 }
 
-void LibusbRemovalWatch::watch(libusb_device* device, std::weak_ptr<std::atomic<bool>> gone) {
-  if (!registered_ || device == nullptr) return;
+bool LibusbRemovalWatch::active() const {
   const std::lock_guard lock(mutex_);
+  return registered_;
+}
+
+void LibusbRemovalWatch::watch(libusb_device* device, std::weak_ptr<std::atomic<bool>> gone) {
+  const std::lock_guard lock(mutex_);
+  if (!registered_ || device == nullptr) return;
   std::erase_if(watched_, [](const Watched& w) { return w.gone.expired(); });
   watched_.push_back({LibusbDeviceRef(libusb_ref_device(device)), std::move(gone)});
 }

@@ -15,6 +15,8 @@ namespace vexan::usb {
 // Hears of devices leaving the bus (libusb hotplug, where the platform has it) and raises the
 // flag of every open transport on such a device, so an unplug is known while the link is idle.
 // Without hotplug support it does nothing: the next transfer then finds the device gone.
+// It listens only from the first `start()`, so a program that merely scans the bus has no
+// thread waking ten times a second.
 class LibusbRemovalWatch {
  public:
   explicit LibusbRemovalWatch(std::shared_ptr<LibusbContext> context);
@@ -22,7 +24,10 @@ class LibusbRemovalWatch {
   LibusbRemovalWatch(const LibusbRemovalWatch&) = delete;
   LibusbRemovalWatch& operator=(const LibusbRemovalWatch&) = delete;
 
-  bool active() const { return registered_; }
+  // Registers for removals and starts the event thread, once; call before opening a device
+  // so that no removal after the open is missed.
+  void start();
+  bool active() const;
   // Raises `gone` once `device` leaves; forgets it when the flag's owner goes.
   void watch(libusb_device* device, std::weak_ptr<std::atomic<bool>> gone);
 
@@ -38,10 +43,11 @@ class LibusbRemovalWatch {
   void run_events();
 
   std::shared_ptr<LibusbContext> context_;
+  bool started_ = false;
   bool registered_ = false;
   libusb_hotplug_callback_handle handle_{};
   std::atomic<bool> stop_{false};
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::vector<Watched> watched_;
   std::thread events_;
 };

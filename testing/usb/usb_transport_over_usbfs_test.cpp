@@ -1,4 +1,6 @@
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <thread>
@@ -259,6 +261,36 @@ TEST(OpenOverUsb, EndpointChecksSeeTheRealDescriptors) {
     ASSERT_FALSE(opened);
     EXPECT_EQ(text_of(opened.error()), c.text);
   }
+}
+
+// How many threads of this process bear `name`.
+int threads_named(const std::string& name) {
+  int count = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string line;
+    if (std::getline(comm, line) && line == name) ++count;
+  }
+  return count;
+}
+
+// Scanning the bus (what the connect screen does every few seconds) keeps no thread awake; the
+// removal watch starts with the first open.
+TEST(OpenOverUsb, TheRemovalWatchStartsWithTheFirstOpen) {
+  SimPlayer player;
+  EmulatedUsbBus bus;
+  EmulatedDevice& device = bus.add_player(player);
+  CountingSleeper sleeper;
+  const auto usb = vexan::usb::make_libusb_bus(sleeper);
+  ASSERT_TRUE(usb->list_devices());
+  ASSERT_TRUE(usb->list_devices());
+  EXPECT_EQ(threads_named("usb-removals"), 0);
+
+  auto opened = usb->open(description_of(device));
+  ASSERT_TRUE(opened) << text_of(opened.error());
+  EXPECT_EQ(threads_named("usb-removals"), 1);
+  auto again = usb->open(description_of(device));
+  EXPECT_EQ(threads_named("usb-removals"), 1);
 }
 
 TEST(OpenOverUsb, DeviceGoneBeforeTheOpenFailsToOpen) {
