@@ -274,14 +274,18 @@ int threads_named(const std::string& name) {
   return count;
 }
 
-// Scanning the bus (what the connect screen does every few seconds) keeps no thread awake; the
-// removal watch starts with the first open.
-TEST(OpenOverUsb, TheRemovalWatchStartsWithTheFirstOpen) {
+// A player on the emulated bus that nobody has opened yet.
+struct UnopenedPlayer : ::testing::Test {
   SimPlayer player;
   EmulatedUsbBus bus;
   EmulatedDevice& device = bus.add_player(player);
   CountingSleeper sleeper;
-  const auto usb = vexan::usb::make_libusb_bus(sleeper);
+  const std::unique_ptr<vexan::usb::UsbBus> usb = vexan::usb::make_libusb_bus(sleeper);
+};
+
+// Scanning the bus (what the connect screen does every few seconds) keeps no thread awake; the
+// removal watch starts with the first open.
+TEST_F(UnopenedPlayer, TheRemovalWatchStartsWithTheFirstOpen) {
   ASSERT_TRUE(usb->list_devices());
   ASSERT_TRUE(usb->list_devices());
   EXPECT_EQ(threads_named("usb-removals"), 0);
@@ -293,12 +297,7 @@ TEST(OpenOverUsb, TheRemovalWatchStartsWithTheFirstOpen) {
   EXPECT_EQ(threads_named("usb-removals"), 1);
 }
 
-TEST(OpenOverUsb, DeviceGoneBeforeTheOpenFailsToOpen) {
-  SimPlayer player;
-  EmulatedUsbBus bus;
-  EmulatedDevice& device = bus.add_player(player);
-  CountingSleeper sleeper;
-  const auto usb = vexan::usb::make_libusb_bus(sleeper);
+TEST_F(UnopenedPlayer, DeviceGoneBeforeTheOpenFailsToOpen) {
   auto description = description_of(device);
   description.address = 77;  // no device there
 
