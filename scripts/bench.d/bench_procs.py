@@ -1,6 +1,7 @@
 """What the benchmarks read of running programs: their process trees, CPU time and PSS."""
 import os
 import statistics
+import time
 
 TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -72,3 +73,28 @@ def ratio(ours, floor):
     if not ours or not floor or statistics.median(floor) == 0:
         return "—"
     return f"{statistics.median(ours) / statistics.median(floor):.2f}"
+
+
+def cpu_used(before, after):
+    """CPU seconds spent between two cpu_seconds() readings; a process started in between
+    counts from zero, one that ended in between is lost with its time."""
+    return sum(t - before.get(pid, 0.0) for pid, t in after.items())
+
+
+def wait_quiet(pids, limit_s=30.0, window_s=1.0, busy_s=0.1):
+    """Waits until the processes (a function giving their pids) use less than `busy_s` CPU
+    seconds in a window of `window_s`, or `limit_s` has gone by; returns whether they went
+    quiet."""
+    deadline = time.monotonic() + limit_s
+    while time.monotonic() < deadline:
+        before = cpu_seconds(pids())
+        time.sleep(window_s)
+        if cpu_used(before, cpu_seconds(pids())) < busy_s:
+            return True
+    return False
+
+
+def table_row(metric, ours, floor, digits=2):
+    """One markdown row: the metric, both medians with their ranges, and the ratio."""
+    return (f"| {metric} | {summary(ours, digits)} | {summary(floor, digits)} | "
+            f"{ratio(ours, floor)} |")
