@@ -62,13 +62,13 @@ class LibusbBus final : public UsbBus {
   core::Result<std::unique_ptr<core::Transport>> open(const UsbDeviceDescription& wanted) override {
     const auto context = session();
     if (!context) return core::CoreError::usb("open device: " + context.error().text());
-    removal_watch_->start();
+    removal_watch_.start();
     LibusbDeviceRef device = find(**context, wanted);
     libusb_device* const watched = device.get();
     LibusbDeviceOpener opener(*context, std::move(device));
     VEXAN_TRY_ASSIGN(auto transport, open_transport(opener, sleeper_));
     // The opener still holds its reference, so the device cannot have been freed meanwhile.
-    removal_watch_->watch(watched, transport->removal_flag());
+    removal_watch_.watch(watched, transport->removal_flag());
     return std::unique_ptr<core::Transport>(std::move(transport));
   }
 
@@ -77,7 +77,6 @@ class LibusbBus final : public UsbBus {
     const std::lock_guard lock(mutex_);
     if (!context_) {
       VEXAN_TRY_ASSIGN(context_, LibusbContext::create());
-      removal_watch_ = std::make_unique<LibusbRemovalWatch>(context_);
     }
     return context_;
   }
@@ -101,8 +100,7 @@ class LibusbBus final : public UsbBus {
   core::Sleeper& sleeper_;
   std::mutex mutex_;
   std::shared_ptr<LibusbContext> context_;
-  // Goes before the session it listens on.
-  std::unique_ptr<LibusbRemovalWatch> removal_watch_;
+  LibusbRemovalWatch removal_watch_;
 };
 
 }  // namespace

@@ -16,23 +16,30 @@ namespace {
 constexpr int kEventWaitMs = 100;
 constexpr char kThreadName[] = "usb-removals";
 
-}  // namespace
+void warn_no_notices(const std::string& why) {
+  core::log::get("vexan_transport_usb")
+      ->warn("no removal notices: {}; an unplug shows at the next transfer", why);
+}
 
-LibusbRemovalWatch::LibusbRemovalWatch(std::shared_ptr<LibusbContext> context)
-    : context_(std::move(context)) {}
+}  // namespace
 
 void LibusbRemovalWatch::start() {
   const std::lock_guard lock(mutex_);
   if (started_) return;
   started_ = true;
   if (libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG) == 0) return;
+  auto context = LibusbContext::create();
+  if (!context) {
+    warn_no_notices(context.error().text());
+    return;
+  }
+  context_ = *std::move(context);
   const int status = libusb_hotplug_register_callback(
       context_->get(), LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT, LIBUSB_HOTPLUG_NO_FLAGS,
       LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY, on_hotplug,
       this, &handle_);
   if (status != LIBUSB_SUCCESS) {
-    core::log::get("vexan_transport_usb")
-        ->warn("no removal notices: {}; an unplug shows at the next transfer", libusb_text(status));
+    warn_no_notices(libusb_text(status));
     return;
   }
   registered_ = true;
@@ -58,7 +65,8 @@ void LibusbRemovalWatch::watch(libusb_device* device, std::weak_ptr<std::atomic<
   const std::lock_guard lock(mutex_);
   if (!registered_ || device == nullptr) return;
   std::erase_if(watched_, [](const Watched& w) { return w.gone.expired(); });
-  watched_.push_back({LibusbDeviceRef(libusb_ref_device(device)), std::move(gone)});
+  watched_.push_back(
+      {libusb_get_bus_number(device), libusb_get_device_address(device), std::move(gone)});
 }
 
 int LIBUSB_CALL LibusbRemovalWatch::on_hotplug(libusb_context* /*context*/, libusb_device* device,
@@ -70,12 +78,17 @@ int LIBUSB_CALL LibusbRemovalWatch::on_hotplug(libusb_context* /*context*/, libu
 }
 
 void LibusbRemovalWatch::device_left(libusb_device* device) {
+  const std::uint8_t bus_number = libusb_get_bus_number(device);
+  const std::uint8_t address = libusb_get_device_address(device);
+  const auto here = [&](const Watched& w) {
+    return w.bus_number == bus_number && w.address == address;
+  };
   const std::lock_guard lock(mutex_);
   for (const Watched& w : watched_) {
-    if (w.device.get() != device) continue;
+    if (!here(w)) continue;
     if (const auto gone = w.gone.lock()) *gone = true;
   }
-  std::erase_if(watched_, [device](const Watched& w) { return w.device.get() == device; });
+  std::erase_if(watched_, here);
 }
 
 void LibusbRemovalWatch::run_events() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -15,25 +16,31 @@ namespace vexan::usb {
 // Hears of devices leaving the bus (libusb hotplug, where the platform has it) and raises the
 // flag of every open transport on such a device, so an unplug is known while the link is idle.
 // Without hotplug support it does nothing: the next transfer then finds the device gone.
-// It listens only from the first `start()`, so a program that merely scans the bus has no
-// thread waking ten times a second.
+//
+// It listens on a libusb session of its own that opens no device: its event loop then waits
+// only for hotplug notices, and never polls the open devices' files (which an emulated device
+// reports as always ready). It starts with the first `start()`, so a program that merely scans
+// the bus has no thread waking ten times a second.
 class LibusbRemovalWatch {
  public:
-  explicit LibusbRemovalWatch(std::shared_ptr<LibusbContext> context);
+  LibusbRemovalWatch() = default;
   ~LibusbRemovalWatch();
   LibusbRemovalWatch(const LibusbRemovalWatch&) = delete;
   LibusbRemovalWatch& operator=(const LibusbRemovalWatch&) = delete;
 
-  // Registers for removals and starts the event thread, once; call before opening a device
-  // so that no removal after the open is missed.
+  // Opens the watch's session, registers for removals and starts the event thread, once; call
+  // before opening a device so that no removal after the open is missed.
   void start();
   bool active() const;
-  // Raises `gone` once `device` leaves; forgets it when the flag's owner goes.
+  // Raises `gone` once `device` (of any session) leaves; forgets it when the flag's owner goes.
   void watch(libusb_device* device, std::weak_ptr<std::atomic<bool>> gone);
 
  private:
+  // Devices are told apart by their place on the bus, since the notices name the watch's own
+  // session's device objects.
   struct Watched {
-    LibusbDeviceRef device;
+    std::uint8_t bus_number;
+    std::uint8_t address;
     std::weak_ptr<std::atomic<bool>> gone;
   };
 

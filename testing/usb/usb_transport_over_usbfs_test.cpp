@@ -177,6 +177,14 @@ TEST_F(PlayerOverUsb, IdleUnplugIsHeardWithoutATransfer) {
   EXPECT_TRUE(player_.wire_log().empty());
 }
 
+// The removal watch waits for hotplug notices only: an emulated device file always reads as
+// ready, so a loop that also polled the open devices would reap thousands of times a second.
+TEST_F(PlayerOverUsb, AnIdleLinkIsNotPolled) {
+  const std::uint64_t before = device_->usbfs->reap_requests();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(device_->usbfs->reap_requests(), before);
+}
+
 TEST_F(PlayerOverUsb, UnplugCutsThePowerOfThePlayer) {
   // A slot read whose record is never collected leaves a reply queued in the player.
   ASSERT_TRUE(transport_->control_in({.request = 0x69, .value = 0, .index = 1, .length = 12}));

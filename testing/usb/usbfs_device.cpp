@@ -115,6 +115,7 @@ void UsbfsDevice::handle(UMockdevIoctlClient* client) {
   UMockdevIoctlData* arg = umockdev_ioctl_client_get_arg(client);
 
   if (request == USBDEVFS_REAPURB || request == USBDEVFS_REAPURBNDELAY) {
+    ++reap_requests_;
     reap(client);
     return;
   }

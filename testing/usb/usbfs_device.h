@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -27,6 +29,9 @@ class UsbfsDevice {
 
   UMockdevIoctlBase* handler() const { return handler_.get(); }
   const EmulatedDeviceProfile& profile() const { return profile_; }
+
+  // How many reap requests reached the device: an idle link whose files nobody polls has none.
+  std::uint64_t reap_requests() const { return reap_requests_; }
 
   // The device goes away: transfers in flight end with ESHUTDOWN, later requests fail with
   // ENODEV.
@@ -73,6 +78,7 @@ class UsbfsDevice {
   std::deque<Urb> completed_;
   std::vector<Urb> waiting_;
   bool unplugged_ = false;
+  std::atomic<std::uint64_t> reap_requests_{0};
   std::uint8_t alt_setting_ = 0;
   // The open file that claimed interface 0; another one is refused until it lets go, as the
   // kernel refuses a second claim. Closing the file lets go.
