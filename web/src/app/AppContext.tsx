@@ -10,6 +10,7 @@ import { createContext, useCallback, useContext, useEffect, useRef, useState, ty
 import { callCommand as bridgeCall, isDemoMode, setDemoMode, type CommandArgs } from "./commandBridge";
 import { applyRoute, routeOf, type Route } from "./routes";
 import { loadSettings, storeSettings, type UiSettings } from "./settings";
+import { keepIfEqual } from "./keepIfEqual";
 import { useInterval } from "./useInterval";
 import { useWebdav, type WebDavStatus } from "./useWebdav";
 import { readPlaylists, readStorage, type StorageState } from "./rootReads";
@@ -180,13 +181,13 @@ export function AppProvider({ children }: { children?: ReactNode }) {
   const refreshStorage = useCallback(async () => {
     const generation = connection.current;
     const next = await readStorage(storageRef.current);
-    if (generation === connection.current) setStorage(next);
+    if (generation === connection.current) setStorage(keepIfEqual(next));
   }, []);
 
   const reloadPlaylists = useCallback(async () => {
     const generation = connection.current;
     const next = await readPlaylists();
-    if (generation === connection.current) setPlaylistsCache(next);
+    if (generation === connection.current) setPlaylistsCache(keepIfEqual(next));
   }, []);
 
   const enterConnected = useCallback(

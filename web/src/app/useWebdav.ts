@@ -2,6 +2,7 @@
 
 import { useCallback, useEffect, useRef, useState, type RefObject } from "react";
 import { callCommand } from "./commandBridge";
+import { keepIfEqual } from "./keepIfEqual";
 import { useInterval } from "./useInterval";
 import { errorText } from "../screens/shared/types";
 
@@ -25,7 +26,7 @@ export function useWebdav(connected: boolean, connection: RefObject<number>, not
     const generation = connection.current;
     callCommand<WebDavStatus>("get_webdav_status")
       .then((status) => {
-        if (generation === connection.current && status && typeof status === "object") setWebdav(status);
+        if (generation === connection.current && status && typeof status === "object") setWebdav(keepIfEqual(status));
       })
       .catch(() => {});
   }, [connection]);
