@@ -1,8 +1,9 @@
+import { Suspense, useEffect } from "react";
 import { AppProvider, useApp } from "./AppContext";
-import { ConnectedFrame } from "./ConnectedFrame";
+import { ConnectedFrameHost, preloadAfterFirstFrames } from "./connectedFrameChunk";
 import { DebugPanel, useDebugShortcut } from "./DebugPanel";
+import { ConnectScreen, UploadQueueProvider, useUploadQueue } from "./firstScreen";
 import { ResizeEdges } from "./ResizeEdges";
-import { ConnectScreen, UploadQueueProvider, useUploadQueue } from "./screens";
 import { TitleBar } from "./TitleBar";
 import { transferRuns } from "./titleText";
 
@@ -11,17 +12,30 @@ interface QueueView {
   uploadFiles?: readonly { status: string }[];
 }
 
+// The frame's empty bars while its script is still loading, so the window keeps its layout.
+function FrameWhileLoading({ mobile }: { mobile: boolean }) {
+  return (
+    <>
+      {!mobile && <div className="top-bar loading" />}
+      <div className="launcher" />
+    </>
+  );
+}
+
 // The root view: the title bar, then the connect screen or the connected frame.
 export function RootView() {
   const { connected, mobile, route } = useApp();
   const queue = useUploadQueue() as QueueView;
   const transferring = transferRuns(queue.uploading, queue.uploadFiles);
   useDebugShortcut();
+  useEffect(() => preloadAfterFirstFrames(), []);
   return (
     <div className={`app-root${mobile ? " mobile" : ""}${connected ? " connected" : ""}`}>
       {!mobile && <TitleBar route={connected ? route : null} transferring={transferring} />}
       {connected ? (
-        <ConnectedFrame uploading={queue.uploading} />
+        <Suspense fallback={<FrameWhileLoading mobile={mobile} />}>
+          <ConnectedFrameHost uploading={queue.uploading} />
+        </Suspense>
       ) : (
         <div className="connect-host">
           <ConnectScreen />
