@@ -1,6 +1,7 @@
-import { Suspense, useEffect } from "react";
+import { useEffect } from "react";
 import { AppProvider, useApp } from "./AppContext";
-import { ConnectedFrameHost, preloadAfterFirstFrames } from "./connectedFrameChunk";
+import { preloadAfterFirstFrames } from "./connectedFrameChunk";
+import { ConnectedFrameHost } from "./ConnectedFrameHost";
 import { DebugPanel, useDebugShortcut } from "./DebugPanel";
 import { ConnectScreen, UploadQueueProvider, useUploadQueue } from "./firstScreen";
 import { ResizeEdges } from "./ResizeEdges";
@@ -10,16 +11,6 @@ import { transferRuns } from "./titleText";
 interface QueueView {
   uploading: boolean;
   uploadFiles?: readonly { status: string }[];
-}
-
-// The frame's empty bars while its script is still loading, so the window keeps its layout.
-function FrameWhileLoading({ mobile }: { mobile: boolean }) {
-  return (
-    <>
-      {!mobile && <div className="top-bar loading" />}
-      <div className="launcher" />
-    </>
-  );
 }
 
 // The root view: the title bar, then the connect screen or the connected frame.
@@ -33,9 +24,7 @@ export function RootView() {
     <div className={`app-root${mobile ? " mobile" : ""}${connected ? " connected" : ""}`}>
       {!mobile && <TitleBar route={connected ? route : null} transferring={transferring} />}
       {connected ? (
-        <Suspense fallback={<FrameWhileLoading mobile={mobile} />}>
-          <ConnectedFrameHost uploading={queue.uploading} />
-        </Suspense>
+        <ConnectedFrameHost uploading={queue.uploading} />
       ) : (
         <div className="connect-host">
           <ConnectScreen />

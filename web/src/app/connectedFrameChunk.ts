@@ -2,9 +2,7 @@
 // connect screen, which shows first, needs none of it. It starts loading once the first screen
 // is on screen, so it is in by the time a player connects.
 
-import { createElement, lazy, useState, type ComponentProps } from "react";
-
-type FrameModule = typeof import("./ConnectedFrame");
+export type FrameModule = Pick<typeof import("./ConnectedFrame"), "ConnectedFrame">;
 
 let loading: Promise<FrameModule> | null = null;
 let loaded: FrameModule | null = null;
@@ -14,7 +12,7 @@ export function loadConnectedFrame(): Promise<FrameModule> {
     loading = import("./ConnectedFrame").then(
       (module) => (loaded = module),
       (error: unknown) => {
-        // A failed load may be tried again by the next screen that needs it.
+        // A failed load may be tried again.
         loading = null;
         throw error;
       },
@@ -23,15 +21,9 @@ export function loadConnectedFrame(): Promise<FrameModule> {
   return loading;
 }
 
-const LazyConnectedFrame = lazy(() => loadConnectedFrame().then((module) => ({ default: module.ConnectedFrame })));
-
-type FrameProps = ComponentProps<FrameModule["ConnectedFrame"]>;
-
-// The connected frame as soon as its script is in; until then the lazy one, which suspends. The
-// choice holds for the host's life, so the frame is never built twice.
-export function ConnectedFrameHost(props: FrameProps) {
-  const [frame] = useState(() => loaded?.ConnectedFrame ?? LazyConnectedFrame);
-  return createElement(frame, props);
+/** The frame's module once it is in, else null. */
+export function loadedConnectedFrame(): FrameModule | null {
+  return loaded;
 }
 
 /** How long the first screen may wait for its frames before the load starts anyway (a hidden
