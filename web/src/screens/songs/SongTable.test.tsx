@@ -61,19 +61,6 @@ describe("song table drawing", () => {
     expect(shownTitles()[0]).toBe(`歌${first}`);
   });
 
-  it("follows many scroll events of one frame once", async () => {
-    render(table({}));
-    drawn.mockClear();
-    for (let row = 1; row <= 10; row += 1) {
-      box().scrollTop = row * ROW_HEIGHT;
-      fireEvent.scroll(box());
-    }
-    expect(drawnTitles()).toEqual([]);
-    await nextFrame();
-    expect(drawnTitles()).toHaveLength(10);
-    expect(shownTitles()[0]).toBe("歌5");
-  });
-
   it.each([
     ["a highlight move", { highlight: 3 }, { highlight: 4 }, ["歌3", "歌4"]],
     ["a check mark", { selected: new Set<string>() }, { selected: new Set([entryKey(songs[2])]) }, ["歌2"]],

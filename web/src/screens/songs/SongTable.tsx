@@ -1,7 +1,6 @@
 // The desktop song table: only the visible rows and a few on each side are drawn.
 
 import { memo, useCallback, useEffect, useLayoutEffect, useRef, useState, type MouseEvent, type RefObject, type UIEvent } from "react";
-import { flushSync } from "react-dom";
 import { formatBitRate, formatDurationCell, formatShortSize } from "../shared/format";
 import { songDisplayTitle } from "../shared/names";
 import { entryKey, type SongEntry } from "../shared/types";
@@ -65,7 +64,6 @@ export function SongTable({ songs, selected, highlight, onRowClick, onRowDoubleC
   useLayoutEffect(() => {
     handlers.current = { onRowClick, onRowDoubleClick, onRowContextMenu };
   });
-  const frame = useRef(0);
 
   useLayoutEffect(() => {
     const element = box.current;
@@ -91,8 +89,6 @@ export function SongTable({ songs, selected, highlight, onRowClick, onRowDoubleC
     return () => observer.disconnect();
   }, []);
 
-  useEffect(() => () => cancelAnimationFrame(frame.current), []);
-
   useEffect(() => {
     const element = box.current;
     if (!element || highlight < 0) return;
@@ -100,19 +96,16 @@ export function SongTable({ songs, selected, highlight, onRowClick, onRowDoubleC
     if (target !== null && typeof element.scrollTo === "function") element.scrollTo({ top: target, behavior: "smooth" });
   }, [highlight, viewHeight]);
 
-  // The scroll handler only notes the position; the rows follow once per frame, drawn before
-  // that frame is painted, however many scroll events it brought.
-  const followScroll = useCallback(() => {
-    frame.current = 0;
-    const element = box.current;
-    if (element) flushSync(() => setScrollTop(rowAlignedScrollTop(element.scrollTop)));
-  }, []);
+  // The handler only notes the row-aligned position: a scroll within one row changes nothing,
+  // and React draws the rows that come into range between frames. (Drawing them at once, inside
+  // the scroll event, measured slower per step: it lengthens the frame that shows the scroll.)
   const onScroll = useCallback(
     (event: UIEvent<HTMLDivElement>) => {
-      if (scrollMemory) scrollMemory.current = event.currentTarget.scrollTop;
-      if (frame.current === 0) frame.current = requestAnimationFrame(followScroll);
+      const top = event.currentTarget.scrollTop;
+      if (scrollMemory) scrollMemory.current = top;
+      setScrollTop(rowAlignedScrollTop(top));
     },
-    [scrollMemory, followScroll],
+    [scrollMemory],
   );
 
   const range = visibleRowRange(scrollTop, viewHeight, songs.length);
