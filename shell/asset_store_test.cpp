@@ -70,10 +70,11 @@ TEST_F(AssetStoreTest, DecompressesOncePerRun) {
   EXPECT_EQ(first, second);
 }
 
-TEST(AssetStore, TheEmbeddedPageHasTheSixFiles) {
+TEST(AssetStore, TheEmbeddedPageHasEveryFile) {
   AssetStore store{embedded_assets()};
-  for (const char* path : {"/index.html", "/assets/index.js", "/assets/dialog.js",
-                           "/assets/version.js", "/assets/index.css", "/fonts/CJKSubset.ttf"}) {
+  for (const char* path :
+       {"/index.html", "/assets/index.js", "/assets/ConnectedFrame.js", "/assets/dialog.js",
+        "/assets/version.js", "/assets/index.css", "/fonts/CJKSubset.ttf"}) {
     const ServedAsset* asset = store.find(path);
     ASSERT_NE(asset, nullptr) << path;
     EXPECT_FALSE(asset->body->empty()) << path;

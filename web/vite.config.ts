@@ -5,8 +5,10 @@ import { fileURLToPath } from "node:url";
 
 const here = dirname(fileURLToPath(import.meta.url));
 
-// The shell embeds exactly five files of dist/ by name, so the build emits fixed names: no hashes,
-// one style sheet, and only the two chunks that the page loads on first use (dialog, version).
+// The shell embeds the files of dist/ that shell/page_files.txt names, so the build emits fixed
+// names: no hashes, one style sheet, the first screen's script (index), the connected frame that
+// loads after it (ConnectedFrame, from its one dynamic import) and the two chunks that the page
+// loads on first use (dialog, version).
 export default defineConfig({
   plugins: [react()],
   base: "/",
@@ -19,14 +21,16 @@ export default defineConfig({
     modulePreload: false,
     sourcemap: false,
     rolldownOptions: {
-      // The two lazily loaded modules are entries too, so their chunks exist even before any
-      // screen loads them; they import nothing but types, so no shared chunk arises.
+      // The two lazily loaded native modules are entries too, so their chunks exist even before
+      // any screen loads them; they import nothing but types. The entries may gain exports, so
+      // what the connected frame shares with the first screen (React above all) stays in index
+      // instead of a common chunk of a name of its own.
       input: {
         index: resolve(here, "index.html"),
         dialog: resolve(here, "src/native/dialog.ts"),
         version: resolve(here, "src/native/version.ts"),
       },
-      preserveEntrySignatures: "strict",
+      preserveEntrySignatures: "allow-extension",
       output: {
         entryFileNames: "assets/[name].js",
         chunkFileNames: "assets/[name].js",

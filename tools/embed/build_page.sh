@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the page in web/ and copies the five files the program embeds into OUTPUT_DIR.
-# Several build folders share web/ (its node_modules and dist), so the work runs under a lock.
-# Usage: build_page.sh WEB_DIR OUTPUT_DIR
+# Builds the page in web/ and copies the files the program embeds (FILE_LIST, one a line) into
+# OUTPUT_DIR. Several build folders share web/ (its node_modules and dist), so the work runs
+# under a lock.
+# Usage: build_page.sh WEB_DIR OUTPUT_DIR FILE_LIST
 set -euo pipefail
 web=$1
 out=$2
-files=(index.html assets/index.js assets/dialog.js assets/version.js assets/index.css)
+mapfile -t files < <(grep -v '^[[:space:]]*$' "$3")
 exec 9>"${TMPDIR:-/tmp}/vexan-page-build-$(printf %s "$(cd "$web" && pwd)" | md5sum | cut -c1-12).lock"
 flock 9
 cd "$web"

@@ -1,9 +1,10 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { useState, type ReactNode } from "react";
 import { AppProvider, useApp, type AppContextValue } from "./AppContext";
 import { RootView } from "./App";
 import { setDemoMode } from "./commandBridge";
+import { loadConnectedFrame } from "./connectedFrameChunk";
 import { installFakeNative, removeFakeNative, type FakeNative } from "../native/fakeNative";
 
 // The screens are another module's; here they are stand-ins that expose what the root view reads.
@@ -36,6 +37,15 @@ vi.mock("./screens", () => {
     DetailDialogScreen: null,
   };
 });
+
+// The first screen's module hands on the same stand-ins.
+vi.mock("./firstScreen", async () => {
+  const screens = await import("./screens");
+  return { ConnectScreen: screens.ConnectScreen, UploadQueueProvider: screens.UploadQueueProvider, useUploadQueue: screens.useUploadQueue };
+});
+
+// The program loads the connected frame right after the first screen shows; so do the tests.
+beforeAll(() => loadConnectedFrame());
 
 let app: AppContextValue;
 function Probe() {

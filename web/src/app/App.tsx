@@ -1,8 +1,10 @@
+import { useEffect } from "react";
 import { AppProvider, useApp } from "./AppContext";
-import { ConnectedFrame } from "./ConnectedFrame";
+import { preloadAfterFirstFrames } from "./connectedFrameChunk";
+import { ConnectedFrameHost } from "./ConnectedFrameHost";
 import { DebugPanel, useDebugShortcut } from "./DebugPanel";
+import { ConnectScreen, UploadQueueProvider, useUploadQueue } from "./firstScreen";
 import { ResizeEdges } from "./ResizeEdges";
-import { ConnectScreen, UploadQueueProvider, useUploadQueue } from "./screens";
 import { TitleBar } from "./TitleBar";
 import { transferRuns } from "./titleText";
 
@@ -17,11 +19,12 @@ export function RootView() {
   const queue = useUploadQueue() as QueueView;
   const transferring = transferRuns(queue.uploading, queue.uploadFiles);
   useDebugShortcut();
+  useEffect(() => preloadAfterFirstFrames(), []);
   return (
     <div className={`app-root${mobile ? " mobile" : ""}${connected ? " connected" : ""}`}>
       {!mobile && <TitleBar route={connected ? route : null} transferring={transferring} />}
       {connected ? (
-        <ConnectedFrame uploading={queue.uploading} />
+        <ConnectedFrameHost uploading={queue.uploading} />
       ) : (
         <div className="connect-host">
           <ConnectScreen />

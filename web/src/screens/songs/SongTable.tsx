@@ -1,11 +1,11 @@
 // The desktop song table: only the visible rows and a few on each side are drawn.
 
-import { useEffect, useLayoutEffect, useRef, useState, type MouseEvent } from "react";
+import { memo, useCallback, useEffect, useLayoutEffect, useRef, useState, type MouseEvent, type RefObject, type UIEvent } from "react";
 import { formatBitRate, formatDurationCell, formatShortSize } from "../shared/format";
 import { songDisplayTitle } from "../shared/names";
 import { entryKey, type SongEntry } from "../shared/types";
 import { UnitBadge } from "../shared/UnitSwitch";
-import { clampScroll, DEFAULT_VIEW_HEIGHT, ROW_HEIGHT, rowAlignedScrollTop, scrollTargetForRow, visibleRowRange } from "../shared/virtualRows";
+import { clampScroll, DEFAULT_VIEW_HEIGHT, rowAlignedScrollTop, scrollTargetForRow, visibleRowRange } from "../shared/virtualRows";
 
 export interface RowHandlers {
   onRowClick: (index: number, event: MouseEvent) => void;
@@ -21,10 +21,49 @@ interface SongTableProps extends RowHandlers {
   scrollMemory?: { current: number };
 }
 
+interface SongRowProps {
+  song: SongEntry;
+  index: number;
+  active: boolean;
+  checked: boolean;
+  /** The table's current handlers, read when an event comes, so a row need not be drawn again
+   * when the page hands the table new ones. */
+  handlers: RefObject<RowHandlers>;
+}
+
+// One row; drawn again only when its song, place, highlight or check mark changes, so a scroll
+// step draws just the rows that come into range.
+const SongRow = memo(function SongRow({ song, index, active, checked, handlers }: SongRowProps) {
+  const classes = [active ? "active" : "", checked ? "checked" : ""].filter(Boolean).join(" ");
+  return (
+    <tr
+      className={classes || undefined}
+      onClick={(event) => handlers.current.onRowClick(index, event)}
+      onDoubleClick={() => handlers.current.onRowDoubleClick(song)}
+      onContextMenu={(event) => handlers.current.onRowContextMenu(song, event)}
+    >
+      <td className="col-title">
+        <span className={`check-box${checked ? " checked" : ""}`}>{checked ? "✓" : ""}</span>{" "}
+        <span className="song-title">{songDisplayTitle(song)}</span>
+      </td>
+      <td className="col-duration">{formatDurationCell(song.time)}</td>
+      <td className="col-size">{formatShortSize(song.size)}</td>
+      <td className="col-bitrate">{formatBitRate(song.bit_rate)}</td>
+      <td className="col-unit">
+        <UnitBadge memUnit={song.mem_unit} />
+      </td>
+    </tr>
+  );
+});
+
 export function SongTable({ songs, selected, highlight, onRowClick, onRowDoubleClick, onRowContextMenu, scrollMemory }: SongTableProps) {
   const box = useRef<HTMLDivElement>(null);
   const [scrollTop, setScrollTop] = useState(() => scrollMemory?.current ?? 0);
   const [viewHeight, setViewHeight] = useState(DEFAULT_VIEW_HEIGHT);
+  const handlers = useRef<RowHandlers>({ onRowClick, onRowDoubleClick, onRowContextMenu });
+  useLayoutEffect(() => {
+    handlers.current = { onRowClick, onRowDoubleClick, onRowContextMenu };
+  });
 
   useLayoutEffect(() => {
     const element = box.current;
@@ -57,19 +96,23 @@ export function SongTable({ songs, selected, highlight, onRowClick, onRowDoubleC
     if (target !== null && typeof element.scrollTo === "function") element.scrollTo({ top: target, behavior: "smooth" });
   }, [highlight, viewHeight]);
 
+  // The handler only notes the row-aligned position: a scroll within one row changes nothing,
+  // and React draws the rows that come into range between frames. (Drawing them at once, inside
+  // the scroll event, measured slower per step: it lengthens the frame that shows the scroll.)
+  const onScroll = useCallback(
+    (event: UIEvent<HTMLDivElement>) => {
+      const top = event.currentTarget.scrollTop;
+      if (scrollMemory) scrollMemory.current = top;
+      setScrollTop(rowAlignedScrollTop(top));
+    },
+    [scrollMemory],
+  );
+
   const range = visibleRowRange(scrollTop, viewHeight, songs.length);
   const rows = songs.slice(range.first, range.end);
 
   return (
-    <div
-      className="table-scroll"
-      ref={box}
-      onScroll={(event) => {
-        const top = event.currentTarget.scrollTop;
-        setScrollTop(rowAlignedScrollTop(top));
-        if (scrollMemory) scrollMemory.current = top;
-      }}
-    >
+    <div className="table-scroll" ref={box} onScroll={onScroll}>
       <table className="song-table">
         <thead>
           <tr>
@@ -89,29 +132,7 @@ export function SongTable({ songs, selected, highlight, onRowClick, onRowDoubleC
           {rows.map((song, offset) => {
             const index = range.first + offset;
             const key = entryKey(song);
-            const checked = selected.has(key);
-            const classes = [index === highlight ? "active" : "", checked ? "checked" : ""].filter(Boolean).join(" ");
-            return (
-              <tr
-                key={key}
-                className={classes || undefined}
-                style={{ height: ROW_HEIGHT }}
-                onClick={(event) => onRowClick(index, event)}
-                onDoubleClick={() => onRowDoubleClick(song)}
-                onContextMenu={(event) => onRowContextMenu(song, event)}
-              >
-                <td className="col-title">
-                  <span className={`check-box${checked ? " checked" : ""}`}>{checked ? "✓" : ""}</span>{" "}
-                  <span className="song-title">{songDisplayTitle(song)}</span>
-                </td>
-                <td className="col-duration">{formatDurationCell(song.time)}</td>
-                <td className="col-size">{formatShortSize(song.size)}</td>
-                <td className="col-bitrate">{formatBitRate(song.bit_rate)}</td>
-                <td className="col-unit">
-                  <UnitBadge memUnit={song.mem_unit} />
-                </td>
-              </tr>
-            );
+            return <SongRow key={key} song={song} index={index} active={index === highlight} checked={selected.has(key)} handlers={handlers} />;
           })}
           {range.bottomSpacer > 0 && (
             <tr className="spacer" style={{ height: range.bottomSpacer }}>

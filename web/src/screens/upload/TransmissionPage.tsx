@@ -1,6 +1,6 @@
 // Route "transmission": the upload list with its progress.
 
-import { Fragment, useState } from "react";
+import { Fragment, memo, useCallback, useState } from "react";
 import { useApp } from "../../app/AppContext";
 import { fillPercent, formatSpacedSize } from "../shared/format";
 import { hasFailure, itemPercentText, itemRightText, itemStatusLabel, transmissionSummary, type UploadItem } from "./queueModel";
@@ -18,12 +18,48 @@ function statusClass(item: UploadItem): string {
   return item.status === "done" ? "status-done" : item.status === "failed" ? "status-failed" : `status-${item.status}`;
 }
 
+interface RowProps {
+  item: UploadItem;
+  index: number;
+  open: boolean;
+  onToggle: (index: number) => void;
+}
+
+// One file of the list. Progress replaces only the item on its way, so the other rows keep their
+// props and are not drawn again for each hand-over.
+const TransmissionRow = memo(function TransmissionRow({ item, index, open: opened, onToggle }: RowProps) {
+  const failed = item.status === "failed";
+  const open = failed && opened;
+  return (
+    <Fragment>
+      <tr className={failed ? `failed${open ? " open" : ""}` : item.status} onClick={failed ? () => onToggle(index) : undefined}>
+        <td title={item.name}>{item.name}</td>
+        <td className={`col-status ${statusClass(item)}`}>{itemStatusLabel(item.status)}</td>
+        <td className="col-progress">
+          <Bar percent={fillPercent(item.transferred, item.total)} />
+        </td>
+        <td className="col-bytes tabular" title={failed ? item.error : undefined}>
+          {itemRightText(item)}
+        </td>
+      </tr>
+      {open && (
+        <tr className="failed error-detail">
+          <td colSpan={4}>
+            <div className="selectable-text">{item.error}</div>
+          </td>
+        </tr>
+      )}
+    </Fragment>
+  );
+});
+
 export function TransmissionPane() {
   const { notice } = useApp();
   const { uploadFiles: listed, uploading, closeList } = useUploadQueue();
   const uploadFiles = useUploadProgress(listed);
   // The failed row whose whole error is shown under it, by index.
   const [openError, setOpenError] = useState<number | null>(null);
+  const toggleError = useCallback((index: number) => setOpenError((open) => (open === index ? null : index)), []);
 
   if (uploadFiles.length === 0) {
     return (
@@ -90,34 +126,9 @@ export function TransmissionPane() {
             </tr>
           </thead>
           <tbody>
-            {uploadFiles.map((item, index) => {
-              const failed = item.status === "failed";
-              const open = failed && openError === index;
-              return (
-                <Fragment key={`${index}:${item.name}`}>
-                  <tr
-                    className={failed ? `failed${open ? " open" : ""}` : item.status}
-                    onClick={failed ? () => setOpenError(open ? null : index) : undefined}
-                  >
-                    <td title={item.name}>{item.name}</td>
-                    <td className={`col-status ${statusClass(item)}`}>{itemStatusLabel(item.status)}</td>
-                    <td className="col-progress">
-                      <Bar percent={fillPercent(item.transferred, item.total)} />
-                    </td>
-                    <td className="col-bytes tabular" title={failed ? item.error : undefined}>
-                      {itemRightText(item)}
-                    </td>
-                  </tr>
-                  {open && (
-                    <tr className="failed error-detail">
-                      <td colSpan={4}>
-                        <div className="selectable-text">{item.error}</div>
-                      </td>
-                    </tr>
-                  )}
-                </Fragment>
-              );
-            })}
+            {uploadFiles.map((item, index) => (
+              <TransmissionRow key={`${index}:${item.name}`} item={item} index={index} open={openError === index} onToggle={toggleError} />
+            ))}
           </tbody>
         </table>
       </div>

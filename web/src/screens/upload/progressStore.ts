@@ -47,6 +47,9 @@ export function createProgressStore(intervalMs = PROGRESS_INTERVAL_MS): Progress
 
   return {
     record(index, progress) {
+      // Figures already on their way or shown change nothing, so they wake no one.
+      const known = pending.get(index) ?? shown.get(index);
+      if (known && known.transferred === progress.transferred && known.total === progress.total) return;
       pending.set(index, progress);
       if (timer === undefined) timer = setTimeout(handOver, intervalMs);
     },

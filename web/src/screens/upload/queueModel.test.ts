@@ -3,6 +3,7 @@ import {
   applyOutcome,
   applyProgress,
   dialogPaths,
+  failRemaining,
   isTransferRunning,
   itemPercentText,
   itemRightText,
@@ -52,6 +53,10 @@ describe("progress attribution", () => {
     expect(applyOutcome(items, 9, { ok: true })).toBe(items);
     const moved = applyProgress(items, 0, { transferred: 5, total: 9 });
     expect(applyProgress(moved, 0, { transferred: 5, total: 9 })).toBe(moved);
+    const ended = applyOutcome(applyOutcome(items, 0, { ok: true }), 1, { ok: false, error: "x", notice: "y" });
+    expect(failRemaining(ended, 0, "设备已断开")).toBe(ended);
+    expect(failRemaining(items, 2, "设备已断开")).toBe(items);
+    expect(failRemaining(items, 1, "设备已断开")[1]).toMatchObject({ status: "failed", error: "设备已断开" });
   });
 
   it("merges the followed progress into the files still on their way", () => {

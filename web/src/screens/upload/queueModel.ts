@@ -84,8 +84,10 @@ export function applyOutcome(items: readonly UploadItem[], index: number, outcom
   );
 }
 
-// Every item from `from` on that has not finished fails with `error` (the queue was cut short).
-export function failRemaining(items: readonly UploadItem[], from: number, error: string): UploadItem[] {
+// Every item from `from` on that has not finished fails with `error` (the queue was cut short);
+// the same list when every such item has already finished.
+export function failRemaining(items: readonly UploadItem[], from: number, error: string): readonly UploadItem[] {
+  if (!items.some((item, i) => i >= from && !isFinished(item))) return items;
   return items.map((item, i) => (i >= from && !isFinished(item) ? { ...item, status: "failed", error } : item));
 }
 

@@ -1,0 +1,30 @@
+import { fireEvent, render, screen } from "@testing-library/react";
+import { describe, expect, it, vi } from "vitest";
+import { useFakeShell } from "../screens/testing/fakeShell";
+import { AppProvider } from "./AppContext";
+import { ConnectedFrameHost } from "./ConnectedFrameHost";
+
+describe("a connected frame whose script fails to load", () => {
+  useFakeShell();
+
+  it("says so over the frame's bars and loads it again on 重试", async () => {
+    const standIn = { ConnectedFrame: ({ uploading }: { uploading: boolean }) => <div>frame {String(uploading)}</div> };
+    const load = vi
+      .fn<() => Promise<typeof standIn>>()
+      .mockRejectedValueOnce(new Error("Importing a module script failed."))
+      .mockResolvedValue(standIn);
+    const quiet = vi.spyOn(console, "error").mockImplementation(() => {});
+    render(
+      <AppProvider>
+        <ConnectedFrameHost uploading={false} load={load} />
+      </AppProvider>,
+    );
+    expect(await screen.findByText("界面加载失败")).toBeTruthy();
+    expect(screen.getByText("Importing a module script failed.")).toBeTruthy();
+    expect(document.querySelector(".top-bar.loading")).not.toBeNull();
+    fireEvent.click(screen.getByText("重试"));
+    expect(await screen.findByText("frame false")).toBeTruthy();
+    expect(load).toHaveBeenCalledTimes(2);
+    quiet.mockRestore();
+  });
+});
