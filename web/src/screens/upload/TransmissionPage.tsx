@@ -6,10 +6,13 @@ import { fillPercent, formatSpacedSize } from "../shared/format";
 import { hasFailure, itemPercentText, itemRightText, itemStatusLabel, transmissionSummary, type UploadItem } from "./queueModel";
 import { useUploadProgress, useUploadQueue } from "./UploadQueueProvider";
 
-function Bar({ percent }: { percent: number }) {
+// `streaming`: the bar follows a file on its way, whose figures come about ten times a second;
+// those steps move it by themselves, so it goes without the width transition, which would keep
+// the view drawing every frame of the whole transfer.
+function Bar({ percent, streaming }: { percent: number; streaming: boolean }) {
   return (
     <div className="progress-track">
-      <div className="progress-fill" style={{ width: `${percent}%` }} />
+      <div className={streaming ? "progress-fill streaming" : "progress-fill"} style={{ width: `${percent}%` }} />
     </div>
   );
 }
@@ -36,7 +39,7 @@ const TransmissionRow = memo(function TransmissionRow({ item, index, open: opene
         <td title={item.name}>{item.name}</td>
         <td className={`col-status ${statusClass(item)}`}>{itemStatusLabel(item.status)}</td>
         <td className="col-progress">
-          <Bar percent={fillPercent(item.transferred, item.total)} />
+          <Bar percent={fillPercent(item.transferred, item.total)} streaming={item.status === "uploading"} />
         </td>
         <td className="col-bytes tabular" title={failed ? item.error : undefined}>
           {itemRightText(item)}
@@ -96,7 +99,7 @@ export function TransmissionPane() {
           <span className="tabular">{summary.totalLine}</span>
           <span className="percent">{summary.percentText}</span>
         </div>
-        <Bar percent={summary.percent} />
+        <Bar percent={summary.percent} streaming={current !== null} />
         {notice && <div className="transmission-notice">{notice}</div>}
       </div>
       {current && (
@@ -107,7 +110,7 @@ export function TransmissionPane() {
             </span>
             <span className="percent">{itemPercentText(current)}</span>
           </div>
-          <Bar percent={fillPercent(current.transferred, current.total)} />
+          <Bar percent={fillPercent(current.transferred, current.total)} streaming />
           {current.total > 0 && (
             <div className="current-file-bytes tabular">
               {formatSpacedSize(current.transferred)} / {formatSpacedSize(current.total)}

@@ -48,6 +48,21 @@ describe("transmission page under progress", () => {
     expect(rowsDrawn.mock.calls.map(([status]) => status)).toEqual(["uploading"]);
   });
 
+  it("lets the bars of the file on its way follow its steps without a transition, and no other", async () => {
+    const { releases } = await startGated();
+    const streaming = () =>
+      [...document.querySelectorAll(".progress-fill")].filter((fill) => fill.classList.contains("streaming")).length;
+    // The summary, the current file and its row follow the transfer; the waiting rows do not.
+    expect(streaming()).toBe(3);
+    expect(document.querySelectorAll(".progress-fill").length).toBe(2 + paths.length);
+    await act(async () => {
+      releases[0]();
+      await Promise.resolve();
+    });
+    await waitFor(() => expect(screen.getByText("a.mp3").closest("tr")!.textContent).toContain("已完成"));
+    expect(screen.getByText("a.mp3").closest("tr")!.querySelector(".progress-fill.streaming")).toBeNull();
+  });
+
   it("shows a file's end and its last figures at once, without waiting for the next hand-over", async () => {
     const { probe, releases } = await startGated();
     await settle(PROGRESS_INTERVAL_MS + 20);
