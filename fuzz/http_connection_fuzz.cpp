@@ -15,6 +15,7 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
+#include "testing/loopback_address.h"
 #include "testing/sim_player.h"
 #include "testing/sim_transport.h"
 #include "webdav/http_connection_impl.h"
@@ -49,10 +50,7 @@ struct World {
 class Client {
  public:
   explicit Client(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const sockaddr_in address = testing::loopback_address(port);
     fuzz::check(connected(address), "the client connects");
   }
   // Closed with a reset, so that thousands of runs leave no ports waiting in TIME_WAIT.

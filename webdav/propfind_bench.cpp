@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "core/log.h"
+#include "testing/loopback_address.h"
 #include "testing/sim_player.h"
 #include "testing/sim_transport.h"
 #include "webdav/mutex_device_access.h"
@@ -38,13 +39,10 @@ class StillClock final : public core::MonotonicClock {
 class Client {
  public:
   explicit Client(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const sockaddr_in address = vexan::testing::loopback_address(port);
     const int on = 1;
     ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    ok_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ok_ = ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     request_ = fmt::format("PROPFIND {} HTTP/1.1\r\nHost: 127.0.0.1:{}\r\nDepth: 1\r\n\r\n",
                            kFolder, port);
   }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "testing/byte_pattern.h"
+#include "testing/loopback_address.h"
 #include "testing/sim_transport.h"
 #include "webdav/webdav_commands.h"
 #include "webdav/webdav_test_fixture.h"
@@ -26,11 +27,8 @@ class RawClient {
   explicit RawClient(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
     const timeval limit{5, 0};
     ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    const sockaddr_in address = vexan::testing::loopback_address(port);
+    connected_ = ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
   }
   ~RawClient() { ::close(fd_); }
   RawClient(const RawClient&) = delete;
