@@ -97,7 +97,8 @@ class SongCache {
 
   explicit SongCache(const core::MonotonicClock& clock) : clock_(clock), walks_(clock) {}
 
-  static bool has_slot(std::uint8_t mem_unit) { return mem_unit < 2; }
+  // The units with a slot: those the walk cache keeps too.
+  static bool has_slot(std::uint8_t mem_unit) { return UnitWalkCache::has_slot(mem_unit); }
 
   // A copy of the unit's list while it is fresh; none when empty, stale or not a cached unit.
   std::optional<std::vector<SongEntry>> fresh(std::uint8_t mem_unit) const;
