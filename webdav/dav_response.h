@@ -11,6 +11,11 @@
 
 namespace vexan::webdav {
 
+// Bytes of a request or answer body as text.
+inline std::string_view as_text(core::ByteView bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
 // What every method handler answers; the exchange turns it into the HTTP answer.
 struct DavResponse {
   std::uint16_t status = 200;
@@ -23,7 +28,7 @@ struct DavResponse {
   // The body as sent: the shared one when there is one.
   std::string_view body_text() const {
     if (shared_body) return *shared_body;
-    return {reinterpret_cast<const char*>(body.data()), body.size()};
+    return as_text(body);
   }
 
   DavResponse with_header(std::string name, std::string value) && {
@@ -35,6 +40,14 @@ struct DavResponse {
 // A failure or a bare status: no header of its own, the text's UTF-8 bytes as body.
 inline DavResponse text_answer(std::uint16_t status, std::string_view text) {
   return DavResponse{status, {}, core::Bytes(text.begin(), text.end())};
+}
+
+inline constexpr char kXmlContentType[] = "application/xml; charset=utf-8";
+
+// An XML document (a multistatus or a lock discovery) with its content type.
+inline DavResponse xml_answer(std::uint16_t status, std::string_view document) {
+  return DavResponse{status, {}, core::Bytes(document.begin(), document.end())}.with_header(
+      "Content-Type", kXmlContentType);
 }
 
 inline constexpr std::string_view kNotConnectedText = "设备未连接";

@@ -11,10 +11,6 @@
 namespace vexan::webdav {
 namespace {
 
-std::string_view text_of(core::ByteView body) {
-  return {reinterpret_cast<const char*>(body.data()), body.size()};
-}
-
 // The first "Second-N" of a Timeout header; "Infinite" and anything unreadable ask for the
 // longest time the share grants.
 std::chrono::seconds requested_timeout(std::string_view header) {
@@ -75,22 +71,19 @@ DavResponse lock_answer(std::uint16_t status, const WriteLock& lock) {
       "</D:prop>\n",
       lock.deep ? "infinity" : "0", lock.owner, lock.timeout.count(), lock.token,
       percent_encode_href(lock.path));
-  return DavResponse{status, {}, core::Bytes(document.begin(), document.end())}
-      .with_header("Content-Type", "application/xml; charset=utf-8")
-      .with_header("Lock-Token", fmt::format("<{}>", lock.token));
+  return xml_answer(status, document).with_header("Lock-Token", fmt::format("<{}>", lock.token));
 }
 
 }  // namespace
 
 DavResponse handle_lock(const DavRequest& request, WriteLocks& locks) {
-  const std::string_view body = text_of(request.body);
+  const std::string_view body = as_text(request.body);
   const std::chrono::seconds timeout = requested_timeout(request.timeout);
   if (body.find_first_not_of(" \t\r\n") == std::string_view::npos) {
     const std::string token = first_token(request.if_header);
     const auto refreshed = locks.refresh(token, timeout);
     if (!refreshed) return text_answer(412, "锁令牌无效");
-    DavResponse answer = lock_answer(200, *refreshed);
-    return answer;
+    return lock_answer(200, *refreshed);
   }
   if (body.find("shared") != std::string_view::npos &&
       body.find("exclusive") == std::string_view::npos) {
@@ -116,7 +109,7 @@ std::optional<DavResponse> locked_refusal(const DavRequest& request, const Write
 }
 
 DavResponse handle_proppatch(const DavRequest& request) {
-  const std::string body(text_of(request.body));
+  const std::string body(as_text(request.body));
   // Every element directly inside a <prop> of the update; its namespace is declared on the
   // element itself or by its prefix anywhere in the document.
   static const std::regex prop_block(R"(<([A-Za-z_][\w.-]*:)?prop\s*>([\s\S]*?)</\1prop\s*>)");
@@ -171,8 +164,7 @@ DavResponse handle_proppatch(const DavRequest& request) {
       "  </D:response>\n"
       "</D:multistatus>\n",
       percent_encode_href(lock_path(request.url)), props);
-  return DavResponse{207, {}, core::Bytes(document.begin(), document.end())}.with_header(
-      "Content-Type", "application/xml; charset=utf-8");
+  return xml_answer(207, document);
 }
 
 }  // namespace vexan::webdav

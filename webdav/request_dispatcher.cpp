@@ -15,9 +15,7 @@ namespace {
 DavResponse multistatus_answer(const DavEntry& self_entry, std::span<const DavEntry> children,
                                bool self_only) {
   const std::string document = render_multistatus(self_entry, children, self_only);
-  return DavResponse{207, {}, core::Bytes(document.begin(), document.end())}
-      .with_header("Content-Type", "application/xml; charset=utf-8")
-      .with_header("DAV", "1, 2");
+  return xml_answer(207, document).with_header("DAV", "1, 2");
 }
 
 // Songs, playlists and playlist entries are listed in their folder; everything else is either
@@ -49,9 +47,7 @@ void append_placeholders(const DavPath& path, const Placeholders& placeholders, 
 DavResponse document_answer(std::shared_ptr<const std::string> document) {
   DavResponse answer{207, {}, {}};
   answer.shared_body = std::move(document);
-  return std::move(answer)
-      .with_header("Content-Type", "application/xml; charset=utf-8")
-      .with_header("DAV", "1, 2");
+  return std::move(answer).with_header("Content-Type", kXmlContentType).with_header("DAV", "1, 2");
 }
 
 }  // namespace
