@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio/audio_error.h"
-#include "core/device/transport.h"
+#include "core/bytes.h"
 
 namespace vexan::audio {
 

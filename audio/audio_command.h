@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/device/transport.h"
+#include "core/bytes.h"
 
 namespace vexan::audio {
 

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "audio/audio_error.h"
-#include "core/device/transport.h"
+#include "core/bytes.h"
 
 namespace vexan::audio {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/device/transport.h"
+#include "core/bytes.h"
 #include "core/id3/id3_test_tag.h"
 #include "core/mp3/encoded_song_fixture.h"
 

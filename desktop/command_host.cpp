@@ -11,13 +11,13 @@ namespace vexan::desktop {
 namespace {
 
 // Stands in when the shell hands over no USB access.
-class NoUsbBus final : public usb::UsbBus {
+class NoUsbBus final : public core::UsbBus {
  public:
-  core::Result<std::vector<usb::UsbDeviceDescription>> list_devices() override {
+  core::Result<std::vector<core::UsbDeviceDescription>> list_devices() override {
     return core::CoreError::usb("no USB access");
   }
   core::Result<std::unique_ptr<core::Transport>> open(
-      const usb::UsbDeviceDescription& /*device*/) override {
+      const core::UsbDeviceDescription& /*device*/) override {
     return core::CoreError::usb("no USB access");
   }
 };
@@ -25,12 +25,12 @@ class NoUsbBus final : public usb::UsbBus {
 }  // namespace
 
 struct CommandHost::Impl {
-  Impl(ShellPort& shell, std::unique_ptr<usb::UsbBus> bus, CommandHostOptions options)
+  Impl(ShellPort& shell, std::unique_ptr<core::UsbBus> bus, CommandHostOptions options)
       : usb_bus(bus ? std::move(bus) : std::make_unique<NoUsbBus>()),
         device_state(*options.monotonic_clock),
         context{device_state, shell, *usb_bus, states, *options.clock, *options.sleeper} {}
 
-  std::unique_ptr<usb::UsbBus> usb_bus;
+  std::unique_ptr<core::UsbBus> usb_bus;
   DeviceState device_state;
   StateRegistry states;
   CommandContext context;
@@ -38,10 +38,10 @@ struct CommandHost::Impl {
   TaskPool pool;
 };
 
-CommandHost::CommandHost(ShellPort& shell, std::unique_ptr<usb::UsbBus> usb_bus)
+CommandHost::CommandHost(ShellPort& shell, std::unique_ptr<core::UsbBus> usb_bus)
     : CommandHost(shell, std::move(usb_bus), CommandHostOptions{}) {}
 
-CommandHost::CommandHost(ShellPort& shell, std::unique_ptr<usb::UsbBus> usb_bus,
+CommandHost::CommandHost(ShellPort& shell, std::unique_ptr<core::UsbBus> usb_bus,
                          CommandHostOptions options)
     : impl_(std::make_unique<Impl>(shell, std::move(usb_bus), options)) {}
 

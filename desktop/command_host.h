@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/device/usb_bus.h"
 #include "desktop/command_host_options.h"
 #include "desktop/framework/device_state.h"
 #include "desktop/framework/shell_port.h"
 #include "desktop/framework/state_registry.h"
-#include "transport_usb/usb_bus.h"
 
 namespace vexan::desktop {
 
@@ -16,8 +16,8 @@ namespace vexan::desktop {
 // and the states later commands add) and the task pool, and dispatches the page's calls.
 class CommandHost {
  public:
-  CommandHost(ShellPort& shell, std::unique_ptr<usb::UsbBus> usb_bus);
-  CommandHost(ShellPort& shell, std::unique_ptr<usb::UsbBus> usb_bus, CommandHostOptions options);
+  CommandHost(ShellPort& shell, std::unique_ptr<core::UsbBus> usb_bus);
+  CommandHost(ShellPort& shell, std::unique_ptr<core::UsbBus> usb_bus, CommandHostOptions options);
   // Waits for the commands still running, then drops the shared states.
   ~CommandHost();
   CommandHost(const CommandHost&) = delete;

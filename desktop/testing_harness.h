@@ -18,11 +18,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/device/usb_bus.h"
 #include "core/time.h"
 #include "desktop/command_host.h"
 #include "testing/sim_player.h"
 #include "testing/sim_transport.h"
-#include "transport_usb/usb_bus.h"
 
 namespace vexan::desktop::testing {
 
@@ -203,15 +203,15 @@ class LatchedTransport final : public core::Transport {
 
 // A USB bus of listed devices; those attached to a SimPlayer open as a LatchedTransport,
 // the others fail to open.
-class FakeUsbBus final : public usb::UsbBus {
+class FakeUsbBus final : public core::UsbBus {
  public:
-  core::Result<std::vector<usb::UsbDeviceDescription>> list_devices() override {
+  core::Result<std::vector<core::UsbDeviceDescription>> list_devices() override {
     const std::lock_guard lock(mutex_);
     if (list_error_) return *list_error_;
     return devices_;
   }
   core::Result<std::unique_ptr<core::Transport>> open(
-      const usb::UsbDeviceDescription& device) override {
+      const core::UsbDeviceDescription& device) override {
     const std::lock_guard lock(mutex_);
     opened_.push_back(device);
     for (std::size_t i = 0; i < devices_.size(); ++i) {
@@ -223,7 +223,7 @@ class FakeUsbBus final : public usb::UsbBus {
     return core::CoreError::usb("open: LIBUSB_ERROR_ACCESS");
   }
 
-  void add_device(usb::UsbDeviceDescription device, vexan::testing::SimPlayer* player = nullptr) {
+  void add_device(core::UsbDeviceDescription device, vexan::testing::SimPlayer* player = nullptr) {
     const std::lock_guard lock(mutex_);
     if (player) players_[devices_.size()] = player;
     devices_.push_back(std::move(device));
@@ -232,7 +232,7 @@ class FakeUsbBus final : public usb::UsbBus {
     const std::lock_guard lock(mutex_);
     list_error_ = std::move(error);
   }
-  std::vector<usb::UsbDeviceDescription> opened() const {
+  std::vector<core::UsbDeviceDescription> opened() const {
     const std::lock_guard lock(mutex_);
     return opened_;
   }
@@ -245,18 +245,18 @@ class FakeUsbBus final : public usb::UsbBus {
 
  private:
   mutable std::mutex mutex_;
-  std::vector<usb::UsbDeviceDescription> devices_;
+  std::vector<core::UsbDeviceDescription> devices_;
   std::map<std::size_t, vexan::testing::SimPlayer*> players_;
   std::optional<core::CoreError> list_error_;
-  std::vector<usb::UsbDeviceDescription> opened_;
+  std::vector<core::UsbDeviceDescription> opened_;
   Latch latch_;
   int alive_ = 0;
 };
 
-inline usb::UsbDeviceDescription rio_device(std::uint16_t product_id = 0x5005,
-                                            std::string product = "Rio S-Series") {
-  return usb::UsbDeviceDescription{usb::RIO_VENDOR_ID,   product_id, std::move(product),
-                                   "Diamond Multimedia", 1,          2};
+inline core::UsbDeviceDescription rio_device(std::uint16_t product_id = 0x5005,
+                                             std::string product = "Rio S-Series") {
+  return core::UsbDeviceDescription{core::RIO_VENDOR_ID,  product_id, std::move(product),
+                                    "Diamond Multimedia", 1,          2};
 }
 
 // A song (or, with `type`, another file) named after its title.

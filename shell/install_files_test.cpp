@@ -10,8 +10,8 @@
 
 #include <fmt/format.h>
 
+#include "core/device/usb_bus.h"
 #include "shell/app_icon.h"
-#include "transport_usb/usb_bus.h"
 
 namespace vexan::shell {
 namespace {
@@ -64,7 +64,7 @@ TEST(InstallFiles, TheUdevRuleOpensTheRioPlayersToTheSeatedUserOnly) {
     granted.insert(match[2].str());
   }
   std::set<std::string> expected;
-  for (const auto product : usb::RIO_PRODUCT_IDS) expected.insert(fmt::format("{:04x}", product));
+  for (const auto product : core::RIO_PRODUCT_IDS) expected.insert(fmt::format("{:04x}", product));
   EXPECT_EQ(granted, expected);
 }
 

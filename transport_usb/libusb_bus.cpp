@@ -15,7 +15,7 @@ namespace vexan::usb {
 namespace {
 
 struct ListedDevice {
-  UsbDeviceDescription description;
+  core::UsbDeviceDescription description;
   libusb_device* device = nullptr;  // borrowed from the list
 };
 
@@ -25,7 +25,7 @@ core::Result<std::vector<ListedDevice>> describe(const LibusbDeviceList& list, b
     libusb_device_descriptor descriptor{};
     const int status = libusb_get_device_descriptor(device, &descriptor);
     if (status != LIBUSB_SUCCESS) return core::CoreError::usb(libusb_text(status));
-    UsbDeviceDescription description;
+    core::UsbDeviceDescription description;
     description.vendor_id = descriptor.idVendor;
     description.product_id = descriptor.idProduct;
     description.bus_number = libusb_get_bus_number(device);
@@ -45,21 +45,22 @@ core::Result<std::vector<ListedDevice>> describe(const LibusbDeviceList& list, b
   return devices;
 }
 
-class LibusbBus final : public UsbBus {
+class LibusbBus final : public core::UsbBus {
  public:
   explicit LibusbBus(core::Sleeper& sleeper) : sleeper_(sleeper) {}
 
-  core::Result<std::vector<UsbDeviceDescription>> list_devices() override {
+  core::Result<std::vector<core::UsbDeviceDescription>> list_devices() override {
     VEXAN_TRY_ASSIGN(const auto context, session());
     VEXAN_TRY_ASSIGN(const LibusbDeviceList list, LibusbDeviceList::get(*context));
     VEXAN_TRY_ASSIGN(std::vector<ListedDevice> listed, describe(list, true));
-    std::vector<UsbDeviceDescription> descriptions;
+    std::vector<core::UsbDeviceDescription> descriptions;
     descriptions.reserve(listed.size());
     for (ListedDevice& device : listed) descriptions.push_back(std::move(device.description));
     return descriptions;
   }
 
-  core::Result<std::unique_ptr<core::Transport>> open(const UsbDeviceDescription& wanted) override {
+  core::Result<std::unique_ptr<core::Transport>> open(
+      const core::UsbDeviceDescription& wanted) override {
     const auto context = session();
     if (!context) return core::CoreError::usb("open device: " + context.error().text());
     removal_watch_.start();
@@ -82,13 +83,14 @@ class LibusbBus final : public UsbBus {
   }
 
   // The listed device at the same place with the same ids, referenced; null when it is gone.
-  static LibusbDeviceRef find(const LibusbContext& context, const UsbDeviceDescription& wanted) {
+  static LibusbDeviceRef find(const LibusbContext& context,
+                              const core::UsbDeviceDescription& wanted) {
     const auto list = LibusbDeviceList::get(context);
     if (!list) return nullptr;
     const auto listed = describe(*list, false);
     if (!listed) return nullptr;
     for (const ListedDevice& candidate : *listed) {
-      const UsbDeviceDescription& d = candidate.description;
+      const core::UsbDeviceDescription& d = candidate.description;
       if (d.bus_number == wanted.bus_number && d.address == wanted.address &&
           d.vendor_id == wanted.vendor_id && d.product_id == wanted.product_id) {
         return LibusbDeviceRef(libusb_ref_device(candidate.device));
@@ -105,7 +107,7 @@ class LibusbBus final : public UsbBus {
 
 }  // namespace
 
-std::unique_ptr<UsbBus> make_libusb_bus(core::Sleeper& sleeper) {
+std::unique_ptr<core::UsbBus> make_libusb_bus(core::Sleeper& sleeper) {
   return std::make_unique<LibusbBus>(sleeper);
 }
 

@@ -7,6 +7,7 @@
 #include "core/playlist/create_playlist.h"
 #include "core/playlist/playlist_edits.h"
 #include "core/playlist/playlist_reference.h"
+#include "core/upload/precheck_space.h"
 #include "core/upload/upload_mp3_bytes.h"
 #include "webdav/dav_path.h"
 #include "webdav/failure_status.h"
@@ -173,11 +174,10 @@ std::optional<DavResponse> precheck_put(std::string_view url, std::uint64_t cont
   if (!mem) return text_answer(503, mem.error().display());
   // An absent unit is refused by the upload itself, as before.
   if (!mem->present()) return std::nullopt;
-  const std::uint64_t need = content_length + core::kFileRecordSize;
-  if (need <= mem->free) return std::nullopt;
-  return text_answer(
-      507, fmt::format("上传失败: 存储空间不足：需要 {} 字节（{}），仅有 {} 字节空闲（{}）", need,
-                       core::format_size(need), mem->free, core::format_size(mem->free)));
+  // The body's tag is not known yet, so its whole length is counted, tag included.
+  const core::Status room = core::check_free_space(*mem, *unit, content_length);
+  if (room) return std::nullopt;
+  return text_answer(507, fmt::format("上传失败: {}", room.error().text()));
 }
 
 DavResponse handle_put(std::string_view url, core::ByteView body, DeviceAccess& device,

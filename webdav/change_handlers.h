@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/device/transport.h"
+#include "core/bytes.h"
 #include "webdav/dav_path.h"
 #include "webdav/dav_response.h"
 #include "webdav/dav_share.h"

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/device/transport.h"
+#include "core/bytes.h"
 
 namespace vexan::webdav {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/device/transport.h"
+#include "core/bytes.h"
 
 namespace vexan::webdav {
 

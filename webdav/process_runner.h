@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/device/transport.h"
+#include "core/bytes.h"
 
 namespace vexan::webdav {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/device/transport.h"
+#include "core/bytes.h"
 #include "webdav/dav_request.h"
 #include "webdav/dav_response.h"
 #include "webdav/dav_share.h"

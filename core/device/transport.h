@@ -2,15 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
-#include <vector>
 
+#include "core/bytes.h"
 #include "core/result.h"
 
 namespace vexan::core {
-
-using Bytes = std::vector<std::uint8_t>;
-using ByteView = std::span<const std::uint8_t>;
 
 // One vendor control request. The request type is not part of it: control IN is always
 // bmRequestType 0xC0 and control OUT 0x40.

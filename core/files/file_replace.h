@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/device/transport.h"
+#include "core/bytes.h"
 #include "core/result.h"
 
 namespace vexan::core {

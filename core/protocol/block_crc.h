@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/device/transport.h"
+#include "core/bytes.h"
 
 namespace vexan::core {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/device/transport.h"
+#include "core/bytes.h"
 
 namespace vexan::core {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/device/transport.h"
+#include "core/bytes.h"
 
 namespace vexan::core {
 

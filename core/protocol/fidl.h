@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "core/device/transport.h"
+#include "core/bytes.h"
 #include "core/result.h"
 
 namespace vexan::core {

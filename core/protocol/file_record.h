@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/device/transport.h"
+#include "core/bytes.h"
 #include "core/protocol/playlist_song.h"
 #include "core/result.h"
 

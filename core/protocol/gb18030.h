@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/device/transport.h"
+#include "core/bytes.h"
 
 namespace vexan::core {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "core/device/transport.h"
+#include "core/bytes.h"
 
 namespace vexan::core {
 

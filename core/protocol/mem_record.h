@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/device/transport.h"
+#include "core/bytes.h"
 #include "core/result.h"
 
 namespace vexan::core {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/device/transport.h"
+#include "core/bytes.h"
 #include "core/result.h"
 
 namespace vexan::core {

@@ -84,6 +84,36 @@ std::string decode_utf8_lossy(ByteView bytes) {
   return out;
 }
 
+std::string decode_utf8_lossy(std::string_view text) {
+  return decode_utf8_lossy(text_bytes(text));
+}
+
+char32_t next_code_point(std::string_view text, std::size_t& pos) {
+  // The title rules walk text one character at a time, and most of it is ASCII.
+  const auto lead = static_cast<std::uint8_t>(text[pos]);
+  if (lead < 0x80) {
+    ++pos;
+    return lead;
+  }
+  const Utf8Step step = next_utf8_step(text_bytes(text), pos);
+  pos += step.length;
+  return step.code_point;
+}
+
+std::u32string to_code_points(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) out.push_back(next_code_point(text, pos));
+  return out;
+}
+
+std::string to_utf8(std::u32string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char32_t cp : text) append_utf8(out, cp);
+  return out;
+}
+
 void append_utf8(std::string& out, char32_t cp) {
   if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
     cp = kReplacement;

@@ -1,9 +1,9 @@
 #include "core/titles/slug.h"
 
+#include "core/protocol/utf8.h"
 #include "core/titles/char_props.h"
 #include "core/titles/kana_tables.h"
 #include "core/titles/pinyin_table.h"
-#include "core/titles/utf8.h"
 
 namespace vexan::core::titles {
 namespace {
@@ -45,7 +45,6 @@ bool joins_run_directly(char32_t cp) {
 void append_ascii(std::u32string& out, std::string_view text) {
   for (const char c : text) out.push_back(static_cast<unsigned char>(c));
 }
-
 
 }  // namespace
 

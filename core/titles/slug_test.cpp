@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/titles/utf8.h"
+#include "core/protocol/utf8.h"
 
 namespace vexan::core::titles {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/protocol/utf8.h"
 #include "core/titles/char_props.h"
-#include "core/titles/utf8.h"
 
 namespace vexan::core::titles {
 
@@ -132,9 +132,9 @@ std::string strip_brackets(std::string_view text, std::vector<std::string>& remo
     const char32_t cp = next_code_point(text, pos);
     if (is_opening_bracket(cp)) {
       open.push_back({pending.size(), start});
-      append_code_point(pending, cp);
+      append_utf8(pending, cp);
     } else if (open.empty()) {
-      append_code_point(out, cp);
+      append_utf8(out, cp);
     } else if (is_closing_bracket(cp)) {
       const OpenBracket closed = open.back();
       open.pop_back();
@@ -143,10 +143,10 @@ std::string strip_brackets(std::string_view text, std::vector<std::string>& remo
       while (!pieces.empty() && pieces.back().input_offset > closed.input_offset) {
         pieces.pop_back();
       }
-      pieces.push_back({closed.input_offset, sanitize_utf8(text.substr(
+      pieces.push_back({closed.input_offset, decode_utf8_lossy(text.substr(
                                                  closed.input_offset, pos - closed.input_offset))});
     } else {
-      append_code_point(pending, cp);
+      append_utf8(pending, cp);
     }
   }
   out += pending;
@@ -171,13 +171,13 @@ std::string strip_quotes(std::string_view text, std::vector<std::string>& remove
         quote_start = start;
         collected.clear();
       } else {
-        append_code_point(out, cp);
+        append_utf8(out, cp);
       }
     } else if (cp == closing) {
-      removed.push_back(sanitize_utf8(text.substr(quote_start, pos - quote_start)));
+      removed.push_back(decode_utf8_lossy(text.substr(quote_start, pos - quote_start)));
       quote_open = false;
     } else {
-      append_code_point(collected, cp);
+      append_utf8(collected, cp);
     }
   }
   if (quote_open) out += collected;
@@ -223,7 +223,7 @@ std::string collapse_white_space(std::string_view text) {
     }
     if (in_space && !out.empty()) out.push_back(' ');
     in_space = false;
-    append_code_point(out, cp);
+    append_utf8(out, cp);
   }
   return out;
 }
@@ -232,7 +232,7 @@ std::string collapse_white_space(std::string_view text) {
 
 StripResult strip_title(std::string_view title, const StripOptions& options) {
   StripResult result;
-  std::string text = sanitize_utf8(title);
+  std::string text = decode_utf8_lossy(title);
   if (options.strip_parentheses) text = strip_brackets(text, result.removed);
   if (options.strip_quotes) text = strip_quotes(text, result.removed);
   if (options.strip_quality_tags) {
@@ -243,7 +243,7 @@ StripResult strip_title(std::string_view title, const StripOptions& options) {
   if (!options.custom_words.empty()) {
     std::vector<std::string> clean_words;
     clean_words.reserve(options.custom_words.size());
-    for (const auto& word : options.custom_words) clean_words.push_back(sanitize_utf8(word));
+    for (const auto& word : options.custom_words) clean_words.push_back(decode_utf8_lossy(word));
     text = replace_words(std::move(text),
                          by_length_longest_first({clean_words.begin(), clean_words.end()}),
                          result.removed);

@@ -3,9 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/protocol/utf8.h"
 #include "core/titles/seeded_random.h"
 #include "core/titles/slug.h"
-#include "core/titles/utf8.h"
 
 namespace vexan::core::titles {
 namespace {
@@ -130,8 +130,8 @@ TEST(TitleRules, RandomInputGivesValidText) {
     for (std::uint32_t i = next() % 12; i > 0; --i) title += pieces[next() % pieces.size()];
     const auto stripped = strip_title(title, all_flags({"a", ""})).text;
     const auto slug = slugify_title(title, SlugOptions{U'-', round % 2 == 0, true});
-    EXPECT_EQ(sanitize_utf8(stripped), stripped) << title;
-    EXPECT_EQ(sanitize_utf8(slug), slug) << title;
+    EXPECT_EQ(decode_utf8_lossy(stripped), stripped) << title;
+    EXPECT_EQ(decode_utf8_lossy(slug), slug) << title;
   }
 }
 

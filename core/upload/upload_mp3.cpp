@@ -4,11 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "core/id3/upload_record.h"
 #include "core/log.h"
 #include "core/upload/local_file.h"
-#include "core/upload/precheck_space.h"
-#include "core/upload/upload_new_file.h"
+#include "core/upload/upload_song_data.h"
 
 namespace vexan::core {
 
@@ -28,16 +26,9 @@ Result<std::uint32_t> upload_mp3(Transport& transport, std::uint8_t mem_unit,
   }
   logger->info("upload_mp3: file read {} bytes, building header", data->size());
 
-  const PreparedUpload prepared = prepare_upload_record(*data, name, options, clock);
-  const ByteView audio = ByteView(*data).subspan(static_cast<std::size_t>(prepared.id3v2_size));
-  logger->info("upload_mp3: header built id3v2_size={} audio_size={} title={} mod_date={}",
-               prepared.id3v2_size, audio.size(), prepared.file.title, prepared.file.mod_date);
-
-  VEXAN_TRY(precheck_space(transport, mem_unit, audio.size(), sleeper));
-  logger->info("upload_mp3: precheck passed, starting USB upload");
-
   VEXAN_TRY_ASSIGN(const std::uint32_t file_no,
-                   upload_new_file(transport, mem_unit, audio, prepared.file, progress, sleeper));
+                   upload_song_data(transport, mem_unit, *data, name, options, progress, sleeper,
+                                    clock, logger.get()));
   logger->info("upload_mp3: success file_no={} name={}", file_no, name);
   return file_no;
 }

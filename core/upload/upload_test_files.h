@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>
 
-#include "core/device/transport.h"
+#include "core/bytes.h"
 
 namespace vexan::core::upload_testing {
 

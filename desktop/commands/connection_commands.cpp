@@ -15,9 +15,9 @@
 namespace vexan::desktop {
 namespace {
 
-using DevicePredicate = std::function<bool(const usb::UsbDeviceDescription&)>;
+using DevicePredicate = std::function<bool(const core::UsbDeviceDescription&)>;
 
-core::Result<std::vector<usb::UsbDeviceDescription>> enumerate(usb::UsbBus& bus) {
+core::Result<std::vector<core::UsbDeviceDescription>> enumerate(core::UsbBus& bus) {
   auto devices = bus.list_devices();
   if (!devices) {
     constexpr std::string_view kStep = "list_devices: ";
@@ -52,7 +52,7 @@ core::Result<Json> connect(CommandContext& context, const DevicePredicate& wante
 
 }  // namespace
 
-UsbDeviceInfo usb_device_info_from(const usb::UsbDeviceDescription& device) {
+UsbDeviceInfo usb_device_info_from(const core::UsbDeviceDescription& device) {
   return UsbDeviceInfo{
       .vid = fmt::format("0x{:04x}", device.vendor_id),
       .pid = fmt::format("0x{:04x}", device.product_id),
@@ -60,7 +60,7 @@ UsbDeviceInfo usb_device_info_from(const usb::UsbDeviceDescription& device) {
       .pid_num = device.product_id,
       .name = device.product,
       .manufacturer = device.manufacturer,
-      .is_diamond = device.vendor_id == usb::RIO_VENDOR_ID,
+      .is_diamond = device.vendor_id == core::RIO_VENDOR_ID,
   };
 }
 
@@ -72,14 +72,14 @@ core::Result<Json> list_usb_devices(CommandContext& context, const CommandArgs& 
 }
 
 core::Result<Json> open_device(CommandContext& context, const CommandArgs& /*args*/) {
-  const std::vector<std::uint16_t> product_ids(std::begin(usb::RIO_PRODUCT_IDS),
-                                               std::end(usb::RIO_PRODUCT_IDS));
+  const std::vector<std::uint16_t> product_ids(std::begin(core::RIO_PRODUCT_IDS),
+                                               std::end(core::RIO_PRODUCT_IDS));
   return connect(
       context,
-      [](const usb::UsbDeviceDescription& d) {
-        return usb::is_rio_device(d.vendor_id, d.product_id);
+      [](const core::UsbDeviceDescription& d) {
+        return core::is_rio_device(d.vendor_id, d.product_id);
       },
-      fmt::format("no Rio S-Series device found (vid=0x{:04x}, pids=[{}])", usb::RIO_VENDOR_ID,
+      fmt::format("no Rio S-Series device found (vid=0x{:04x}, pids=[{}])", core::RIO_VENDOR_ID,
                   fmt::join(product_ids, ", ")),
       "Rio S-Series");
 }
@@ -89,7 +89,7 @@ core::Result<Json> open_device_force(CommandContext& context, const CommandArgs&
   VEXAN_TRY_ASSIGN(const std::uint16_t pid, args.u16("pid"));
   return connect(
       context,
-      [vid, pid](const usb::UsbDeviceDescription& d) {
+      [vid, pid](const core::UsbDeviceDescription& d) {
         return d.vendor_id == vid && d.product_id == pid;
       },
       fmt::format("no USB device found (vid=0x{:04x}, pid=0x{:04x})", vid, pid),

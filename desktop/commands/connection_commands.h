@@ -1,15 +1,15 @@
 #pragma once
 
+#include "core/device/usb_bus.h"
 #include "core/result.h"
 #include "desktop/framework/command_args.h"
 #include "desktop/framework/command_context.h"
 #include "desktop/framework/json_text.h"
 #include "desktop/framework/result_types.h"
-#include "transport_usb/usb_bus.h"
 
 namespace vexan::desktop {
 
-UsbDeviceInfo usb_device_info_from(const usb::UsbDeviceDescription& device);
+UsbDeviceInfo usb_device_info_from(const core::UsbDeviceDescription& device);
 
 // Commands "list_usb_devices", "open_device", "open_device_force" {"vid", "pid"},
 // "is_connected" and "close_device".

@@ -16,9 +16,9 @@ constexpr const char* kNoRio =
     "20489])\"";
 constexpr const char* kRioStatus = R"({"connected":true,"model":"Rio S-Series"})";
 
-usb::UsbDeviceDescription device(std::uint16_t vid, std::uint16_t pid, std::string product = "",
-                                 std::string manufacturer = "") {
-  return usb::UsbDeviceDescription{vid, pid, std::move(product), std::move(manufacturer), 1, 9};
+core::UsbDeviceDescription device(std::uint16_t vid, std::uint16_t pid, std::string product = "",
+                                  std::string manufacturer = "") {
+  return core::UsbDeviceDescription{vid, pid, std::move(product), std::move(manufacturer), 1, 9};
 }
 
 TEST(ConnectionCommands, WithNoDeviceAttached) {

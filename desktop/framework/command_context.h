@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/device/usb_bus.h"
 #include "core/time.h"
 #include "desktop/framework/device_state.h"
 #include "desktop/framework/shell_port.h"
 #include "desktop/framework/state_registry.h"
-#include "transport_usb/usb_bus.h"
 
 namespace vexan::desktop {
 
@@ -12,7 +12,7 @@ namespace vexan::desktop {
 struct CommandContext {
   DeviceState& device_state;
   ShellPort& shell;
-  usb::UsbBus& usb_bus;
+  core::UsbBus& usb_bus;
   StateRegistry& states;
   const core::Clock& clock;
   core::Sleeper& sleeper;

@@ -14,7 +14,7 @@ namespace vexan::testing::usb {
 namespace {
 
 using ::testing::ElementsAre;
-using vexan::usb::UsbDeviceDescription;
+using vexan::core::UsbDeviceDescription;
 
 TEST(EmulatedBus, ListsEveryDeviceWithIdsAndStrings) {
   SimPlayer player;
@@ -66,7 +66,7 @@ TEST(EmulatedBus, StringsMissingFromSysfsAreReadFromTheDevice) {
 
 // Plugging and unplugging reach a running libusb session through its hotplug monitor, a
 // moment later: the number of listed devices once it is `count`, or after two seconds.
-std::size_t listed_once_settled(vexan::usb::UsbBus& usb, std::size_t count) {
+std::size_t listed_once_settled(vexan::core::UsbBus& usb, std::size_t count) {
   std::size_t listed = usb.list_devices()->size();
   for (int i = 0; i < 200 && listed != count; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

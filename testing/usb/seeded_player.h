@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/device/transport.h"
+#include "core/bytes.h"
 #include "core/result.h"
 #include "testing/sim_player.h"
 

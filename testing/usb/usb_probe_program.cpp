@@ -33,7 +33,7 @@ int fail(nlohmann::ordered_json& out, const vexan::core::CoreError& error) {
 }
 
 // Polls the list until its size has taken each of `counts` in order.
-int follow(vexan::usb::UsbBus& bus, const std::vector<std::size_t>& counts) {
+int follow(vexan::core::UsbBus& bus, const std::vector<std::size_t>& counts) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   std::size_t next = 0;
   while (next < counts.size() && std::chrono::steady_clock::now() < deadline) {
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
   const auto devices = bus->list_devices();
   if (!devices) return fail(out, devices.error());
   out["devices"] = nlohmann::ordered_json::array();
-  const vexan::usb::UsbDeviceDescription* player = nullptr;
+  const vexan::core::UsbDeviceDescription* player = nullptr;
   for (const auto& d : *devices) {
     out["devices"].push_back({{"vid", d.vendor_id},
                               {"pid", d.product_id},
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
                               {"manufacturer", d.manufacturer},
                               {"bus", d.bus_number},
                               {"address", d.address}});
-    if (player == nullptr && vexan::usb::is_rio_device(d.vendor_id, d.product_id)) player = &d;
+    if (player == nullptr && vexan::core::is_rio_device(d.vendor_id, d.product_id)) player = &d;
   }
   if (player == nullptr) {
     return fail(out, vexan::core::CoreError::device("no Rio S-Series device found"));

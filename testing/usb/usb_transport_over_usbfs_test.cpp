@@ -26,9 +26,9 @@ std::string text_of(const core::CoreError& error) {
   return core::core_error_to_string(error);
 }
 
-vexan::usb::UsbDeviceDescription description_of(const EmulatedDevice& device,
-                                                const EmulatedDeviceProfile& profile = {}) {
-  vexan::usb::UsbDeviceDescription d;
+vexan::core::UsbDeviceDescription description_of(const EmulatedDevice& device,
+                                                 const EmulatedDeviceProfile& profile = {}) {
+  vexan::core::UsbDeviceDescription d;
   d.vendor_id = profile.vendor_id;
   d.product_id = profile.product_id;
   d.bus_number = device.bus_number;
@@ -63,7 +63,7 @@ class PlayerOverUsb : public ::testing::Test {
   EmulatedUsbBus bus_;
   EmulatedDevice* device_ = nullptr;
   CountingSleeper sleeper_;
-  std::unique_ptr<vexan::usb::UsbBus> usb_;
+  std::unique_ptr<vexan::core::UsbBus> usb_;
   std::unique_ptr<core::Transport> transport_;
 };
 
@@ -288,7 +288,7 @@ struct UnopenedPlayer : ::testing::Test {
   EmulatedUsbBus bus;
   EmulatedDevice& device = bus.add_player(player);
   CountingSleeper sleeper;
-  const std::unique_ptr<vexan::usb::UsbBus> usb = vexan::usb::make_libusb_bus(sleeper);
+  const std::unique_ptr<vexan::core::UsbBus> usb = vexan::usb::make_libusb_bus(sleeper);
 };
 
 // Scanning the bus (what the connect screen does every few seconds) keeps no thread awake; the

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "transport_usb/usb_bus.h"
+#include "core/device/usb_bus.h"
 
-namespace vexan::usb {
+namespace vexan::core {
 namespace {
 
 TEST(IsRioDevice, VendorAndOneOfTheFourProducts) {
@@ -21,4 +21,4 @@ TEST(IsRioDevice, VendorAndOneOfTheFourProducts) {
 }
 
 }  // namespace
-}  // namespace vexan::usb
+}  // namespace vexan::core

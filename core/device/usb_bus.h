@@ -8,8 +8,9 @@
 #include "core/device/transport.h"
 #include "core/result.h"
 
-namespace vexan::usb {
+namespace vexan::core {
 
+// The player's USB identity.
 inline constexpr std::uint16_t RIO_VENDOR_ID = 0x045A;
 inline constexpr std::uint16_t RIO_PRODUCT_IDS[] = {0x5005, 0x5006, 0x5007, 0x5009};
 
@@ -29,14 +30,14 @@ bool is_rio_device(std::uint16_t vendor_id, std::uint16_t product_id);
 
 // The USB access the connection commands need: enumerate, and open one enumerated device as a
 // Transport (open, claim interface 0, find the bulk endpoints). Both calls may block.
-// The libusb implementation lives in this folder; tests use fakes.
+// It sits beside Transport so that its users need no USB library: the libusb implementation
+// lives in transport_usb/, and tests use fakes.
 class UsbBus {
  public:
   virtual ~UsbBus() = default;
   // Every attached device in bus order. A failure carries the USB layer's text.
-  virtual core::Result<std::vector<UsbDeviceDescription>> list_devices() = 0;
-  virtual core::Result<std::unique_ptr<core::Transport>> open(
-      const UsbDeviceDescription& device) = 0;
+  virtual Result<std::vector<UsbDeviceDescription>> list_devices() = 0;
+  virtual Result<std::unique_ptr<Transport>> open(const UsbDeviceDescription& device) = 0;
 };
 
-}  // namespace vexan::usb
+}  // namespace vexan::core

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include <spdlog/logger.h>
+
+#include "core/device/progress.h"
+#include "core/device/transport.h"
+#include "core/id3/upload_text_options.h"
+#include "core/result.h"
+#include "core/time.h"
+
+namespace vexan::core {
+
+// The shape of every song upload once its bytes are in memory: the record from the data's tag,
+// `name` and `options`; the free-space check on the audio bytes (the data after the tag, which
+// never reaches the player); the block upload; the search for the new number. Nothing is
+// written before the check has passed. With `step_log`, the record and the check are logged
+// under upload_mp3's lines; without it the call logs nothing of its own.
+Result<std::uint32_t> upload_song_data(Transport& transport, std::uint8_t mem_unit, ByteView data,
+                                       std::string_view name, const UploadTextOptions& options,
+                                       const ProgressCallback& progress, Sleeper& sleeper,
+                                       const Clock& clock, spdlog::logger* step_log = nullptr);
+
+}  // namespace vexan::core
