@@ -4,6 +4,18 @@
 
 namespace vexan::core {
 
+CoreError CoreError::usb_device_gone(std::string text) {
+  CoreError e(Kind::Usb, std::move(text));
+  e.device_gone_ = true;
+  return e;
+}
+
+CoreError CoreError::with_text(std::string text) const {
+  CoreError e = *this;
+  e.text_ = std::move(text);
+  return e;
+}
+
 CoreError CoreError::magic(std::string expected, std::string got) {
   CoreError e(Kind::Magic, {});
   e.expected_ = std::move(expected);

@@ -21,6 +21,8 @@ class CoreError {
   };
 
   static CoreError usb(std::string text) { return CoreError(Kind::Usb, std::move(text)); }
+  // A Usb failure that found the device gone from the bus. Its text reads like any other.
+  static CoreError usb_device_gone(std::string text);
   static CoreError magic(std::string expected, std::string got);
   static CoreError device(std::string text) { return CoreError(Kind::Device, std::move(text)); }
   static CoreError file_not_found(std::uint32_t file_no);
@@ -40,6 +42,13 @@ class CoreError {
   std::uint32_t file_no() const { return file_no_; }
   std::uint64_t need() const { return need_; }
   std::uint64_t have() const { return have_; }
+  // Whether the link found its device gone from the bus. Callers decide on this, never on the
+  // wording of the text.
+  bool device_gone() const { return device_gone_; }
+
+  // The same failure, with whatever it knows, under another text: e.g. the step that met it
+  // put in front of the text it came with.
+  CoreError with_text(std::string text) const;
 
   // The display text of the variant, e.g. "device error: x".
   std::string display() const;
@@ -56,6 +65,7 @@ class CoreError {
   std::uint32_t file_no_ = 0;
   std::uint64_t need_ = 0;
   std::uint64_t have_ = 0;
+  bool device_gone_ = false;
 };
 
 // Turns a failed device operation into the error text of a command.

@@ -30,6 +30,22 @@ TEST(CoreError, DisplayTextOfEveryVariant) {
   }
 }
 
+TEST(CoreError, AGoneDeviceIsAFactThatKeepsTheTextAndSurvivesARetelling) {
+  const CoreError gone = CoreError::usb_device_gone("bulk_in: device disconnected");
+  EXPECT_EQ(gone.kind(), CoreError::Kind::Usb);
+  EXPECT_TRUE(gone.device_gone());
+  EXPECT_EQ(gone.display(), "USB transport error: bulk_in: device disconnected");
+  EXPECT_FALSE(CoreError::usb("bulk_in: device disconnected").device_gone())
+      << "the text alone says nothing";
+
+  const CoreError retold = gone.with_text("reset: " + gone.text());
+  EXPECT_TRUE(retold.device_gone());
+  EXPECT_EQ(retold.kind(), CoreError::Kind::Usb);
+  EXPECT_EQ(retold.display(), "USB transport error: reset: bulk_in: device disconnected");
+  EXPECT_FALSE(CoreError::usb("x").with_text("y").device_gone());
+  EXPECT_EQ(CoreError::device("x").with_text("y").display(), "device error: y");
+}
+
 Result<int> half(int n) {
   if (n % 2) return CoreError::other("odd");
   return n / 2;
