@@ -45,6 +45,7 @@ std::string CoreError::display() const {
     case Kind::Device:
       return fmt::format("device error: {}", text_);
     case Kind::FileNotFound:
+      if (!text_.empty()) return text_;
       return fmt::format("file not found: fileNo={}", file_no_);
     case Kind::InsufficientSpace:
       return fmt::format("insufficient free space: need {} bytes, have {} bytes", need_, have_);

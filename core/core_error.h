@@ -26,6 +26,11 @@ class CoreError {
   static CoreError magic(std::string expected, std::string got);
   static CoreError device(std::string text) { return CoreError(Kind::Device, std::move(text)); }
   static CoreError file_not_found(std::uint32_t file_no);
+  // FileNotFound told in the operation's own words (a playlist, song or entry that is not
+  // there); shown as the text alone.
+  static CoreError not_found(std::string text) {
+    return CoreError(Kind::FileNotFound, std::move(text));
+  }
   static CoreError insufficient_space(std::uint64_t need, std::uint64_t have);
   static CoreError parse(std::string text) { return CoreError(Kind::Parse, std::move(text)); }
   // `system_text` is the system error's own description.
@@ -35,7 +40,8 @@ class CoreError {
   static CoreError other(std::string text) { return CoreError(Kind::Other, std::move(text)); }
 
   Kind kind() const { return kind_; }
-  // The payload text of Usb, Device, Parse, Io and Other.
+  // The payload text of Usb, Device, Parse, Io and Other, and of FileNotFound when told in
+  // words.
   const std::string& text() const { return text_; }
   const std::string& expected() const { return expected_; }
   const std::string& got() const { return got_; }

@@ -19,6 +19,7 @@ TEST(CoreError, DisplayTextOfEveryVariant) {
        "5352494f4e4f464c)"},
       {CoreError::device("x"), "device error: x"},
       {CoreError::file_not_found(4096), "file not found: fileNo=4096"},
+      {CoreError::not_found("歌单未找到: p"), "歌单未找到: p"},
       {CoreError::insufficient_space(2066, 17),
        "insufficient free space: need 2066 bytes, have 17 bytes"},
       {CoreError::parse("short"), "parse error: short"},

@@ -134,12 +134,11 @@ DavResponse delete_playlist_item(core::Transport& transport, const PlaylistItem&
                                  ListingCache& cache) {
   const core::Status removed = remove_from_playlist(transport, item.playlist, item.song);
   if (!removed) {
-    const std::string& text = removed.error().display();
     // No such playlist, song or entry: the resource is not there, which is not a failure
     // of the server.
-    const bool absent = text.starts_with("歌单未找到: ") || text.starts_with("歌曲未找到: ") ||
-                        text == "歌单中未找到该歌曲";
-    return text_answer(absent ? 404 : 500, fmt::format("移除歌单引用失败: {}", text));
+    const bool absent = removed.error().kind() == core::CoreError::Kind::FileNotFound;
+    return text_answer(absent ? 404 : 500,
+                       fmt::format("移除歌单引用失败: {}", removed.error().display()));
   }
   cache.invalidate(playlist_key(item.playlist));
   cache.invalidate(playlist_key(item.playlist) + item.song);
