@@ -19,10 +19,9 @@ using DevicePredicate = std::function<bool(const usb::UsbDeviceDescription&)>;
 
 core::Result<std::vector<usb::UsbDeviceDescription>> enumerate(usb::UsbBus& bus) {
   auto devices = bus.list_devices();
+  // The bus answers the USB layer's own text; the step goes in front.
   if (!devices) {
-    constexpr std::string_view kStep = "list_devices: ";
-    const std::string& text = devices.error().text();
-    return core::CoreError::usb(text.starts_with(kStep) ? text : fmt::format("{}{}", kStep, text));
+    return core::CoreError::usb(fmt::format("list_devices: {}", devices.error().text()));
   }
   return devices;
 }
