@@ -5,9 +5,9 @@
 namespace vexan::desktop {
 
 sync::DeviceLease SyncDeviceAccess::lock() {
-  auto guard = std::make_shared<DeviceSlot::Guard>(state_.device().lock());
-  core::Transport* const transport = guard->transport();
-  return sync::DeviceLease(std::move(guard), transport);
+  auto lease = std::make_shared<core::DeviceLease>(state_.lock());
+  core::Transport* const transport = lease->transport();
+  return sync::DeviceLease(std::move(lease), transport);
 }
 
 void SyncDeviceAccess::invalidate_song_cache(std::uint8_t mem_unit) {

@@ -5,23 +5,23 @@ namespace {
 
 class SlotLease final : public webdav::DeviceLease {
  public:
-  explicit SlotLease(DeviceSlot::Guard guard) : guard_(std::move(guard)) {}
-  core::Transport* transport() const override { return guard_.transport(); }
+  explicit SlotLease(core::DeviceLease lease) : lease_(std::move(lease)) {}
+  core::Transport* transport() const override { return lease_.transport(); }
 
  private:
-  DeviceSlot::Guard guard_;
+  core::DeviceLease lease_;
 };
 
 }  // namespace
 
 std::unique_ptr<webdav::DeviceLease> WebDavDeviceAccess::lock() {
-  return std::make_unique<SlotLease>(slot_->lock());
+  return std::make_unique<SlotLease>(state_.lock());
 }
 
 std::unique_ptr<webdav::DeviceLease> WebDavDeviceAccess::try_lock() {
-  auto guard = slot_->try_lock();
-  if (!guard) return nullptr;
-  return std::make_unique<SlotLease>(std::move(*guard));
+  auto lease = state_.try_lock();
+  if (!lease) return nullptr;
+  return std::make_unique<SlotLease>(std::move(*lease));
 }
 
 }  // namespace vexan::desktop

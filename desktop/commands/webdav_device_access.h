@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "desktop/framework/device_state.h"
 #include "webdav/device_access.h"
@@ -11,13 +12,13 @@ namespace vexan::desktop {
 // commands never talk to the player at the same time.
 class WebDavDeviceAccess final : public webdav::DeviceAccess {
  public:
-  explicit WebDavDeviceAccess(std::shared_ptr<DeviceSlot> slot) : slot_(std::move(slot)) {}
+  explicit WebDavDeviceAccess(DeviceState state) : state_(std::move(state)) {}
 
   std::unique_ptr<webdav::DeviceLease> lock() override;
   std::unique_ptr<webdav::DeviceLease> try_lock() override;
 
  private:
-  std::shared_ptr<DeviceSlot> slot_;
+  DeviceState state_;
 };
 
 }  // namespace vexan::desktop

@@ -19,7 +19,7 @@ core::Result<std::shared_ptr<webdav::WebDavServer>> webdav_state(CommandContext&
 
 core::Result<Json> start_webdav(CommandContext& context, const CommandArgs& args) {
   VEXAN_TRY_ASSIGN(const auto server, webdav_state(context, args));
-  auto device = std::make_shared<WebDavDeviceAccess>(context.device_state.device_handle());
+  auto device = std::make_shared<WebDavDeviceAccess>(context.device_state);
   VEXAN_TRY_ASSIGN(std::string url, webdav::start_webdav(*server, std::move(device)));
   return Json(std::move(url));
 }
