@@ -157,18 +157,18 @@ std::optional<DavResponse> refuse_put_name(const DavPath& path, std::string_view
 }
 
 std::optional<DavResponse> precheck_put(std::string_view url, std::uint64_t content_length,
-                                        DeviceAccess& device) {
+                                        core::DeviceLock& device) {
   const DavPath path = parse_dav_path(url);
   std::optional<std::uint8_t> unit;
   if (const auto* storage = std::get_if<Storage>(&path)) unit = storage->mem_unit;
   if (const auto* song = std::get_if<SongFile>(&path)) unit = song->mem_unit;
   if (std::holds_alternative<Playlist>(path)) unit = 0;
   if (!unit) return std::nullopt;
-  const std::unique_ptr<DeviceLease> lease = device.lock();
-  if (lease == nullptr || lease->transport() == nullptr) return text_answer(503, kNotConnectedText);
+  const core::DeviceLease lease = device.lock();
+  if (!lease.connected()) return text_answer(503, core::kNotConnectedText);
   if (auto refused = refuse_put_name(path, last_path_segment(url))) return refused;
   if (content_length == 0) return std::nullopt;
-  const auto mem = core::get_mem_info(*lease->transport(), *unit);
+  const auto mem = core::get_mem_info(*lease.transport(), *unit);
   if (!mem) return text_answer(503, mem.error().display());
   // An absent unit is refused by the upload itself, as before.
   if (!mem->present()) return std::nullopt;
@@ -179,7 +179,7 @@ std::optional<DavResponse> precheck_put(std::string_view url, std::uint64_t cont
                        core::format_size(need), mem->free, core::format_size(mem->free)));
 }
 
-DavResponse handle_put(std::string_view url, core::ByteView body, DeviceAccess& device,
+DavResponse handle_put(std::string_view url, core::ByteView body, core::DeviceLock& device,
                        DavShare& share) {
   ListingCache& cache = share.cache;
   const DavPath path = parse_dav_path(url);
@@ -204,7 +204,7 @@ DavResponse handle_put(std::string_view url, core::ByteView body, DeviceAccess& 
   });
 }
 
-DavResponse handle_delete(std::string_view url, DeviceAccess& device, DavShare& share) {
+DavResponse handle_delete(std::string_view url, core::DeviceLock& device, DavShare& share) {
   ListingCache& cache = share.cache;
   const DavPath path = parse_dav_path(url);
   return with_device(device, [&](core::Transport& transport) {
@@ -222,7 +222,7 @@ DavResponse handle_delete(std::string_view url, DeviceAccess& device, DavShare& 
   });
 }
 
-DavResponse handle_mkcol(std::string_view url, DeviceAccess& device, ListingCache& cache) {
+DavResponse handle_mkcol(std::string_view url, core::DeviceLock& device, ListingCache& cache) {
   const DavPath path = parse_dav_path(url);
   return with_device(device, [&](core::Transport& transport) {
     if (std::holds_alternative<AllSongs>(path)) return text_answer(403, kAllSongsReadOnly);
