@@ -13,7 +13,7 @@ namespace vexan::testing {
 
 // The device lock with no command layer behind it: one mutex around the open player (or
 // none), and no cache to empty. Serves tests, fuzz targets, benchmarks and the simulated
-// share.
+// share. A lease is dropped on the thread that took it, as a mutex wants.
 class MemoryDeviceLock final : public core::DeviceLock {
  public:
   MemoryDeviceLock() = default;
