@@ -4,6 +4,18 @@
 
 namespace vexan::core {
 
+CoreError CoreError::usb_device_gone(std::string text) {
+  CoreError e(Kind::Usb, std::move(text));
+  e.device_gone_ = true;
+  return e;
+}
+
+CoreError CoreError::with_text(std::string text) const {
+  CoreError e = *this;
+  e.text_ = std::move(text);
+  return e;
+}
+
 CoreError CoreError::magic(std::string expected, std::string got) {
   CoreError e(Kind::Magic, {});
   e.expected_ = std::move(expected);
@@ -33,6 +45,7 @@ std::string CoreError::display() const {
     case Kind::Device:
       return fmt::format("device error: {}", text_);
     case Kind::FileNotFound:
+      if (!text_.empty()) return text_;
       return fmt::format("file not found: fileNo={}", file_no_);
     case Kind::InsufficientSpace:
       return fmt::format("insufficient free space: need {} bytes, have {} bytes", need_, have_);

@@ -21,9 +21,16 @@ class CoreError {
   };
 
   static CoreError usb(std::string text) { return CoreError(Kind::Usb, std::move(text)); }
+  // A Usb failure that found the device gone from the bus. Its text reads like any other.
+  static CoreError usb_device_gone(std::string text);
   static CoreError magic(std::string expected, std::string got);
   static CoreError device(std::string text) { return CoreError(Kind::Device, std::move(text)); }
   static CoreError file_not_found(std::uint32_t file_no);
+  // FileNotFound told in the operation's own words (a playlist, song or entry that is not
+  // there); shown as the text alone.
+  static CoreError not_found(std::string text) {
+    return CoreError(Kind::FileNotFound, std::move(text));
+  }
   static CoreError insufficient_space(std::uint64_t need, std::uint64_t have);
   static CoreError parse(std::string text) { return CoreError(Kind::Parse, std::move(text)); }
   // `system_text` is the system error's own description.
@@ -33,13 +40,21 @@ class CoreError {
   static CoreError other(std::string text) { return CoreError(Kind::Other, std::move(text)); }
 
   Kind kind() const { return kind_; }
-  // The payload text of Usb, Device, Parse, Io and Other.
+  // The payload text of Usb, Device, Parse, Io and Other, and of FileNotFound when told in
+  // words.
   const std::string& text() const { return text_; }
   const std::string& expected() const { return expected_; }
   const std::string& got() const { return got_; }
   std::uint32_t file_no() const { return file_no_; }
   std::uint64_t need() const { return need_; }
   std::uint64_t have() const { return have_; }
+  // Whether the link found its device gone from the bus. Callers decide on this, never on the
+  // wording of the text.
+  bool device_gone() const { return device_gone_; }
+
+  // The same failure, with whatever it knows, under another text: e.g. the step that met it
+  // put in front of the text it came with.
+  CoreError with_text(std::string text) const;
 
   // The display text of the variant, e.g. "device error: x".
   std::string display() const;
@@ -56,6 +71,7 @@ class CoreError {
   std::uint32_t file_no_ = 0;
   std::uint64_t need_ = 0;
   std::uint64_t have_ = 0;
+  bool device_gone_ = false;
 };
 
 // Turns a failed device operation into the error text of a command.

@@ -165,15 +165,15 @@ TEST(CommandDispatch, UploadTextOptionsForms) {
 
 // Bodies that end abnormally, each after taking the device lock.
 core::Result<Json> throws_bad_alloc(CommandContext& context, const CommandArgs&) {
-  const auto guard = context.device_state.device().lock();
+  const auto guard = context.device_state.lock();
   throw std::bad_alloc();
 }
 core::Result<Json> throws_runtime_error(CommandContext& context, const CommandArgs&) {
-  const auto guard = context.device_state.device().lock();
+  const auto guard = context.device_state.lock();
   throw std::runtime_error("boom");
 }
 core::Result<Json> throws_int(CommandContext& context, const CommandArgs&) {
-  const auto guard = context.device_state.device().lock();
+  const auto guard = context.device_state.lock();
   throw 7;
 }
 core::Result<Json> answers_bad_utf8(CommandContext&, const CommandArgs&) {
@@ -209,7 +209,7 @@ TEST(CommandTask, EveryWayOutAnswersOnceAndReleasesTheDeviceLock) {
     });
     EXPECT_EQ(answers, std::vector{c.answer}) << c.command.name;
     // The lock is free again.
-    EXPECT_FALSE(state.device().lock().connected());
+    EXPECT_FALSE(state.lock().connected());
   }
 }
 

@@ -16,11 +16,11 @@
 
 #include "fuzz/fuzz_check.h"
 #include "testing/loopback_address.h"
+#include "testing/memory_device_lock.h"
 #include "testing/sim_player.h"
 #include "testing/sim_transport.h"
 #include "webdav/http_connection_impl.h"
 #include "webdav/http_server.h"
-#include "webdav/mutex_device_access.h"
 
 using namespace vexan;
 
@@ -38,7 +38,7 @@ struct World {
     fuzz::check(std::holds_alternative<std::unique_ptr<webdav::HttpServer>>(listening),
                 "the loopback listener starts");
     server = std::move(std::get<std::unique_ptr<webdav::HttpServer>>(listening));
-    shares.device = std::make_shared<webdav::MutexDeviceAccess>(
+    shares.device = std::make_shared<testing::MemoryDeviceLock>(
         std::make_unique<testing::SimTransport>(player));
     shares.share = std::make_shared<webdav::DavShare>();
     shares.stop_flag = std::make_shared<const std::atomic<bool>>(false);

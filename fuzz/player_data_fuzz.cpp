@@ -9,11 +9,11 @@
 #include "desktop/framework/json_text.h"
 #include "desktop/testing_harness.h"
 #include "fuzz/fuzz_check.h"
+#include "testing/memory_device_lock.h"
 #include "testing/sim_player.h"
 #include "testing/sim_transport.h"
 #include "webdav/dav_path.h"
 #include "webdav/dav_share.h"
-#include "webdav/mutex_device_access.h"
 #include "webdav/request_dispatcher.h"
 
 using namespace vexan;
@@ -24,7 +24,7 @@ namespace {
 struct World {
   testing::SimPlayer player;
   desktop::testing::CommandHarness harness{&player};
-  webdav::MutexDeviceAccess device{std::make_unique<testing::SimTransport>(player)};
+  testing::MemoryDeviceLock device{std::make_unique<testing::SimTransport>(player)};
   World() { player.set_wire_logging(false); }
 };
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
+#include "testing/memory_device_lock.h"
 #include "testing/sim_player.h"
 #include "testing/sim_transport.h"
 #include "webdav/dav_share.h"
-#include "webdav/mutex_device_access.h"
 #include "webdav/request_dispatcher.h"
 
 using namespace vexan;
@@ -16,7 +16,7 @@ namespace {
 
 struct World {
   testing::SimPlayer player;
-  webdav::MutexDeviceAccess device{std::make_unique<testing::SimTransport>(player)};
+  testing::MemoryDeviceLock device{std::make_unique<testing::SimTransport>(player)};
   World() {
     player.add_file(0, testing::SimFileInfo{.name = "a.mp3"}, core::Bytes(3000, 0x55));
     player.add_file(1, testing::SimFileInfo{.name = "周杰伦.mp3"}, core::Bytes(100, 0x11));

@@ -35,10 +35,10 @@ core::CoreError failure(std::string text) {
 
 // Device name to file number of the unit's songs; a name stands for the record listed last.
 core::Result<DeviceMap> list_device_songs(SyncContext& context, std::uint8_t mem_unit) {
-  const auto guard = context.device.lock();
-  if (!guard.connected()) return not_connected_error();
+  const core::DeviceLease lease = context.device.lock();
+  if (!lease.connected()) return core::not_connected_error();
   VEXAN_TRY_ASSIGN(const auto records,
-                   core::list_files(*guard.transport(), mem_unit, context.sleeper));
+                   core::list_files(*lease.transport(), mem_unit, context.sleeper));
   DeviceMap songs;
   for (const auto& record : records) {
     if (record.type == core::kFileTypeMpg3) {
@@ -98,9 +98,9 @@ core::Status delete_songs(SyncContext& context, std::uint8_t mem_unit,
                           const std::vector<std::pair<std::string, std::uint32_t>>& songs,
                           SyncReport& report) {
   for (const auto& [name, file_no] : songs) {
-    const auto guard = context.device.lock();
-    if (!guard.connected()) return not_connected_error();
-    const auto deleted = core::delete_file(*guard.transport(), mem_unit, file_no, context.sleeper);
+    const core::DeviceLease lease = context.device.lock();
+    if (!lease.connected()) return core::not_connected_error();
+    const auto deleted = core::delete_file(*lease.transport(), mem_unit, file_no, context.sleeper);
     if (deleted) {
       report.deleted.push_back(name);
     } else {
@@ -112,20 +112,20 @@ core::Status delete_songs(SyncContext& context, std::uint8_t mem_unit,
 
 core::Result<std::uint32_t> upload_song(SyncContext& context, std::uint8_t mem_unit,
                                         const fs::path& path) {
-  const auto guard = context.device.lock();
-  if (!guard.connected()) return not_connected_error();
+  const core::DeviceLease lease = context.device.lock();
+  if (!lease.connected()) return core::not_connected_error();
   // No title rule applies to a mirrored song, and a run sends no progress events.
-  return core::upload_mp3(*guard.transport(), mem_unit, path, core::UploadTextOptions{}, {},
+  return core::upload_mp3(*lease.transport(), mem_unit, path, core::UploadTextOptions{}, {},
                           context.sleeper, context.clock);
 }
 
 // Appends the uploaded song to the rule's playlist; ends the run when the player is gone.
 core::Status add_to_playlist(SyncContext& context, const SyncRule& rule, std::uint32_t file_no,
                              const std::string& name, SyncReport& report) {
-  const auto guard = context.device.lock();
-  if (!guard.connected()) return not_connected_error();
+  const core::DeviceLease lease = context.device.lock();
+  if (!lease.connected()) return core::not_connected_error();
   const auto added = core::playlist::add_song_to_playlist(
-      *guard.transport(), file_no, rule.mem_unit, *rule.playlist_file_no, rule.mem_unit,
+      *lease.transport(), file_no, rule.mem_unit, *rule.playlist_file_no, rule.mem_unit,
       kEntryFlags, context.sleeper, context.clock);
   if (!added) {
     report.errors.push_back(fmt::format("加入歌单 {} 失败: {}", name, added.error().display()));

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/result.h"
-#include "sync/sync_device.h"
+#include "sync/sync_context.h"
 #include "sync/sync_rule_store.h"
 
 namespace vexan::sync {

@@ -179,7 +179,8 @@ Status SimPlayer::reset() {
 
 std::optional<CoreError> SimPlayer::take_call_fault(const std::string& step) {
   ++calls_;
-  if (disconnected_ || unplugged_) return CoreError::usb(step + ": device disconnected");
+  if (disconnected_ || unplugged_)
+    return CoreError::usb_device_gone(step + ": device disconnected");
   for (const CallFault& fault : call_faults_) {
     if (calls_ >= fault.first && calls_ <= fault.last) return fault.error;
   }

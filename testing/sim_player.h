@@ -130,7 +130,8 @@ class SimPlayer {
   void replace_reply(std::size_t n, Bytes reply);
   // The n-th bulk read from this moment answers only the first `length` bytes of its reply.
   void truncate_reply(std::size_t n, std::size_t length);
-  // Every later call fails with "<step>: device disconnected" USB errors.
+  // Every later call fails with "<step>: device disconnected" USB errors that say the device
+  // is gone.
   void disconnect();
 
   // --- Plugging ----------------------------------------------------------------------------

@@ -168,6 +168,7 @@ TEST(SimPlayer, VanishedDeviceFailsEveryCallNamingTheStep) {
                 .text(),
             "control_in(req=0x0f): device disconnected");
   EXPECT_EQ(core::list_files(sim.transport, 0, sim.sleeper).error().kind(), CoreError::Kind::Usb);
+  EXPECT_TRUE(sim.transport.bulk_in(0x81, 64).error().device_gone());
 }
 
 // Pulling the player out in the middle of an exchange: what it meant to answer is gone with

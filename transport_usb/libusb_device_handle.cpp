@@ -16,6 +16,7 @@ constexpr std::uint8_t kGetInterface = 0x0A;
 constexpr unsigned kGetInterfaceTimeoutMs = 1000;
 
 CoreError layer_error(int code) {
+  if (code == LIBUSB_ERROR_NO_DEVICE) return CoreError::usb_device_gone(libusb_text(code));
   return CoreError::usb(libusb_text(code));
 }
 

@@ -36,7 +36,7 @@ core::Status claim_with_retries(UsbDeviceHandle& device, core::Sleeper& sleeper)
   for (int attempt = 1; attempt <= kClaimAttempts; ++attempt) {
     const core::Status claimed = device.claim_interface(kPlayerInterface);
     if (claimed) return {};
-    last_failure = CoreError::usb(
+    last_failure = claimed.error().with_text(
         fmt::format("claim interface (attempt {}): {}", attempt, claimed.error().text()));
     sleeper.sleep_for(kClaimRetryPause);
   }
@@ -70,7 +70,8 @@ core::Result<EndpointInfo> current_bulk_endpoint(UsbDeviceHandle& device, std::u
                                                  std::string_view step) {
   const auto endpoints = current_endpoints(device);
   if (!endpoints) {
-    return CoreError::usb(fmt::format("{} 0x{:02x}: {}", step, address, endpoints.error().text()));
+    const CoreError& error = endpoints.error();
+    return error.with_text(fmt::format("{} 0x{:02x}: {}", step, address, error.text()));
   }
   return find_bulk_endpoint(*endpoints, address, step);
 }
@@ -86,8 +87,10 @@ UsbTransport::~UsbTransport() {
 }
 
 CoreError UsbTransport::failure(std::string_view step, const TransferError& error) {
-  if (error.kind == TransferFailure::Disconnected) *gone_ = true;
-  return CoreError::usb(fmt::format("{}: {}", step, transfer_error_text(error)));
+  std::string text = fmt::format("{}: {}", step, transfer_error_text(error));
+  if (error.kind != TransferFailure::Disconnected) return CoreError::usb(std::move(text));
+  *gone_ = true;
+  return CoreError::usb_device_gone(std::move(text));
 }
 
 core::Status UsbTransport::control_out(core::ControlSetup setup, core::ByteView data) {
@@ -141,7 +144,9 @@ core::Status UsbTransport::reset() {
   const std::scoped_lock locks(in_lock_, out_lock_);
   const core::Status changed = device_->set_alt_setting(kPlayerInterface, 0);
   if (!changed) {
-    return CoreError::usb(fmt::format("reset (set_alt_setting): {}", changed.error().text()));
+    const CoreError& error = changed.error();
+    if (error.device_gone()) *gone_ = true;
+    return error.with_text(fmt::format("reset (set_alt_setting): {}", error.text()));
   }
   return {};
 }
@@ -149,7 +154,9 @@ core::Status UsbTransport::reset() {
 core::Result<std::unique_ptr<UsbTransport>> open_transport(UsbDeviceOpener& device,
                                                            core::Sleeper& sleeper) {
   auto opened = device.open();
-  if (!opened) return CoreError::usb(fmt::format("open device: {}", opened.error().text()));
+  if (!opened) {
+    return opened.error().with_text(fmt::format("open device: {}", opened.error().text()));
+  }
   std::unique_ptr<UsbDeviceHandle> handle = std::move(opened).value();
 
   VEXAN_TRY(claim_with_retries(*handle, sleeper));

@@ -4,8 +4,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -39,7 +39,7 @@ struct FakeState {
   std::map<std::uint8_t, std::vector<EndpointInfo>> endpoints_by_alt{{0, {kGoodIn, kGoodOut}}};
   Bytes control_reply;
   std::optional<TransferError> transfer_error;
-  std::optional<std::string> alt_failure;
+  std::optional<core::CoreError> alt_failure;
 
   std::vector<std::string> log;
 };
@@ -68,7 +68,7 @@ class FakeHandle final : public UsbDeviceHandle {
   }
   core::Status set_alt_setting(std::uint8_t interface, std::uint8_t alt) override {
     state_.log.push_back(fmt::format("set_alt {} {}", interface, alt));
-    if (state_.alt_failure) return core::CoreError::usb(*state_.alt_failure);
+    if (state_.alt_failure) return *state_.alt_failure;
     return {};
   }
   TransferOutcome control_transfer(std::uint8_t request_type, ControlSetup setup,
@@ -311,12 +311,43 @@ TEST_F(OpenedTransport, AFailedTransferLeavesTheTransportUsable) {
 
 TEST_F(OpenedTransport, ResetSelectsAlternateSettingZero) {
   ASSERT_TRUE(transport_->reset());
-  device_.state.alt_failure = "Resource busy";
+  device_.state.alt_failure = core::CoreError::usb("Resource busy");
   const auto failed = transport_->reset();
   ASSERT_FALSE(failed);
   EXPECT_EQ(error_text(failed.error()),
             "USB transport error: reset (set_alt_setting): Resource busy");
   EXPECT_THAT(device_.state.log, ElementsAre("set_alt 0 0", "set_alt 0 0"));
+}
+
+TEST_F(OpenedTransport, OnlyAVanishedDeviceIsCalledGoneInTheErrorAndByTheLink) {
+  const Bytes packet(64);
+  for (const TransferFailure kind :
+       {TransferFailure::Cancelled, TransferFailure::Stall, TransferFailure::Fault,
+        TransferFailure::InvalidArgument, TransferFailure::Other}) {
+    device_.state.transfer_error = TransferError{kind};
+    EXPECT_FALSE(transport_->bulk_in(0x81, 64).error().device_gone());
+    EXPECT_FALSE(transport_->control_in({.request = 0x60, .length = 12}).error().device_gone());
+  }
+  EXPECT_FALSE(transport_->device_gone());
+
+  device_.state.transfer_error = TransferError{TransferFailure::Disconnected};
+  EXPECT_TRUE(transport_->control_in({.request = 0x60, .length = 12}).error().device_gone());
+  EXPECT_TRUE(transport_->control_out({.request = 0x07}, packet).error().device_gone());
+  EXPECT_TRUE(transport_->bulk_in(0x81, 64).error().device_gone());
+  EXPECT_TRUE(transport_->bulk_out(0x02, packet).error().device_gone());
+  EXPECT_TRUE(transport_->device_gone());
+}
+
+TEST_F(OpenedTransport, AResetThatFindsNoDeviceSaysSoUnderTheSameText) {
+  device_.state.alt_failure =
+      core::CoreError::usb_device_gone("No such device (it may have been disconnected)");
+  const auto failed = transport_->reset();
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(error_text(failed.error()),
+            "USB transport error: reset (set_alt_setting): No such device (it may have been "
+            "disconnected)");
+  EXPECT_TRUE(failed.error().device_gone());
+  EXPECT_TRUE(transport_->device_gone());
 }
 
 TEST_F(OpenedTransport, ReadOfNoWholePacketsIsSubmittedWithAWarning) {

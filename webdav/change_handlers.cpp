@@ -135,12 +135,11 @@ DavResponse delete_playlist_item(core::Transport& transport, const PlaylistItem&
                                  ListingCache& cache) {
   const core::Status removed = remove_from_playlist(transport, item.playlist, item.song);
   if (!removed) {
-    const std::string& text = removed.error().display();
     // No such playlist, song or entry: the resource is not there, which is not a failure
     // of the server.
-    const bool absent = text.starts_with("歌单未找到: ") || text.starts_with("歌曲未找到: ") ||
-                        text == "歌单中未找到该歌曲";
-    return text_answer(absent ? 404 : 500, fmt::format("移除歌单引用失败: {}", text));
+    const bool absent = removed.error().kind() == core::CoreError::Kind::FileNotFound;
+    return text_answer(absent ? 404 : 500,
+                       fmt::format("移除歌单引用失败: {}", removed.error().display()));
   }
   cache.invalidate(playlist_key(item.playlist));
   cache.invalidate(playlist_key(item.playlist) + item.song);
@@ -159,18 +158,18 @@ std::optional<DavResponse> refuse_put_name(const DavPath& path, std::string_view
 }
 
 std::optional<DavResponse> precheck_put(std::string_view url, std::uint64_t content_length,
-                                        DeviceAccess& device) {
+                                        core::DeviceLock& device) {
   const DavPath path = parse_dav_path(url);
   std::optional<std::uint8_t> unit;
   if (const auto* storage = std::get_if<Storage>(&path)) unit = storage->mem_unit;
   if (const auto* song = std::get_if<SongFile>(&path)) unit = song->mem_unit;
   if (std::holds_alternative<Playlist>(path)) unit = 0;
   if (!unit) return std::nullopt;
-  const std::unique_ptr<DeviceLease> lease = device.lock();
-  if (lease == nullptr || lease->transport() == nullptr) return text_answer(503, kNotConnectedText);
+  const core::DeviceLease lease = device.lock();
+  if (!lease.connected()) return text_answer(503, core::kNotConnectedText);
   if (auto refused = refuse_put_name(path, last_path_segment(url))) return refused;
   if (content_length == 0) return std::nullopt;
-  const auto mem = core::get_mem_info(*lease->transport(), *unit);
+  const auto mem = core::get_mem_info(*lease.transport(), *unit);
   if (!mem) return text_answer(503, mem.error().display());
   // An absent unit is refused by the upload itself, as before.
   if (!mem->present()) return std::nullopt;
@@ -180,7 +179,7 @@ std::optional<DavResponse> precheck_put(std::string_view url, std::uint64_t cont
   return text_answer(507, fmt::format("上传失败: {}", room.error().text()));
 }
 
-DavResponse handle_put(std::string_view url, core::ByteView body, DeviceAccess& device,
+DavResponse handle_put(std::string_view url, core::ByteView body, core::DeviceLock& device,
                        DavShare& share) {
   ListingCache& cache = share.cache;
   const DavPath path = parse_dav_path(url);
@@ -205,7 +204,7 @@ DavResponse handle_put(std::string_view url, core::ByteView body, DeviceAccess& 
   });
 }
 
-DavResponse handle_delete(std::string_view url, DeviceAccess& device, DavShare& share) {
+DavResponse handle_delete(std::string_view url, core::DeviceLock& device, DavShare& share) {
   ListingCache& cache = share.cache;
   const DavPath path = parse_dav_path(url);
   return with_device(device, [&](core::Transport& transport) {
@@ -223,7 +222,7 @@ DavResponse handle_delete(std::string_view url, DeviceAccess& device, DavShare& 
   });
 }
 
-DavResponse handle_mkcol(std::string_view url, DeviceAccess& device, ListingCache& cache) {
+DavResponse handle_mkcol(std::string_view url, core::DeviceLock& device, ListingCache& cache) {
   const DavPath path = parse_dav_path(url);
   return with_device(device, [&](core::Transport& transport) {
     if (std::holds_alternative<AllSongs>(path)) return text_answer(403, kAllSongsReadOnly);

@@ -19,7 +19,7 @@ namespace vexan::webdav {
 // into a playlist.
 // A 0-byte PUT of a new song name in a storage folder makes a placeholder that the server
 // holds until content arrives for it.
-DavResponse handle_put(std::string_view url, core::ByteView body, DeviceAccess& device,
+DavResponse handle_put(std::string_view url, core::ByteView body, core::DeviceLock& device,
                        DavShare& share);
 // 400 for a PUT whose song name the file record cannot hold; nothing when it can, or when
 // the path uploads nothing.
@@ -28,10 +28,10 @@ std::optional<DavResponse> refuse_put_name(const DavPath& path, std::string_view
 // and a body larger than the unit's free space (507), so that such a body is never taken
 // in. Nothing when the PUT may go on.
 std::optional<DavResponse> precheck_put(std::string_view url, std::uint64_t content_length,
-                                        DeviceAccess& device);
+                                        core::DeviceLock& device);
 // Deletes a song or a playlist, or removes a song's entries from a playlist.
-DavResponse handle_delete(std::string_view url, DeviceAccess& device, DavShare& share);
+DavResponse handle_delete(std::string_view url, core::DeviceLock& device, DavShare& share);
 // Creates an empty playlist in internal memory.
-DavResponse handle_mkcol(std::string_view url, DeviceAccess& device, ListingCache& cache);
+DavResponse handle_mkcol(std::string_view url, core::DeviceLock& device, ListingCache& cache);
 
 }  // namespace vexan::webdav

@@ -50,6 +50,4 @@ inline DavResponse xml_answer(std::uint16_t status, std::string_view document) {
       "Content-Type", kXmlContentType);
 }
 
-inline constexpr std::string_view kNotConnectedText = "设备未连接";
-
 }  // namespace vexan::webdav

@@ -43,7 +43,7 @@ DavResponse get_playlist_item(core::Transport& transport, const dav_path::Playli
 
 }  // namespace
 
-DavResponse handle_get(std::string_view url, DeviceAccess& device,
+DavResponse handle_get(std::string_view url, core::DeviceLock& device,
                        const Placeholders& placeholders) {
   const DavPath path = parse_dav_path(url);
   return with_device(device, [&](core::Transport& transport) {

@@ -16,7 +16,7 @@ namespace vexan::webdav {
 // What a connection thread shares with the server: the device lock, the listing cache with
 // the locks and placeholders, and the stop flag of the run that accepted it.
 struct RequestShares {
-  std::shared_ptr<DeviceAccess> device;
+  std::shared_ptr<core::DeviceLock> device;
   std::shared_ptr<DavShare> share;
   std::shared_ptr<const std::atomic<bool>> stop_flag;
   std::uint16_t port = 0;  // the bound port, for the Host check

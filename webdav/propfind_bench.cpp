@@ -17,9 +17,9 @@
 
 #include "core/log.h"
 #include "testing/loopback_address.h"
+#include "testing/memory_device_lock.h"
 #include "testing/sim_player.h"
 #include "testing/sim_transport.h"
-#include "webdav/mutex_device_access.h"
 #include "webdav/webdav_server.h"
 
 namespace vexan::webdav {
@@ -83,8 +83,9 @@ struct Share {
   }
 
   testing::SimPlayer player;
-  std::shared_ptr<MutexDeviceAccess> device =
-      std::make_shared<MutexDeviceAccess>(std::make_unique<vexan::testing::SimTransport>(player));
+  std::shared_ptr<vexan::testing::MemoryDeviceLock> device =
+      std::make_shared<vexan::testing::MemoryDeviceLock>(
+          std::make_unique<vexan::testing::SimTransport>(player));
   StillClock clock;
   WebDavServer server{{.address = "127.0.0.1:0", .clock = &clock}};
   std::uint16_t port = 0;

@@ -28,7 +28,7 @@ core::CoreError failure(const core::CoreError& error) {
 core::Status remove_from_playlist(core::Transport& transport, std::string_view playlist_name,
                                   std::string_view song_name, const core::Clock& clock) {
   const auto playlist = find_playlist_file(transport, playlist_name);
-  if (!playlist) return failure(fmt::format("歌单未找到: {}", playlist_name));
+  if (!playlist) return core::CoreError::not_found(fmt::format("歌单未找到: {}", playlist_name));
 
   std::optional<std::uint32_t> rio_num;
   for (const std::uint8_t unit : {std::uint8_t{0}, std::uint8_t{1}}) {
@@ -37,7 +37,7 @@ core::Status remove_from_playlist(core::Transport& transport, std::string_view p
       break;
     }
   }
-  if (!rio_num) return failure(fmt::format("歌曲未找到: {}", song_name));
+  if (!rio_num) return core::CoreError::not_found(fmt::format("歌曲未找到: {}", song_name));
 
   auto downloaded =
       core::download_whole_file(transport, playlist->mem_unit, playlist->file_no, "playlist file");
@@ -49,7 +49,7 @@ core::Status remove_from_playlist(core::Transport& transport, std::string_view p
   std::copy_if(entries->begin(), entries->end(), std::back_inserter(kept),
                [&](const core::FidlEntry& entry) { return entry.rio_num != *rio_num; });
   const std::uint64_t removed = entries->size() - kept.size();
-  if (removed == 0) return failure("歌单中未找到该歌曲");
+  if (removed == 0) return core::CoreError::not_found("歌单中未找到该歌曲");
   core::log::get("vexan_webdav")
       ->info("remove_from_playlist: 移除 {} 首歌曲（rio_num=0x{:06x}）", removed, *rio_num);
 

@@ -86,5 +86,29 @@ TEST_F(RemoveFromPlaylist, MissingPlaylistOrSongIsNamed) {
   EXPECT_EQ(remove("p", "a").error().display(), "歌曲未找到: a");
 }
 
+// The DELETE answer tells "not there" from a failure by the kind of the error, not its text.
+TEST_F(RemoveFromPlaylist, WhatIsNotThereIsAKindOfItsOwn) {
+  player.add_file(0, {.name = "D:\\a.mp3", .file_no = 5}, byte_pattern(1));
+  player.add_file(0, {.name = "D:\\b.mp3", .file_no = 6}, byte_pattern(1));
+  add_playlist(0, "p", {{0x4005, {0, 0, 0}}});
+  const struct {
+    const char* playlist;
+    const char* song;
+    bool absent;
+  } cases[] = {
+      {"q", "a.mp3", true},   // no such playlist
+      {"p", "c.mp3", true},   // no such song
+      {"p", "b.mp3", true},   // the playlist does not hold the song
+      {"p", "a.mp3", false},  // the unit is too full to write the playlist back
+  };
+  player.set_memory_size(0, 100);
+  for (const auto& c : cases) {
+    const core::Status removed = remove(c.playlist, c.song);
+    ASSERT_FALSE(removed.ok()) << c.playlist << "/" << c.song;
+    EXPECT_EQ(removed.error().kind() == core::CoreError::Kind::FileNotFound, c.absent)
+        << removed.error().display();
+  }
+}
+
 }  // namespace
 }  // namespace vexan::webdav

@@ -52,7 +52,7 @@ DavResponse document_answer(std::shared_ptr<const std::string> document) {
 
 }  // namespace
 
-DavResponse handle_propfind(std::string_view url, std::string_view depth, DeviceAccess& device,
+DavResponse handle_propfind(std::string_view url, std::string_view depth, core::DeviceLock& device,
                             DavShare& share) {
   if (depth == "infinity") return text_answer(403, "Depth: infinity not supported");
   ListingCache& cache = share.cache;
@@ -83,7 +83,7 @@ DavResponse handle_propfind(std::string_view url, std::string_view depth, Device
   });
 }
 
-DavResponse handle_request(const DavRequest& request, DeviceAccess& device, DavShare& share) {
+DavResponse handle_request(const DavRequest& request, core::DeviceLock& device, DavShare& share) {
   const auto& [method, url, depth, body, if_header, lock_token, timeout] = request;
   core::log::get("vexan_webdav")
       ->debug("WebDAV {} {} (depth={}, body={}B)", method, url, depth, body.size());

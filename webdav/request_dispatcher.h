@@ -14,10 +14,10 @@ inline constexpr std::string_view kAllowedMethods = "OPTIONS, PROPFIND, GET, PUT
 
 // The one entry of every WebDAV request: chooses the handler by the exact method text. Every
 // outcome, every failure included, is an answer.
-DavResponse handle_request(const DavRequest& request, DeviceAccess& device, DavShare& share);
+DavResponse handle_request(const DavRequest& request, core::DeviceLock& device, DavShare& share);
 
 // PROPFIND: the listing cache first, the player only on a miss. The body is never read.
-DavResponse handle_propfind(std::string_view url, std::string_view depth, DeviceAccess& device,
+DavResponse handle_propfind(std::string_view url, std::string_view depth, core::DeviceLock& device,
                             DavShare& share);
 
 }  // namespace vexan::webdav

@@ -1,6 +1,7 @@
 #include "webdav/request_dispatcher.h"
 
 #include <future>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ TEST_F(Dispatcher, WithoutAPlayerEveryDeviceRequestIs503EvenWhereItWouldBe403) {
 TEST_F(Dispatcher, DeviceRequestsWaitForTheLockWhileCachedOnesDoNot) {
   add_song(0, "D:\\a.mp3", byte_pattern(10));
   ASSERT_EQ(request("PROPFIND", "/歌曲/内置存储/").status, 207);
-  auto held = device->lock();
+  std::optional<core::DeviceLease> held(device->lock());
   EXPECT_EQ(request("PROPFIND", "/歌曲/内置存储/a.mp3", "0").status, 207)
       << "answered from the cached folder without the lock";
   auto waiting =

@@ -2,7 +2,8 @@
 
 namespace vexan::webdav {
 
-core::Result<std::string> start_webdav(WebDavServer& server, std::shared_ptr<DeviceAccess> device) {
+core::Result<std::string> start_webdav(WebDavServer& server,
+                                       std::shared_ptr<core::DeviceLock> device) {
   return server.start(std::move(device));
 }
 

@@ -14,7 +14,8 @@ namespace vexan::webdav {
 // page shows.
 
 // "start_webdav": the server's URL.
-core::Result<std::string> start_webdav(WebDavServer& server, std::shared_ptr<DeviceAccess> device);
+core::Result<std::string> start_webdav(WebDavServer& server,
+                                       std::shared_ptr<core::DeviceLock> device);
 // "stop_webdav": answers null; never fails.
 void stop_webdav(WebDavServer& server);
 // "get_webdav_status": the status as compact JSON text.

@@ -25,7 +25,7 @@ WebDavServer::~WebDavServer() {
   stop();
 }
 
-core::Result<std::string> WebDavServer::start(std::shared_ptr<DeviceAccess> device) {
+core::Result<std::string> WebDavServer::start(std::shared_ptr<core::DeviceLock> device) {
   {
     const std::lock_guard lock(server_thread_mutex_);
     if (server_thread_ && !server_thread_->finished->load()) {
@@ -33,7 +33,7 @@ core::Result<std::string> WebDavServer::start(std::shared_ptr<DeviceAccess> devi
     }
   }
   // Someone else holding the lock means a device is in use, so it counts as present.
-  if (const auto lease = device->try_lock(); lease != nullptr && lease->transport() == nullptr) {
+  if (const auto lease = device->try_lock(); lease && !lease->connected()) {
     return failure("设备未连接，无法启动 WebDAV");
   }
   auto listened = HttpServer::listen(address_);

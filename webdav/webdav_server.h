@@ -39,7 +39,7 @@ class WebDavServer {
   WebDavServer& operator=(const WebDavServer&) = delete;
 
   // Binds and starts the accept thread; the URL, or the error text for the page.
-  core::Result<std::string> start(std::shared_ptr<DeviceAccess> device);
+  core::Result<std::string> start(std::shared_ptr<core::DeviceLock> device);
   // Raises the stop flag and waits for the accept thread. Never fails.
   void stop();
   WebDavStatus status() const;

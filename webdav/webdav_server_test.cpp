@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 #include "testing/byte_pattern.h"
@@ -209,7 +210,7 @@ TEST_F(ServerTest, PutWaitsForTheBodyAfterTheInterimAnswer) {
 
 TEST_F(ServerTest, ARequestUnderWayWhenTheServerStopsIsStillAnswered) {
   add_song(0, "D:\\a.mp3", byte_pattern(10));
-  auto held = device->lock();
+  std::optional<core::DeviceLease> held(device->lock());
   RawClient client(port);
   client.send(http_request("GET", "/歌曲/内置存储/a.mp3", port));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -280,7 +281,7 @@ TEST_F(ServerTest, RestartEmptiesTheCacheAndBindsThePortAgain) {
 }
 
 TEST(WebDavServerStart, RefusesWithoutADeviceButNotWhileTheLockIsBusy) {
-  auto device = std::make_shared<MutexDeviceAccess>();
+  auto device = std::make_shared<vexan::testing::MemoryDeviceLock>();
   WebDavServer server{{.address = "127.0.0.1:0"}};
   EXPECT_EQ(get_webdav_status(server), "{\"type\":\"stopped\"}");
   const auto refused = server.start(device);
@@ -295,8 +296,8 @@ TEST(WebDavServerStart, RefusesWithoutADeviceButNotWhileTheLockIsBusy) {
 
 TEST(WebDavServerStart, ReportsAPortThatIsTaken) {
   vexan::testing::SimPlayer player;
-  auto device =
-      std::make_shared<MutexDeviceAccess>(std::make_unique<vexan::testing::SimTransport>(player));
+  auto device = std::make_shared<vexan::testing::MemoryDeviceLock>(
+      std::make_unique<vexan::testing::SimTransport>(player));
   WebDavServer first{{.address = "127.0.0.1:0"}};
   const auto url = first.start(device);
   ASSERT_TRUE(url.ok());

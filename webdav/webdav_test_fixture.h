@@ -11,11 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "core/protocol/fidl.h"
+#include "testing/memory_device_lock.h"
 #include "testing/sim_player.h"
 #include "testing/sim_transport.h"
 #include "webdav/dav_response.h"
 #include "webdav/listing_cache.h"
-#include "webdav/mutex_device_access.h"
 #include "webdav/request_dispatcher.h"
 
 namespace vexan::webdav::testing {
@@ -63,8 +63,9 @@ class DavTest : public ::testing::Test {
   }
 
   vexan::testing::SimPlayer player;
-  std::shared_ptr<MutexDeviceAccess> device =
-      std::make_shared<MutexDeviceAccess>(std::make_unique<vexan::testing::SimTransport>(player));
+  std::shared_ptr<vexan::testing::MemoryDeviceLock> device =
+      std::make_shared<vexan::testing::MemoryDeviceLock>(
+          std::make_unique<vexan::testing::SimTransport>(player));
   ManualClock clock;
   DavShare share{clock};
   ListingCache& cache = share.cache;

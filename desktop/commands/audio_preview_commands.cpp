@@ -30,7 +30,7 @@ core::Result<Json> play_song(CommandContext& context, const CommandArgs& args) {
   VEXAN_TRY_ASSIGN(const std::uint8_t mem_unit, args.u8("memUnit"));
   // The device lock is held for the download only; the song goes to the audio thread after.
   const audio::SongFetch fetch = [&context](std::uint32_t file, std::uint8_t unit) {
-    return context.device_state.device().with_transport([&](core::Transport& transport) {
+    return context.device_state.with_transport([&](core::Transport& transport) {
       return audio::download_song_data(transport, unit, file, context.sleeper);
     });
   };

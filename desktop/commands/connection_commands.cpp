@@ -19,10 +19,9 @@ using DevicePredicate = std::function<bool(const core::UsbDeviceDescription&)>;
 
 core::Result<std::vector<core::UsbDeviceDescription>> enumerate(core::UsbBus& bus) {
   auto devices = bus.list_devices();
+  // The bus answers the USB layer's own text; the step goes in front.
   if (!devices) {
-    constexpr std::string_view kStep = "list_devices: ";
-    const std::string& text = devices.error().text();
-    return core::CoreError::usb(text.starts_with(kStep) ? text : fmt::format("{}{}", kStep, text));
+    return core::CoreError::usb(fmt::format("list_devices: {}", devices.error().text()));
   }
   return devices;
 }
@@ -39,13 +38,10 @@ core::Result<Json> connect(CommandContext& context, const DevicePredicate& wante
   // On failure the new transport is dropped here, closing the device again.
   VEXAN_TRY(core::open_handshake(*transport, context.clock));
 
-  std::unique_ptr<core::Transport> previous;
   {
-    auto guard = context.device_state.device().lock();
-    previous = guard.take();
-    guard.replace(std::move(transport));
+    const core::DeviceLease held = context.device_state.lock();
     // The old transport closes while the lock is still held.
-    previous.reset();
+    context.device_state.exchange_transport(held, std::move(transport)).reset();
   }
   return to_json(ConnectionStatus{true, std::move(model)});
 }
@@ -98,7 +94,7 @@ core::Result<Json> open_device_force(CommandContext& context, const CommandArgs&
 
 core::Result<Json> is_connected(CommandContext& context, const CommandArgs& /*args*/) {
   // Waits behind a running transfer like every device command.
-  return Json(context.device_state.device().lock().connected());
+  return Json(context.device_state.lock().connected());
 }
 
 core::Result<Json> close_device(CommandContext& context, const CommandArgs& /*args*/) {

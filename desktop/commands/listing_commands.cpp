@@ -16,7 +16,7 @@ core::Result<WalkAnswer> list_entries(CommandContext& context, std::uint8_t mem_
                                       ListingKind kind) {
   UnitWalkCache& walks = context.device_state.song_cache().walks();
   if (auto cached = walks.fresh(mem_unit, kind)) return std::move(*cached);
-  return context.device_state.device().with_transport(
+  return context.device_state.with_transport(
       [&](core::Transport& transport) -> core::Result<WalkAnswer> {
         // Looked at again now that the lock is held: a walk it waited behind serves it.
         if (auto cached = walks.fresh(mem_unit, kind)) return std::move(*cached);
@@ -66,7 +66,7 @@ core::Result<Json> list_playlists(CommandContext& context, const CommandArgs& ar
 core::Result<Json> get_storage(CommandContext& context, const CommandArgs& args) {
   VEXAN_TRY_ASSIGN(const std::uint8_t mem_unit, args.u8("memUnit"));
   VEXAN_TRY_ASSIGN(const auto mem,
-                   context.device_state.device().with_transport([&](core::Transport& transport) {
+                   context.device_state.with_transport([&](core::Transport& transport) {
                      return core::get_mem_info(transport, mem_unit, context.sleeper);
                    }));
   StorageInfo storage = storage_info_from_mem(mem);

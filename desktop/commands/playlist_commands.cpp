@@ -16,7 +16,7 @@ namespace {
 // after a failure, which may have written part of the change). The song list stays cached.
 template <class Edit>
 auto edit_playlists(CommandContext& context, std::uint8_t mem_unit, Edit&& edit) {
-  return context.device_state.device().with_transport([&](core::Transport& transport) {
+  return context.device_state.with_transport([&](core::Transport& transport) {
     auto result = edit(transport);
     context.device_state.song_cache().walks().invalidate(mem_unit);
     return result;
@@ -32,16 +32,14 @@ SongEntry song_entry_from_playlist_song(const core::PlaylistSong& song) {
 core::Result<Json> list_playlist_songs(CommandContext& context, const CommandArgs& args) {
   VEXAN_TRY_ASSIGN(const std::uint32_t playlist_file_no, args.u32("playlistFileNo"));
   VEXAN_TRY_ASSIGN(const std::uint8_t mem_unit, args.u8("memUnit"));
-  return context.device_state.device().with_transport(
-      [&](core::Transport& transport) -> core::Result<Json> {
-        VEXAN_TRY_ASSIGN(const auto songs,
-                         core::playlist::list_playlist_songs(transport, playlist_file_no, mem_unit,
-                                                             context.sleeper));
-        std::vector<SongEntry> entries;
-        entries.reserve(songs.size());
-        for (const auto& song : songs) entries.push_back(song_entry_from_playlist_song(song));
-        return to_json(entries);
-      });
+  return context.device_state.with_transport([&](core::Transport& transport) -> core::Result<Json> {
+    VEXAN_TRY_ASSIGN(const auto songs, core::playlist::list_playlist_songs(
+                                           transport, playlist_file_no, mem_unit, context.sleeper));
+    std::vector<SongEntry> entries;
+    entries.reserve(songs.size());
+    for (const auto& song : songs) entries.push_back(song_entry_from_playlist_song(song));
+    return to_json(entries);
+  });
 }
 
 core::Result<Json> create_playlist(CommandContext& context, const CommandArgs& args) {

@@ -23,11 +23,11 @@ core::Result<Json> preview_strip(CommandContext& /*context*/, const CommandArgs&
 }
 
 core::Result<Json> preview_repair_encoding(CommandContext& context, const CommandArgs& /*args*/) {
-  VEXAN_TRY_ASSIGN(const auto listings,
-                   for_each_title_unit(context.device_state.device(),
-                                       [&](core::Transport& transport, std::uint8_t unit) {
-                                         return core::list_files(transport, unit, context.sleeper);
-                                       }));
+  VEXAN_TRY_ASSIGN(
+      const auto listings,
+      for_each_title_unit(context.device_state, [&](core::Transport& transport, std::uint8_t unit) {
+        return core::list_files(transport, unit, context.sleeper);
+      }));
   const auto logger = core::log::get("vexan_desktop::commands");
   std::vector<core::titles::RenamePreview> previews;
   for (std::size_t i = 0; i < listings.size(); ++i) {

@@ -38,12 +38,11 @@ core::Result<Json> strip(CommandContext& context, const Items& items,
 
 // The songs of units 0 and 1 in slot order; a unit that cannot be listed adds none.
 core::Result<Items> collect_all_songs(CommandContext& context) {
-  VEXAN_TRY_ASSIGN(const auto listings,
-                   for_each_title_unit(context.device_state.device(),
-                                       [&](core::Transport& transport, std::uint8_t unit) {
-                                         return core::rename::collect_mem_unit_songs(
-                                             transport, unit, context.sleeper);
-                                       }));
+  VEXAN_TRY_ASSIGN(
+      const auto listings,
+      for_each_title_unit(context.device_state, [&](core::Transport& transport, std::uint8_t unit) {
+        return core::rename::collect_mem_unit_songs(transport, unit, context.sleeper);
+      }));
   Items items;
   for (std::size_t i = 0; i < listings.size(); ++i) {
     const auto& listing = listings[i];
@@ -63,14 +62,13 @@ core::Result<Json> rename_song(CommandContext& context, const CommandArgs& args)
   VEXAN_TRY_ASSIGN(const std::uint32_t file_no, args.u32("fileNo"));
   VEXAN_TRY_ASSIGN(const std::uint8_t mem_unit, args.u8("memUnit"));
   VEXAN_TRY_ASSIGN(const std::string new_title, args.text("newTitle"));
-  return context.device_state.device().with_transport(
-      [&](core::Transport& transport) -> core::Result<Json> {
-        VEXAN_TRY(core::rename::rename_song_title(transport, mem_unit, file_no, new_title,
-                                                  context.sleeper, context.clock));
-        // Still under the device lock: device lock, then song-cache lock.
-        context.device_state.invalidate_song_cache(mem_unit);
-        return Json();
-      });
+  return context.device_state.with_transport([&](core::Transport& transport) -> core::Result<Json> {
+    VEXAN_TRY(core::rename::rename_song_title(transport, mem_unit, file_no, new_title,
+                                              context.sleeper, context.clock));
+    // Still under the device lock: device lock, then song-cache lock.
+    context.device_state.invalidate_song_cache(mem_unit);
+    return Json();
+  });
 }
 
 core::Result<Json> batch_slug_songs(CommandContext& context, const CommandArgs& args) {

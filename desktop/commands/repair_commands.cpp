@@ -48,22 +48,21 @@ Results repair_items(CommandContext& context, core::Transport& transport,
 core::Result<Json> repair_song_encoding(CommandContext& context, const CommandArgs& args) {
   VEXAN_TRY_ASSIGN(const std::uint32_t file_no, args.u32("fileNo"));
   VEXAN_TRY_ASSIGN(const std::uint8_t mem_unit, args.u8("memUnit"));
-  return context.device_state.device().with_transport(
-      [&](core::Transport& transport) -> core::Result<Json> {
-        VEXAN_TRY(core::rename::repair_song_encoding(transport, mem_unit, file_no, context.sleeper,
-                                                     context.clock));
-        // Still under the device lock: device lock, then song-cache lock.
-        context.device_state.invalidate_song_cache(mem_unit);
-        return Json();
-      });
+  return context.device_state.with_transport([&](core::Transport& transport) -> core::Result<Json> {
+    VEXAN_TRY(core::rename::repair_song_encoding(transport, mem_unit, file_no, context.sleeper,
+                                                 context.clock));
+    // Still under the device lock: device lock, then song-cache lock.
+    context.device_state.invalidate_song_cache(mem_unit);
+    return Json();
+  });
 }
 
 core::Result<Json> repair_all_songs_encoding(CommandContext& context, const CommandArgs& /*args*/) {
-  VEXAN_TRY_ASSIGN(const auto listings,
-                   for_each_title_unit(context.device_state.device(),
-                                       [&](core::Transport& transport, std::uint8_t unit) {
-                                         return core::list_files(transport, unit, context.sleeper);
-                                       }));
+  VEXAN_TRY_ASSIGN(
+      const auto listings,
+      for_each_title_unit(context.device_state, [&](core::Transport& transport, std::uint8_t unit) {
+        return core::list_files(transport, unit, context.sleeper);
+      }));
   const auto logger = commands_logger();
   Results failed_listings;
   std::vector<RenameItemInput> work;

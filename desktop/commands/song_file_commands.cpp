@@ -20,11 +20,10 @@ core::Result<Json> download_song(CommandContext& context, const CommandArgs& arg
     // A lost event never stops the transfer.
     (void)emit_transfer_progress(context.shell, kDownloadProgressEvent, transferred, total);
   };
-  VEXAN_TRY_ASSIGN(const auto song,
-                   context.device_state.device().with_transport([&](core::Transport& transport) {
-                     return core::download_file(transport, mem_unit, file_no, progress,
-                                                context.sleeper);
-                   }));
+  VEXAN_TRY_ASSIGN(
+      const auto song, context.device_state.with_transport([&](core::Transport& transport) {
+        return core::download_file(transport, mem_unit, file_no, progress, context.sleeper);
+      }));
 
   // The device lock is free again while the file is written.
   const auto written = core::replace_file_contents(std::filesystem::path(save_path), song.data);
@@ -37,7 +36,7 @@ core::Result<Json> download_song(CommandContext& context, const CommandArgs& arg
 core::Result<Json> delete_song(CommandContext& context, const CommandArgs& args) {
   VEXAN_TRY_ASSIGN(const std::uint32_t file_no, args.u32("fileNo"));
   VEXAN_TRY_ASSIGN(const std::uint8_t mem_unit, args.u8("memUnit"));
-  VEXAN_TRY(context.device_state.device().with_transport([&](core::Transport& transport) {
+  VEXAN_TRY(context.device_state.with_transport([&](core::Transport& transport) {
     return core::delete_file(transport, mem_unit, file_no, context.sleeper);
   }));
   // After the device lock has been released.

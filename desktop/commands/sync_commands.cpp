@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "desktop/commands/sync_device_access.h"
 #include "desktop/framework/json_reader.h"
 #include "desktop/framework/result_json.h"
 #include "sync/sync_mirror.h"
@@ -55,8 +54,7 @@ core::Result<Json> run_sync(CommandContext& context, const CommandArgs& args) {
   const auto store = SyncRuleStore::open_default();
   // Without a configuration folder no rule can exist.
   if (!store) return core::CoreError::other("同步规则不存在");
-  SyncDeviceAccess device(context.device_state);
-  sync::SyncContext sync_context{device, context.clock, context.sleeper};
+  sync::SyncContext sync_context{context.device_state, context.clock, context.sleeper};
   const auto mode = dry_run.value_or(false) ? sync::SyncMode::DryRun : sync::SyncMode::Run;
   VEXAN_TRY_ASSIGN(const sync::SyncReport report,
                    sync::mirror_sync(sync_context, *store, rule_id, mode));

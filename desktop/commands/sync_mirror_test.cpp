@@ -388,7 +388,7 @@ TEST_F(MirrorSync, ARuleRunsOnceAtATime) {
   std::future<Answer> first;
   std::future<Answer> second;
   {
-    const auto held = harness_.device_state().device().lock();
+    const auto held = harness_.device_state().lock();
     player_.clear_wire_log();
     first = harness_.start("run_sync", to_compact_json(Json{{"ruleId", "r1"}}));
     second = harness_.start("run_sync", to_compact_json(Json{{"ruleId", "r1"}}));

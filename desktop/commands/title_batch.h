@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/device/device_lock.h"
 #include "core/rename/batch_rename.h"
 #include "core/result.h"
 #include "desktop/framework/command_context.h"
@@ -25,14 +26,14 @@ core::rename::RenameProgressCallback rename_progress(ShellPort& shell, std::stri
 // own, so other commands may run in between. "设备未连接" when either hold finds no player;
 // what was gathered before is dropped.
 template <class Work>
-auto for_each_title_unit(DeviceSlot& device, Work&& work)
+auto for_each_title_unit(core::DeviceLock& device, Work&& work)
     -> core::Result<std::vector<decltype(work(std::declval<core::Transport&>(), std::uint8_t{}))>> {
   using Outcome = decltype(work(std::declval<core::Transport&>(), std::uint8_t{}));
   std::vector<Outcome> outcomes;
   for (const std::uint8_t unit : kTitleUnits) {
-    const DeviceSlot::Guard guard = device.lock();
-    if (!guard.connected()) return not_connected_error();
-    outcomes.push_back(work(*guard.transport(), unit));
+    const core::DeviceLease lease = device.lock();
+    if (!lease.connected()) return core::not_connected_error();
+    outcomes.push_back(work(*lease.transport(), unit));
   }
   return outcomes;
 }
@@ -50,7 +51,7 @@ core::Result<Json> run_title_batch(CommandContext& context, Batch&& batch) {
   using Results = std::vector<core::rename::BatchRenameResult>;
   VEXAN_TRY_ASSIGN(
       const Results results,
-      context.device_state.device().with_transport(
+      context.device_state.with_transport(
           [&](core::Transport& transport) -> core::Result<Results> { return batch(transport); }));
   return finish_title_batch(context.device_state, results);
 }

@@ -48,7 +48,7 @@ core::Result<Json> upload_song(CommandContext& context, const CommandArgs& args)
   VEXAN_TRY(check_unit_has_room(context.device_state, mem_unit));
 
   VEXAN_TRY_ASSIGN(const std::uint32_t file_no,
-                   context.device_state.device().with_transport([&](core::Transport& transport) {
+                   context.device_state.with_transport([&](core::Transport& transport) {
                      return core::upload_mp3(transport, mem_unit, std::filesystem::path(path),
                                              options, upload_progress(context.shell),
                                              context.sleeper, context.clock);
@@ -71,13 +71,13 @@ core::Result<Json> upload_song_batch(CommandContext& context, const CommandArgs&
 
   const std::vector<std::filesystem::path> paths(texts.begin(), texts.end());
   using Items = std::vector<core::BatchUploadItem>;
-  VEXAN_TRY_ASSIGN(const Items items, context.device_state.device().with_transport(
-                                          [&](core::Transport& transport) -> core::Result<Items> {
-                                            return core::upload_mp3_batch(
-                                                transport, mem_unit, paths, options,
-                                                upload_progress(context.shell), context.sleeper,
-                                                context.clock);
-                                          }));
+  VEXAN_TRY_ASSIGN(
+      const Items items,
+      context.device_state.with_transport([&](core::Transport& transport) -> core::Result<Items> {
+        return core::upload_mp3_batch(transport, mem_unit, paths, options,
+                                      upload_progress(context.shell), context.sleeper,
+                                      context.clock);
+      }));
   context.device_state.invalidate_song_cache(mem_unit);
 
   std::vector<BatchUploadResult> results;

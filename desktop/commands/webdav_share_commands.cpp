@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "desktop/commands/webdav_device_access.h"
 #include "webdav/process_runner.h"
 #include "webdav/webdav_commands.h"
 #include "webdav/webdav_server.h"
@@ -19,7 +18,8 @@ core::Result<std::shared_ptr<webdav::WebDavServer>> webdav_state(CommandContext&
 
 core::Result<Json> start_webdav(CommandContext& context, const CommandArgs& args) {
   VEXAN_TRY_ASSIGN(const auto server, webdav_state(context, args));
-  auto device = std::make_shared<WebDavDeviceAccess>(context.device_state.device_handle());
+  // A copy shares the command layer's device lock and song cache.
+  auto device = std::make_shared<DeviceState>(context.device_state);
   VEXAN_TRY_ASSIGN(std::string url, webdav::start_webdav(*server, std::move(device)));
   return Json(std::move(url));
 }

@@ -1,48 +1,19 @@
 #include "desktop/framework/device_state.h"
 
+#include <cassert>
+#include <utility>
+
 #include "core/log.h"
+#include "desktop/framework/fair_lock.h"
 #include "desktop/framework/watched_transport.h"
 
 namespace vexan::desktop {
 
-core::CoreError not_connected_error() {
-  return core::CoreError::other(kNotConnected);
-}
-
-DeviceSlot::Guard::~Guard() {
-  if (slot_ == nullptr) return;
-  slot_->drop_if_gone();
-  slot_->lock_.unlock();
-}
-
-void DeviceSlot::Guard::replace(std::unique_ptr<core::Transport> transport) {
-  slot_->transport_ =
-      transport ? std::make_unique<WatchedTransport>(std::move(transport)) : nullptr;
-}
-
-std::unique_ptr<core::Transport> DeviceSlot::Guard::take() {
-  return std::move(slot_->transport_);
-}
-
-DeviceSlot::Guard DeviceSlot::lock() {
-  lock_.lock();
-  drop_if_gone();
-  return Guard(*this);
-}
-
-std::optional<DeviceSlot::Guard> DeviceSlot::try_lock() {
-  if (!lock_.try_lock()) return std::nullopt;
-  drop_if_gone();
-  return Guard(*this);
-}
-
-void DeviceSlot::drop_if_gone() {
-  if (transport_ == nullptr || !transport_->device_gone()) return;
-  core::log::get("vexan_desktop::commands")->warn("player left the bus; connection closed");
-  // Closing a link whose device is gone only frees the handle.
-  transport_.reset();
-  if (on_player_gone_) on_player_gone_();
-}
+// The device lock and the open player it guards, shared by every copy of the state.
+struct DeviceState::Slot {
+  FairLock lock;
+  std::unique_ptr<core::Transport> transport;
+};
 
 std::optional<std::vector<SongEntry>> SongCache::fresh(std::uint8_t mem_unit) const {
   if (!has_slot(mem_unit)) return std::nullopt;
@@ -80,18 +51,52 @@ bool SongCache::filled(std::uint8_t mem_unit) const {
 }
 
 DeviceState::DeviceState(const core::MonotonicClock& clock)
-    : device_(std::make_shared<DeviceSlot>()), song_cache_(std::make_shared<SongCache>(clock)) {
-  // Runs with the device lock held, which may be followed by the cache lock, never the reverse.
-  device_->on_player_gone([cache = song_cache_] { cache->clear(); });
+    : slot_(std::make_shared<Slot>()), song_cache_(std::make_shared<SongCache>(clock)) {}
+
+core::DeviceLease DeviceState::lock() {
+  slot_->lock.lock();
+  drop_if_gone();
+  return lease();
+}
+
+std::optional<core::DeviceLease> DeviceState::try_lock() {
+  if (!slot_->lock.try_lock()) return std::nullopt;
+  drop_if_gone();
+  return lease();
+}
+
+core::Transport* DeviceState::held_transport() const {
+  return slot_->transport.get();
+}
+
+void DeviceState::unlock() {
+  drop_if_gone();
+  slot_->lock.unlock();
+}
+
+std::unique_ptr<core::Transport> DeviceState::exchange_transport(
+    const core::DeviceLease& held, std::unique_ptr<core::Transport> transport) {
+  assert(held.holds(*this));
+  (void)held;
+  if (transport) transport = std::make_unique<WatchedTransport>(std::move(transport));
+  return std::exchange(slot_->transport, std::move(transport));
+}
+
+void DeviceState::drop_if_gone() {
+  std::unique_ptr<core::Transport>& transport = slot_->transport;
+  if (transport == nullptr || !transport->device_gone()) return;
+  core::log::get("vexan_desktop::commands")->warn("player left the bus; connection closed");
+  // Closing a link whose device is gone only frees the handle.
+  transport.reset();
+  // With the device lock held, which may be followed by the cache lock, never the reverse.
+  song_cache_->clear();
 }
 
 void DeviceState::close_device() {
-  std::unique_ptr<core::Transport> dropped;
   {
-    auto guard = device_->lock();
-    dropped = guard.take();
+    const core::DeviceLease held = lock();
     // Closed while the lock is held, so no command can still be using it.
-    dropped.reset();
+    exchange_transport(held, nullptr).reset();
   }
   song_cache_->clear();
 }

@@ -90,21 +90,32 @@ TEST_F(PlayerGone, UnplugInTheMiddleOfAListingEndsThatListingWithItsError) {
   EXPECT_EQ(harness_.bus().alive_transports(), 0);
 }
 
-TEST(DeviceGoneError, TellsAVanishedDeviceFromOtherFailures) {
+// The link is let go on the transport's word that the device is gone, whatever the text says.
+TEST(WatchedTransport, NotesAGoneDeviceFromTheErrorNotFromItsWording) {
   struct Case {
     core::CoreError error;
     bool gone;
   };
   const Case cases[] = {
-      {core::CoreError::usb("bulk_in: device disconnected"), true},
-      {core::CoreError::usb("control_in(req=0x69): device disconnected"), true},
-      {core::CoreError::usb("open device: No such device (it may have been disconnected)"), true},
+      {core::CoreError::usb_device_gone("bulk_in: device disconnected"), true},
+      {core::CoreError::usb_device_gone("control_in(req=0x69): device disconnected"), true},
+      {core::CoreError::usb_device_gone("reset (set_alt_setting): No such device (it may have "
+                                        "been disconnected)"),
+       true},
+      {core::CoreError::usb_device_gone("bulk_in: 设备已拔出"), true},
+      {core::CoreError::usb("bulk_in: device disconnected"), false},
       {core::CoreError::usb("bulk_in: endpoint stalled"), false},
       {core::CoreError::usb("control_in(req=0x60): transfer was cancelled"), false},
       {core::CoreError::device("device disconnected"), false},
       {core::CoreError::parse("parse_rio_file: buffer too short (got 64, need 2048)"), false},
   };
-  for (const Case& c : cases) EXPECT_EQ(is_device_gone_error(c.error), c.gone) << c.error.display();
+  for (const Case& c : cases) {
+    SimPlayer player;
+    player.fail_call(1, c.error);
+    WatchedTransport transport(std::make_unique<vexan::testing::SimTransport>(player));
+    EXPECT_FALSE(transport.bulk_in(core::kBulkInEndpoint, 64).ok());
+    EXPECT_EQ(transport.device_gone(), c.gone) << c.error.display();
+  }
 }
 
 }  // namespace

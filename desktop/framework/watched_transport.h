@@ -3,14 +3,9 @@
 #include <atomic>
 #include <memory>
 
-#include "core/core_error.h"
 #include "core/device/transport.h"
 
 namespace vexan::desktop {
-
-// Whether a failed device call says the player has left the bus: libusb's "no device" or a
-// transfer that ended with "device disconnected".
-bool is_device_gone_error(const core::CoreError& error);
 
 // The held transport as the device slot keeps it: passes every call on and remembers when
 // one of them found the player gone, so the slot can let go of a dead link.
@@ -28,7 +23,7 @@ class WatchedTransport final : public core::Transport {
  private:
   template <class R>
   R watch(R result) {
-    if (!result && is_device_gone_error(result.error())) gone_ = true;
+    if (!result && result.error().device_gone()) gone_ = true;
     return result;
   }
 

@@ -158,12 +158,14 @@ TEST_F(PlayerOverUsb, DeviceThatVanishesMidTransferReportsDisconnected) {
   const auto result = read.get();
   ASSERT_FALSE(result);
   EXPECT_EQ(text_of(result.error()), "USB transport error: bulk_in: device disconnected");
+  EXPECT_TRUE(result.error().device_gone());
   EXPECT_TRUE(transport_->device_gone());
   // The transport stays as it is, and every later call fails the same way.
   const auto again = transport_->control_in({.request = 0x60, .length = 12});
   ASSERT_FALSE(again);
   EXPECT_EQ(text_of(again.error()),
             "USB transport error: control_in(req=0x60): device disconnected");
+  EXPECT_TRUE(again.error().device_gone());
 }
 
 TEST_F(PlayerOverUsb, IdleUnplugIsHeardWithoutATransfer) {

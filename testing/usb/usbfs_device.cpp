@@ -34,9 +34,8 @@ usbdevfs_urb& urb_of(UMockdevIoctlData* data) {
 
 // A model failure as the URB status a host controller would report for it.
 int urb_status_for(const core::CoreError& error) {
-  const std::string& text = error.text();
-  if (text.ends_with("device disconnected")) return -ESHUTDOWN;
-  if (text.ends_with("endpoint stalled")) return -EPIPE;
+  if (error.device_gone()) return -ESHUTDOWN;
+  if (error.text().ends_with("endpoint stalled")) return -EPIPE;
   return -EPROTO;
 }
 

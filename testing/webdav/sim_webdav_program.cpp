@@ -26,9 +26,9 @@
 
 #include "core/log.h"
 #include "core/protocol/file_record.h"
+#include "testing/memory_device_lock.h"
 #include "testing/sim_player.h"
 #include "testing/sim_transport.h"
-#include "webdav/mutex_device_access.h"
 #include "webdav/webdav_commands.h"
 #include "webdav/webdav_server.h"
 
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < options.songs; ++i) {
     player.add_file(0, {.name = fmt::format("D:\\song{:04}.mp3", i)}, vexan::core::Bytes(64, 0x55));
   }
-  auto device = std::make_shared<vexan::webdav::MutexDeviceAccess>(
+  auto device = std::make_shared<vexan::testing::MemoryDeviceLock>(
       std::make_unique<vexan::testing::SimTransport>(player));
   vexan::webdav::WebDavServer server{
       {.address = fmt::format("127.0.0.1:{}", options.port),

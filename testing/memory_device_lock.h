@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "core/device/device_lock.h"
+#include "core/device/transport.h"
+
+namespace vexan::testing {
+
+// The device lock with no command layer behind it: one mutex around the open player (or
+// none), and no cache to empty. Serves tests, fuzz targets, benchmarks and the simulated
+// share. A lease is dropped on the thread that took it, as a mutex wants.
+class MemoryDeviceLock final : public core::DeviceLock {
+ public:
+  MemoryDeviceLock() = default;
+  explicit MemoryDeviceLock(std::unique_ptr<core::Transport> transport)
+      : transport_(std::move(transport)) {}
+
+  core::DeviceLease lock() override {
+    mutex_.lock();
+    return lease();
+  }
+  std::optional<core::DeviceLease> try_lock() override {
+    if (!mutex_.try_lock()) return std::nullopt;
+    return lease();
+  }
+  void invalidate_song_cache(std::uint8_t /*mem_unit*/) override {}
+
+  // Opens or closes the player under the lock.
+  void replace(std::unique_ptr<core::Transport> transport) {
+    const std::lock_guard held(mutex_);
+    transport_ = std::move(transport);
+  }
+
+ private:
+  core::Transport* held_transport() const override { return transport_.get(); }
+  void unlock() override { mutex_.unlock(); }
+
+  std::mutex mutex_;
+  std::unique_ptr<core::Transport> transport_;
+};
+
+}  // namespace vexan::testing
