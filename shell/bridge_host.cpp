@@ -99,7 +99,7 @@ void BridgeHost::handle_invoke(const BridgeRequest& request,
   }
   const std::string name = cmd->get<std::string>();
   const auto args = request.message.find("args");
-  std::string args_json = args == request.message.end() ? "{}" : to_json_text(*args);
+  std::string args_json = args == request.message.end() ? "{}" : desktop::to_compact_json(*args);
   desktop::Resolver resolve = [ticket](bool ok, std::string json_text) {
     ticket->answer(bridge_reply(ok, json_text));
   };

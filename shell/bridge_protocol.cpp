@@ -2,6 +2,7 @@
 
 namespace vexan::shell {
 
+using desktop::to_compact_json;
 using nlohmann::json;
 
 ParsedBridgeRequest parse_bridge_request(std::string_view text) {
@@ -16,20 +17,16 @@ ParsedBridgeRequest parse_bridge_request(std::string_view text) {
   return {std::move(request), ""};
 }
 
-std::string to_json_text(const json& value) {
-  return value.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
 std::string bridge_reply(bool ok, std::string_view json_text) {
-  return to_json_text(json::array({ok, std::string(json_text)}));
+  return to_compact_json(json::array({ok, std::string(json_text)}));
 }
 
 std::string bridge_value_reply(const json& value) {
-  return bridge_reply(true, to_json_text(value));
+  return bridge_reply(true, to_compact_json(value));
 }
 
 std::string bridge_error_reply(std::string_view error_text) {
-  return bridge_reply(false, to_json_text(json(std::string(error_text))));
+  return bridge_reply(false, to_compact_json(json(std::string(error_text))));
 }
 
 std::string string_field(const json& message, std::string_view key, std::string_view fallback) {

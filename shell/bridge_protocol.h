@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "desktop/framework/json_text.h"
+
 namespace vexan::shell {
 
 // One call of the page's bridge script: {"op": "...", ...fields}. The ops are "invoke"
@@ -28,9 +30,6 @@ ParsedBridgeRequest parse_bridge_request(std::string_view text);
 std::string bridge_reply(bool ok, std::string_view json_text);
 std::string bridge_value_reply(const nlohmann::json& value);
 std::string bridge_error_reply(std::string_view error_text);
-
-// Compact JSON that never throws on text that is not valid UTF-8.
-std::string to_json_text(const nlohmann::json& value);
 
 // Fields of a request, each with the fallback the page's contract implies when it is absent
 // or of another type.
