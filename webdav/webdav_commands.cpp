@@ -10,8 +10,8 @@ void stop_webdav(WebDavServer& server) {
   server.stop();
 }
 
-std::string get_webdav_status(const WebDavServer& server) {
-  return webdav_status_json(server.status());
+nlohmann::ordered_json get_webdav_status(const WebDavServer& server) {
+  return webdav_status_to_json(server.status());
 }
 
 core::Result<std::string> mount_webdav(ProcessRunner& runner) {

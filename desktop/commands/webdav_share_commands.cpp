@@ -32,7 +32,7 @@ core::Result<Json> stop_webdav(CommandContext& context, const CommandArgs& args)
 
 core::Result<Json> get_webdav_status(CommandContext& context, const CommandArgs& args) {
   VEXAN_TRY_ASSIGN(const auto server, webdav_state(context, args));
-  return Json::parse(webdav::get_webdav_status(*server));
+  return webdav::get_webdav_status(*server);
 }
 
 core::Result<Json> mount_webdav(CommandContext&, const CommandArgs&) {
