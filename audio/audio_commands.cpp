@@ -51,8 +51,8 @@ core::Status stop_audio(AudioManager& audio) {
   return audio.stop();
 }
 
-std::string get_playback_state(const AudioManager& audio) {
-  return playback_state_json(audio.playback_state());
+nlohmann::ordered_json get_playback_state(const AudioManager& audio) {
+  return playback_state_to_json(audio.playback_state());
 }
 
 }  // namespace vexan::audio

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "audio/audio_manager.h"
 #include "core/device/transport.h"
 #include "core/result.h"
@@ -32,7 +34,7 @@ core::Status pause_audio(AudioManager& audio);
 core::Status resume_audio(AudioManager& audio);
 core::Status stop_audio(AudioManager& audio);
 
-// "get_playback_state": the state as compact JSON text; never fails.
-std::string get_playback_state(const AudioManager& audio);
+// "get_playback_state": the state as the page sees it; never fails.
+nlohmann::ordered_json get_playback_state(const AudioManager& audio);
 
 }  // namespace vexan::audio

@@ -135,7 +135,7 @@ TEST(AudioControlCommandsTest, ControlsQueueTheirCommandOrAnswerThatTheThreadIsC
     EXPECT_EQ(answer.error().display(), "音频线程已关闭");
   }
   // The state is still answered.
-  EXPECT_EQ(get_playback_state(closed),
+  EXPECT_EQ(get_playback_state(closed).dump(),
             R"({"is_playing":false,"position":0.0,"duration":0.0,"is_loading":false})");
 }
 
@@ -147,7 +147,7 @@ TEST(AudioControlCommandsTest, TheStateIsAnsweredAsJsonText) {
   ASSERT_TRUE(testing::eventually([&] { return audio.playback_state().is_playing; }));
   clock.advance(std::chrono::milliseconds(12500));
   audio.set_loading(true);
-  EXPECT_EQ(get_playback_state(audio),
+  EXPECT_EQ(get_playback_state(audio).dump(),
             R"({"is_playing":true,"position":12.5,"duration":215.0,"is_loading":true})");
 }
 
