@@ -14,10 +14,16 @@ namespace vexan::shell {
 // (a program command), "window.*", "dialog.*", "app.getVersion" and "page.rendered".
 struct BridgeRequest {
   std::string op;
-  nlohmann::json message;  // the whole object, for the op's own fields
+  nlohmann::json message;  // every field but "args", for the op's own use
+  // The "args" of an "invoke" exactly as the page wrote them, never parsed here: the command
+  // layer's strict reader sees what was sent (a key named twice, a lone surrogate, a number
+  // out of range) and refuses too deep a nesting itself. None when the call has no "args".
+  std::optional<std::string> args;
 };
 
-// Reads the text that the bridge script posted; the error says what was wrong with it.
+// Reads the text that the bridge script posted; the error says what was wrong with it. A
+// field named twice and fields other than "args" nested deeper than kMaxJsonDepth are
+// refused; nothing of the text is walked recursively before that.
 struct ParsedBridgeRequest {
   std::optional<BridgeRequest> request;
   std::string error;
