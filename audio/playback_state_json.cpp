@@ -26,9 +26,4 @@ nlohmann::ordered_json playback_state_to_json(const PlaybackState& state) {
   return json;
 }
 
-std::string playback_state_json(const PlaybackState& state) {
-  return playback_state_to_json(state).dump(-1, ' ', false,
-                                            nlohmann::ordered_json::error_handler_t::replace);
-}
-
 }  // namespace vexan::audio

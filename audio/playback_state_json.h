@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
 
 #include "audio/playback_state.h"
@@ -12,7 +10,5 @@ namespace vexan::audio {
 // the shortest text that reads back as the same 32-bit float, always with a decimal point
 // (12.5, 215.0, 0.0); a value that is not finite is null.
 nlohmann::ordered_json playback_state_to_json(const PlaybackState& state);
-// The same as compact JSON text.
-std::string playback_state_json(const PlaybackState& state);
 
 }  // namespace vexan::audio

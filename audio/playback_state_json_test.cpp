@@ -27,7 +27,7 @@ TEST(PlaybackStateJsonTest, KeysInOrderAndNumbersInTheirShortestFloatForm) {
        R"({"is_playing":false,"position":null,"duration":null,"is_loading":false})"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(playback_state_json(c.state), c.json);
+    EXPECT_EQ(playback_state_to_json(c.state).dump(), c.json);
   }
 }
 

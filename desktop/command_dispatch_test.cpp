@@ -63,7 +63,11 @@ TEST(CommandDispatch, ArgumentErrorsNameTheKeyTheCommandAndTheReason) {
       {"list_songs", "{}", missing("memUnit", "list_songs")},
       {"list_songs", R"({"memunit":0})", missing("memUnit", "list_songs")},
       {"list_songs", "[0]", missing("memUnit", "list_songs")},
-      {"list_songs", "not json", missing("memUnit", "list_songs")},
+      // Text that is no JSON says what is wrong with it, not that a key is missing.
+      {"list_songs", "not json",
+       invalid("memUnit", "list_songs",
+               "arguments are not valid JSON: parse error at line 1, column 2: syntax error while "
+               "parsing value - invalid literal; last read: 'no'")},
       {"delete_song", "{}", missing("fileNo", "delete_song")},
       {"delete_song", R"({"fileNo":1})", missing("memUnit", "delete_song")},
       {"get_song_detail", R"({"fileNo":4294967296,"memUnit":0})",
@@ -111,6 +115,62 @@ TEST(CommandDispatch, ArgumentErrorsNameTheKeyTheCommandAndTheReason) {
     const Answer answer = harness.invoke(c.command, c.args);
     EXPECT_EQ(answer.json, c.answer) << c.command << " " << c.args;
     // An argument failure happens before any USB access.
+    EXPECT_TRUE(harness.bus().opened().empty());
+  }
+}
+
+// Arguments that do not parse, or nest deeper than a value may be walked, are refused before
+// anything is built from them, with what is wrong and where; commands that read nothing run.
+TEST(CommandDispatch, ArgumentsThatAreNoJsonOrNestTooDeepSayWhatIsWrong) {
+  const auto nested = [](std::size_t levels) {
+    // The argument object is the first level.
+    return "{\"memUnit\":" + std::string(levels - 1, '[') + std::string(levels - 1, ']') +
+           ",\"later\":1}";
+  };
+  const std::string not_json = "arguments are not valid JSON: ";
+  const std::string too_deep = "arguments nested deeper than 256 levels";
+  const struct {
+    const char* command;
+    std::string args;
+    std::string answer;
+  } cases[] = {
+      {"list_songs", R"({"memUnit":"\ud800"})",
+       invalid("memUnit", "list_songs",
+               not_json +
+                   "parse error at line 1, column 19: syntax error while parsing value - invalid "
+                   "string: surrogate U+D800..U+DBFF must be followed by U+DC00..U+DFFF; last "
+                   "read: '\"\\ud800\"'")},
+      {"list_songs", "{\"memUnit\":\"a\xff\"}",
+       invalid("memUnit", "list_songs",
+               not_json +
+                   "parse error at line 1, column 14: syntax error while parsing value - invalid "
+                   "string: ill-formed UTF-8 byte; last read: '\"a\xff'")},
+      {"list_songs", R"({"memUnit":1e400})",
+       invalid("memUnit", "list_songs", not_json + "number overflow parsing '1e400' at byte 16")},
+      {"list_songs", R"({"memUnit":0} {})",
+       invalid("memUnit", "list_songs",
+               not_json + "parse error at line 1, column 15: syntax error while parsing value - "
+                          "unexpected '{'; expected end of input")},
+      {"list_songs", "",
+       invalid("memUnit", "list_songs",
+               not_json + "parse error at line 1, column 1: syntax error while parsing "
+                          "value - unexpected end of input; expected '[', '{', or a "
+                          "literal")},
+      {"list_songs", nested(257), invalid("memUnit", "list_songs", too_deep)},
+      {"list_songs", nested(100000), invalid("memUnit", "list_songs", too_deep)},
+      {"list_songs", nested(256),
+       invalid("memUnit", "list_songs", "invalid type: sequence, expected u8")},
+      {"add_sync_rule", nested(100000), invalid("localPath", "add_sync_rule", too_deep)},
+      {"update_tray_tooltip", R"({"connected":true,"transferring":[1,2e400]})",
+       invalid("connected", "update_tray_tooltip",
+               not_json + "number overflow parsing '2e400' at byte 41")},
+      {"is_connected", nested(100000), "false"},
+      {"is_connected", R"({"x":"\ud800"})", "false"},
+  };
+  CommandHarness harness;
+  for (const auto& c : cases) {
+    const Answer answer = harness.invoke(c.command, c.args);
+    EXPECT_EQ(answer.json, c.answer) << c.command << " " << c.args.substr(0, 60);
     EXPECT_TRUE(harness.bus().opened().empty());
   }
 }

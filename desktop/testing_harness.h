@@ -42,7 +42,7 @@ struct RecordedEvent {
   friend bool operator==(const RecordedEvent&, const RecordedEvent&) = default;
 };
 
-// Records events, tooltips and answers in the order they reach the shell.
+// Records events, tray states and answers in the order they reach the shell.
 class RecordingShell final : public ShellPort {
  public:
   void emit(std::string_view event, std::string json_payload) override {
@@ -50,9 +50,9 @@ class RecordingShell final : public ShellPort {
     events_.push_back({std::string(event), json_payload});
     timeline_.push_back("event " + std::string(event) + " " + json_payload);
   }
-  void set_tray_tooltip(std::string text) override {
+  void set_tray_state(TrayState state) override {
     const std::lock_guard lock(mutex_);
-    tooltips_.push_back(std::move(text));
+    tray_states_.push_back(std::move(state));
   }
   void note_answer(const Answer& answer) {
     const std::lock_guard lock(mutex_);
@@ -63,9 +63,9 @@ class RecordingShell final : public ShellPort {
     const std::lock_guard lock(mutex_);
     return events_;
   }
-  std::vector<std::string> tooltips() const {
+  std::vector<TrayState> tray_states() const {
     const std::lock_guard lock(mutex_);
-    return tooltips_;
+    return tray_states_;
   }
   // Events and answers in one list: "event <name> <payload>", "ok <json>", "error <json>".
   std::vector<std::string> timeline() const {
@@ -75,14 +75,14 @@ class RecordingShell final : public ShellPort {
   void clear() {
     const std::lock_guard lock(mutex_);
     events_.clear();
-    tooltips_.clear();
+    tray_states_.clear();
     timeline_.clear();
   }
 
  private:
   mutable std::mutex mutex_;
   std::vector<RecordedEvent> events_;
-  std::vector<std::string> tooltips_;
+  std::vector<TrayState> tray_states_;
   std::vector<std::string> timeline_;
 };
 

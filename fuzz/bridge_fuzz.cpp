@@ -18,6 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check_utf8(shell::bridge_error_reply(parsed.error), "an error reply is UTF-8");
     return 0;
   }
+  // The command's arguments go on as the page wrote them.
+  if (const auto& args = parsed.request->args) {
+    fuzz::check(text.find(*args) != std::string::npos, "the arguments are the message's own text");
+  }
   const auto& message = parsed.request->message;
   for (const char* key : {"cmd", "args", "id", "title", "op"}) {
     (void)shell::string_field(message, key);

@@ -102,7 +102,7 @@ std::string confined(const std::string& payload) {
     }
     changed = true;
   }
-  return changed ? args.dump(-1, ' ', false, Json::error_handler_t::replace) : payload;
+  return changed ? desktop::to_compact_json(args) : payload;
 }
 
 struct World {

@@ -9,7 +9,6 @@ namespace vexan::shell {
 inline constexpr std::string_view APP_VERSION = "0.1.0";
 inline constexpr std::string_view APP_IDENTIFIER = "org.vexan.desktop";
 inline constexpr std::string_view MAIN_WINDOW_TITLE = "vexan - Diamond Rio S-Series Manager";
-inline constexpr std::string_view INITIAL_TRAY_TOOLTIP = "vexan - 未连接设备";
 
 // The page is served over the program's own scheme, from one host.
 inline constexpr std::string_view APP_SCHEME = "vexan";

@@ -98,8 +98,7 @@ void BridgeHost::handle_invoke(const BridgeRequest& request,
     return ticket->answer(bridge_error_reply("invoke without a command name"));
   }
   const std::string name = cmd->get<std::string>();
-  const auto args = request.message.find("args");
-  std::string args_json = args == request.message.end() ? "{}" : to_json_text(*args);
+  std::string args_json = request.args.value_or("{}");
   desktop::Resolver resolve = [ticket](bool ok, std::string json_text) {
     ticket->answer(bridge_reply(ok, json_text));
   };

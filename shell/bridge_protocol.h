@@ -6,16 +6,24 @@
 
 #include <nlohmann/json.hpp>
 
+#include "desktop/framework/json_text.h"
+
 namespace vexan::shell {
 
 // One call of the page's bridge script: {"op": "...", ...fields}. The ops are "invoke"
 // (a program command), "window.*", "dialog.*", "app.getVersion" and "page.rendered".
 struct BridgeRequest {
   std::string op;
-  nlohmann::json message;  // the whole object, for the op's own fields
+  nlohmann::json message;  // every field but "args", for the op's own use
+  // The "args" of an "invoke" exactly as the page wrote them, never parsed here: the command
+  // layer's strict reader sees what was sent (a key named twice, a lone surrogate, a number
+  // out of range) and refuses too deep a nesting itself. None when the call has no "args".
+  std::optional<std::string> args;
 };
 
-// Reads the text that the bridge script posted; the error says what was wrong with it.
+// Reads the text that the bridge script posted; the error says what was wrong with it. A
+// field named twice and fields other than "args" nested deeper than kMaxJsonDepth are
+// refused; nothing of the text is walked recursively before that.
 struct ParsedBridgeRequest {
   std::optional<BridgeRequest> request;
   std::string error;
@@ -28,9 +36,6 @@ ParsedBridgeRequest parse_bridge_request(std::string_view text);
 std::string bridge_reply(bool ok, std::string_view json_text);
 std::string bridge_value_reply(const nlohmann::json& value);
 std::string bridge_error_reply(std::string_view error_text);
-
-// Compact JSON that never throws on text that is not valid UTF-8.
-std::string to_json_text(const nlohmann::json& value);
 
 // Fields of a request, each with the fallback the page's contract implies when it is absent
 // or of another type.

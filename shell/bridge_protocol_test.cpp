@@ -34,6 +34,57 @@ TEST(BridgeProtocol, RejectsMalformedCallsWithAReason) {
   }
 }
 
+TEST(BridgeProtocol, ArgumentsGoOnAsThePageWroteThem) {
+  const std::string deep =
+      "{\"memUnit\":" + std::string(100000, '[') + std::string(100000, ']') + ",\"later\":1}";
+  // What the command layer refuses must reach it as it was sent: a key named twice (which a
+  // parse would keep once), text that is no JSON, a nesting that a copy could not survive.
+  for (const std::string& args :
+       {std::string(R"({"items":[{"fileNo":1,"fileNo":2,"memUnit":0,"title":"a"}]})"),
+        std::string(R"({ "memUnit" : "\ud800" })"), std::string(R"({"memUnit":1e400})"),
+        std::string(R"({"memUnit":nope})"), std::string("[1, 2]"), std::string("\"text\""), deep}) {
+    const auto parsed =
+        parse_bridge_request(R"({"op":"invoke","cmd":"preview_slug","args":)" + args + "}");
+    ASSERT_TRUE(parsed.request) << parsed.error;
+    EXPECT_EQ(parsed.request->op, "invoke");
+    EXPECT_EQ(string_field(parsed.request->message, "cmd"), "preview_slug");
+    ASSERT_TRUE(parsed.request->args);
+    EXPECT_EQ(*parsed.request->args, args);
+    EXPECT_FALSE(parsed.request->message.contains("args"));
+  }
+  const auto without = parse_bridge_request(R"({"op":"invoke","cmd":"is_connected"})");
+  ASSERT_TRUE(without.request);
+  EXPECT_FALSE(without.request->args);
+}
+
+TEST(BridgeProtocol, RefusesAFieldNamedTwiceAndOtherFieldsNestedTooDeep) {
+  const auto nested = [](std::size_t levels) {
+    return R"({"op":"dialog.open","options":)" + std::string(levels, '[') +
+           std::string(levels, ']') + "}";
+  };
+  const struct {
+    std::string text;
+    const char* error;
+  } cases[] = {
+      {R"({"op":"invoke","cmd":"a","op":"invoke"})", "bridge message names the field op twice"},
+      {R"({"op":"invoke","args":{},"args":{}})", "bridge message names the field args twice"},
+      {R"({"op":"invoke","\u0063md":"a","cmd":"b"})", "bridge message names the field cmd twice"},
+      {nested(257), "bridge message field options is nested deeper than 256 levels"},
+      {nested(100000), "bridge message field options is nested deeper than 256 levels"},
+      {R"({"op":"invoke","cmd":"\ud800"})", "bridge message is not JSON"},
+      {R"({"op":"invoke","cmd":nope})", "bridge message is not JSON"},
+      {R"({"op":"invoke","args":{}} trailing)", "bridge message is not JSON"},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = parse_bridge_request(c.text);
+    EXPECT_FALSE(parsed.request) << c.text.substr(0, 80);
+    EXPECT_EQ(parsed.error, c.error) << c.text.substr(0, 80);
+  }
+  const auto deepest = parse_bridge_request(nested(256));
+  ASSERT_TRUE(deepest.request) << deepest.error;
+  EXPECT_EQ(deepest.request->op, "dialog.open");
+}
+
 TEST(BridgeProtocol, RepliesCarryValuesAndErrorsAsJsonText) {
   // The command layer's value text travels as a string, so nothing of it is read as script.
   EXPECT_EQ(bridge_reply(true, R"({"connected":true})"), R"([true,"{\"connected\":true}"])");

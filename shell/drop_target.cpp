@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/bridge_protocol.h"
+#include "desktop/framework/json_text.h"
 #include "shell/uri_list.h"
 
 namespace vexan::shell {
@@ -54,7 +54,7 @@ void DropTarget::send(const char* type, bool with_paths) {
   json event{{"type", type}};
   if (with_paths) event["paths"] = paths_;
   if (std::string_view(type) != "leave") event["position"] = {{"x", x_}, {"y", y_}};
-  page_.deliver("vexan://drag-drop", to_json_text(event));
+  page_.deliver("vexan://drag-drop", desktop::to_compact_json(event));
 }
 
 void DropTarget::finish_drop(guint time) {

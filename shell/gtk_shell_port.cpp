@@ -16,12 +16,12 @@ void GtkShellPort::emit(std::string_view event, std::string json_payload) {
   });
 }
 
-void GtkShellPort::set_tray_tooltip(std::string text) {
-  queue_.post([this, text = std::move(text)]() mutable {
+void GtkShellPort::set_tray_state(desktop::TrayState state) {
+  queue_.post([this, state = std::move(state)]() mutable {
     if (tray_) {
-      tray_->set_tooltip(text);
+      tray_->set_state(state);
     } else {
-      pending_tooltip_ = std::move(text);
+      pending_tray_state_ = std::move(state);
     }
   });
 }
@@ -32,9 +32,9 @@ void GtkShellPort::attach_page(PageChannel* page) {
 
 void GtkShellPort::attach_tray(TrayIcon* tray) {
   tray_ = tray;
-  if (tray_ && pending_tooltip_) {
-    tray_->set_tooltip(*pending_tooltip_);
-    pending_tooltip_.reset();
+  if (tray_ && pending_tray_state_) {
+    tray_->set_state(*pending_tray_state_);
+    pending_tray_state_.reset();
   }
 }
 

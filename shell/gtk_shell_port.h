@@ -14,13 +14,13 @@ namespace vexan::shell {
 // The command layer's view of the shell. Calls come from any worker thread and go through the
 // one main-thread queue that also carries the answers, so the page sees them in order.
 // The page and the tray are attached on the main thread once they exist; an event sent before
-// the page exists is dropped, a tooltip set before the tray exists is applied when it comes.
+// the page exists is dropped, a tray state set before the tray exists is applied when it comes.
 class GtkShellPort final : public desktop::ShellPort {
  public:
   explicit GtkShellPort(MainThreadQueue& queue);
 
   void emit(std::string_view event, std::string json_payload) override;
-  void set_tray_tooltip(std::string text) override;
+  void set_tray_state(desktop::TrayState state) override;
 
   void attach_page(PageChannel* page);
   void attach_tray(TrayIcon* tray);
@@ -30,7 +30,7 @@ class GtkShellPort final : public desktop::ShellPort {
   // Main-thread state.
   PageChannel* page_ = nullptr;
   TrayIcon* tray_ = nullptr;
-  std::optional<std::string> pending_tooltip_;
+  std::optional<desktop::TrayState> pending_tray_state_;
 };
 
 }  // namespace vexan::shell

@@ -6,7 +6,7 @@
 #include "shell/app_icon.h"
 #include "shell/app_info.h"
 #include "shell/tray_indicator.h"
-#include "shell/tray_label.h"
+#include "shell/tray_text.h"
 
 namespace vexan::shell {
 
@@ -45,7 +45,7 @@ TrayIcon::TrayIcon(std::function<void()> on_show, std::function<void()> on_quit)
   g_signal_connect(indicator_, "connection-changed", G_CALLBACK(&TrayIcon::on_connection_cb), this);
   app_indicator_set_menu(indicator_, GTK_MENU(menu_));
   app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_ACTIVE);
-  set_tooltip(std::string(INITIAL_TRAY_TOOLTIP));
+  set_state(desktop::TrayState{});
 }
 
 TrayIcon::~TrayIcon() {
@@ -61,11 +61,11 @@ TrayIcon::~TrayIcon() {
   }
 }
 
-void TrayIcon::set_tooltip(const std::string& text) {
-  tooltip_ = text;
+void TrayIcon::set_state(const desktop::TrayState& state) {
+  tooltip_ = tray_tooltip(state);
   tray_indicator_set_tooltip(indicator_, tooltip_);
   // The indicator's label carries a running transfer's progress where hosts show no tooltip.
-  const std::string label = tray_label_for_tooltip(tooltip_);
+  const std::string label = tray_label(state);
   app_indicator_set_label(indicator_, label.c_str(), "0000/0000");
   logger()->debug("tray tooltip: {}", tooltip_);
   if (tray_indicator_status_icon(indicator_)) {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "desktop/framework/shell_port.h"
+
 // libayatana-appindicator's type, kept out of this header.
 typedef struct _AppIndicator AppIndicator;
 
@@ -20,9 +22,9 @@ class TrayIcon {
   TrayIcon(const TrayIcon&) = delete;
   TrayIcon& operator=(const TrayIcon&) = delete;
 
-  // Hosts of app indicators show the title (and, while a transfer runs, the label "2/5");
-  // the status-icon fallback shows the text as its tooltip.
-  void set_tooltip(const std::string& text);
+  // Hosts of app indicators show the tooltip as the title (and, while a transfer runs, the
+  // label "2/5"); the status-icon fallback shows it as its tooltip.
+  void set_state(const desktop::TrayState& state);
   const std::string& tooltip() const { return tooltip_; }
 
  private:

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "webdav/webdav_commands.h"
 #include "webdav/webdav_test_fixture.h"
 
 namespace vexan::webdav {
@@ -75,7 +74,7 @@ TEST(MountWebDavGvfs, RunsGioMountAndReportsItsErrorOutput) {
   }
 #ifndef _WIN32
   ScriptedRunner runner(ProcessOutput{0, {}, {}});
-  ASSERT_TRUE(mount_webdav(runner).ok());
+  ASSERT_TRUE(mount_webdav_share(runner).ok());
   EXPECT_EQ(runner.program_, "gio") << "the command takes this platform's form";
 #endif
 }

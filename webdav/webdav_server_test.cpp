@@ -14,7 +14,6 @@
 #include "testing/byte_pattern.h"
 #include "testing/loopback_address.h"
 #include "testing/sim_transport.h"
-#include "webdav/webdav_commands.h"
 #include "webdav/webdav_test_fixture.h"
 
 namespace vexan::webdav {
@@ -99,18 +98,18 @@ class ServerTest : public testing::DavTest {
 };
 
 TEST_F(ServerTest, StatusFollowsStartAndStop) {
-  EXPECT_EQ(get_webdav_status(server),
+  EXPECT_EQ(webdav_status_to_json(server.status()).dump(),
             fmt::format("{{\"type\":\"running\",\"addr\":\"{}\"}}", url));
-  const auto again = start_webdav(server, device);
+  const auto again = server.start(device);
   ASSERT_FALSE(again.ok());
   EXPECT_EQ(again.error().display(), "WebDAV 服务器已在运行");
   EXPECT_EQ(std::get<webdav_status::Running>(server.status()).addr, url);
 
-  stop_webdav(server);
-  EXPECT_EQ(get_webdav_status(server), "{\"type\":\"stopped\"}");
+  server.stop();
+  EXPECT_EQ(webdav_status_to_json(server.status()).dump(), "{\"type\":\"stopped\"}");
   EXPECT_FALSE(RawClient(port).connected()) << "nothing listens after stop";
-  stop_webdav(server);
-  EXPECT_EQ(get_webdav_status(server), "{\"type\":\"stopped\"}");
+  server.stop();
+  EXPECT_EQ(webdav_status_to_json(server.status()).dump(), "{\"type\":\"stopped\"}");
 }
 
 TEST_F(ServerTest, OptionsGoesOutWithTheExchangeHeadersAroundTheHandlers) {
@@ -283,11 +282,11 @@ TEST_F(ServerTest, RestartEmptiesTheCacheAndBindsThePortAgain) {
 TEST(WebDavServerStart, RefusesWithoutADeviceButNotWhileTheLockIsBusy) {
   auto device = std::make_shared<vexan::testing::MemoryDeviceLock>();
   WebDavServer server{{.address = "127.0.0.1:0"}};
-  EXPECT_EQ(get_webdav_status(server), "{\"type\":\"stopped\"}");
+  EXPECT_EQ(webdav_status_to_json(server.status()).dump(), "{\"type\":\"stopped\"}");
   const auto refused = server.start(device);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().display(), "设备未连接，无法启动 WebDAV");
-  EXPECT_EQ(get_webdav_status(server), "{\"type\":\"stopped\"}");
+  EXPECT_EQ(webdav_status_to_json(server.status()).dump(), "{\"type\":\"stopped\"}");
 
   const auto busy = device->lock();
   EXPECT_TRUE(server.start(device).ok()) << "a held lock counts as a device in use";
@@ -307,7 +306,7 @@ TEST(WebDavServerStart, ReportsAPortThatIsTaken) {
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().display(),
             fmt::format("绑定 {} 失败: Address already in use", address));
-  EXPECT_EQ(get_webdav_status(second), "{\"type\":\"stopped\"}");
+  EXPECT_EQ(webdav_status_to_json(second.status()).dump(), "{\"type\":\"stopped\"}");
 
   WebDavServer outside{{.address = "0.0.0.0:0"}};
   EXPECT_FALSE(outside.start(device).ok()) << "only the loopback address is served";

@@ -3,6 +3,8 @@
 #include <string>
 #include <variant>
 
+#include <nlohmann/json.hpp>
+
 namespace vexan::webdav {
 
 // The server's state as the page sees it.
@@ -18,8 +20,7 @@ struct Running {
 
 using WebDavStatus = std::variant<webdav_status::Stopped, webdav_status::Running>;
 
-// {"type":"stopped"} or {"type":"running","addr":"http://127.0.0.1:8765"}: compact, the tag
-// first; bad UTF-8 becomes U+FFFD.
-std::string webdav_status_json(const WebDavStatus& status);
+// {"type":"stopped"} or {"type":"running","addr":"http://127.0.0.1:8765"}, the tag first.
+nlohmann::ordered_json webdav_status_to_json(const WebDavStatus& status);
 
 }  // namespace vexan::webdav

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "audio/audio_commands.h"
 #include "audio/audio_manager.h"
 #include "audio/playback_state_json.h"
+#include "audio/song_preview.h"
 
 namespace vexan::desktop {
 namespace {
@@ -14,11 +14,12 @@ core::Result<std::shared_ptr<audio::AudioManager>> audio_state(CommandContext& c
   return context.states.get<audio::AudioManager>("audioState", args.command());
 }
 
-// The three controls share one shape: take the manager, queue the control, answer null.
+// The three controls share one shape: take the manager, queue the control (which returns at
+// once), answer null.
 core::Result<Json> control(CommandContext& context, const CommandArgs& args,
-                           core::Status (*queue)(audio::AudioManager&)) {
+                           core::Status (audio::AudioManager::*queue)()) {
   VEXAN_TRY_ASSIGN(const auto manager, audio_state(context, args));
-  VEXAN_TRY(queue(*manager));
+  VEXAN_TRY(((*manager).*queue)());
   return Json(nullptr);
 }
 
@@ -39,15 +40,15 @@ core::Result<Json> play_song(CommandContext& context, const CommandArgs& args) {
 }
 
 core::Result<Json> pause_audio(CommandContext& context, const CommandArgs& args) {
-  return control(context, args, &audio::pause_audio);
+  return control(context, args, &audio::AudioManager::pause);
 }
 
 core::Result<Json> resume_audio(CommandContext& context, const CommandArgs& args) {
-  return control(context, args, &audio::resume_audio);
+  return control(context, args, &audio::AudioManager::resume);
 }
 
 core::Result<Json> stop_audio(CommandContext& context, const CommandArgs& args) {
-  return control(context, args, &audio::stop_audio);
+  return control(context, args, &audio::AudioManager::stop);
 }
 
 core::Result<Json> get_playback_state(CommandContext& context, const CommandArgs& args) {

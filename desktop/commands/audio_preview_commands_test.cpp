@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "audio/audio_manager.h"
@@ -11,7 +12,9 @@
 namespace vexan::desktop {
 namespace {
 
+using testing::Answer;
 using testing::CommandHarness;
+using ::testing::ElementsAre;
 using vexan::testing::SimPlayer;
 
 class AudioPreviewCommands : public ::testing::Test {
@@ -66,6 +69,51 @@ TEST_F(AudioPreviewCommands, APlayedSongReachesTheAudioThreadAndTheControlsFollo
   const auto state = harness_.invoke("get_playback_state");
   ASSERT_TRUE(state.ok);
   EXPECT_EQ(state.json.front(), '{');
+}
+
+TEST(AudioControlCommands, ControlsQueueTheirCommandOrAnswerThatTheThreadIsClosed) {
+  const std::vector<std::string> controls = {"pause_audio", "resume_audio", "stop_audio"};
+  audio::testing::ManualClock clock;
+  const auto log = std::make_shared<audio::testing::BackendLog>();
+  {
+    CommandHarness harness;
+    harness.host().states().manage(
+        std::make_shared<audio::AudioManager>(audio::testing::recording_factory(log), clock));
+    for (const auto& control : controls) {
+      EXPECT_EQ(harness.invoke(control), (Answer{true, "null"})) << control;
+    }
+  }
+  // The harness dropped the manager, whose thread applied everything queued before it ended.
+  EXPECT_THAT(log->calls, ElementsAre("pause", "resume", "stop"));
+
+  CommandHarness harness;
+  const auto closed =
+      std::make_shared<audio::AudioManager>(audio::testing::failing_factory(), clock);
+  harness.host().states().manage(closed);
+  ASSERT_TRUE(audio::testing::eventually([&] { return !closed->stop().ok(); }));
+  for (const auto& control : controls) {
+    EXPECT_EQ(harness.invoke(control), (Answer{false, "\"音频线程已关闭\""})) << control;
+  }
+  // The state is still answered.
+  EXPECT_EQ(
+      harness.invoke("get_playback_state"),
+      (Answer{true, R"({"is_playing":false,"position":0.0,"duration":0.0,"is_loading":false})"}));
+}
+
+TEST(AudioControlCommands, TheStateIsAnsweredAsJsonText) {
+  audio::testing::ManualClock clock;
+  const auto audio = std::make_shared<audio::AudioManager>(
+      audio::testing::recording_factory(std::make_shared<audio::testing::BackendLog>(), 215.0f),
+      clock);
+  CommandHarness harness;
+  harness.host().states().manage(audio);
+  ASSERT_TRUE(audio->play(audio::testing::bytes_of("song")).ok());
+  ASSERT_TRUE(audio::testing::eventually([&] { return audio->playback_state().is_playing; }));
+  clock.advance(std::chrono::milliseconds(12500));
+  audio->set_loading(true);
+  EXPECT_EQ(
+      harness.invoke("get_playback_state"),
+      (Answer{true, R"({"is_playing":true,"position":12.5,"duration":215.0,"is_loading":true})"}));
 }
 
 }  // namespace

@@ -7,33 +7,37 @@
 namespace vexan::desktop {
 namespace {
 
-TEST(TrayTooltip, CommandSetsTheTextOfTheFirstMatchingLine) {
+// Which line of the tooltip a state shows is the shell's (tray_text_test.cpp); the command
+// hands over what the page said, a zero total included.
+TEST(TrayTooltip, CommandHandsThePagesStateToTheTray) {
   const struct {
     const char* args;
-    const char* tooltip;
+    TrayState state;
   } cases[] = {
-      {R"({"connected":false,"transferring":[2,5]})", "vexan - 正在传输 (2/5)"},
-      {R"({"connected":true,"transferring":[7,5]})", "vexan - 正在传输 (7/5)"},
-      {R"({"connected":true,"transferring":[3,0]})", "vexan - 已连接 Rio S-Series"},
-      {R"({"connected":true,"transferring":null})", "vexan - 已连接 Rio S-Series"},
-      {R"({"connected":true})", "vexan - 已连接 Rio S-Series"},
-      {R"({"connected":false})", "vexan - 未连接设备"},
-      {R"({"connected":false,"transferring":[0,0]})", "vexan - 未连接设备"},
+      {R"({"connected":false,"transferring":[2,5]})", {false, TrayTransfer{2, 5}}},
+      {R"({"connected":true,"transferring":[7,5]})", {true, TrayTransfer{7, 5}}},
+      {R"({"connected":true,"transferring":[3,0]})", {true, TrayTransfer{3, 0}}},
+      {R"({"connected":true,"transferring":null})", {true, std::nullopt}},
+      {R"({"connected":true})", {true, std::nullopt}},
+      {R"({"connected":false})", {false, std::nullopt}},
+      {R"({"connected":false,"transferring":[0,0]})", {false, TrayTransfer{0, 0}}},
+      {R"({"connected":false,"transferring":[0,4294967295]})",
+       {false, TrayTransfer{0, 4294967295u}}},
   };
   for (const auto& c : cases) {
     testing::CommandHarness harness;
     EXPECT_EQ(harness.invoke("update_tray_tooltip", c.args), (testing::Answer{true, "null"}))
         << c.args;
-    EXPECT_EQ(harness.shell().tooltips(), std::vector<std::string>{c.tooltip}) << c.args;
+    EXPECT_EQ(harness.shell().tray_states(), std::vector<TrayState>{c.state}) << c.args;
   }
 }
 
-TEST(TrayTooltip, BadArgumentsLeaveTheTooltipAlone) {
+TEST(TrayTooltip, BadArgumentsLeaveTheTrayAlone) {
   testing::CommandHarness harness;
   EXPECT_FALSE(harness.invoke("update_tray_tooltip", R"({"transferring":[1,2]})").ok);
   EXPECT_FALSE(
       harness.invoke("update_tray_tooltip", R"({"connected":true,"transferring":[1]})").ok);
-  EXPECT_TRUE(harness.shell().tooltips().empty());
+  EXPECT_TRUE(harness.shell().tray_states().empty());
 }
 
 }  // namespace

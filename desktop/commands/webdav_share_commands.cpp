@@ -2,9 +2,10 @@
 
 #include <memory>
 
+#include "webdav/drive_mapping.h"
 #include "webdav/process_runner.h"
-#include "webdav/webdav_commands.h"
 #include "webdav/webdav_server.h"
+#include "webdav/webdav_status.h"
 
 namespace vexan::desktop {
 namespace {
@@ -20,24 +21,24 @@ core::Result<Json> start_webdav(CommandContext& context, const CommandArgs& args
   VEXAN_TRY_ASSIGN(const auto server, webdav_state(context, args));
   // A copy shares the command layer's device lock and song cache.
   auto device = std::make_shared<DeviceState>(context.device_state);
-  VEXAN_TRY_ASSIGN(std::string url, webdav::start_webdav(*server, std::move(device)));
+  VEXAN_TRY_ASSIGN(std::string url, server->start(std::move(device)));
   return Json(std::move(url));
 }
 
 core::Result<Json> stop_webdav(CommandContext& context, const CommandArgs& args) {
   VEXAN_TRY_ASSIGN(const auto server, webdav_state(context, args));
-  webdav::stop_webdav(*server);
+  server->stop();
   return Json(nullptr);
 }
 
 core::Result<Json> get_webdav_status(CommandContext& context, const CommandArgs& args) {
   VEXAN_TRY_ASSIGN(const auto server, webdav_state(context, args));
-  return Json::parse(webdav::get_webdav_status(*server));
+  return webdav::webdav_status_to_json(server->status());
 }
 
 core::Result<Json> mount_webdav(CommandContext&, const CommandArgs&) {
   webdav::SystemProcessRunner runner;
-  VEXAN_TRY_ASSIGN(std::string text, webdav::mount_webdav(runner));
+  VEXAN_TRY_ASSIGN(std::string text, webdav::mount_webdav_share(runner));
   return Json(std::move(text));
 }
 

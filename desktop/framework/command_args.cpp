@@ -2,14 +2,19 @@
 
 #include <fmt/format.h>
 
+#include "desktop/framework/args_json.h"
 #include "desktop/framework/json_reader.h"
 
 namespace vexan::desktop {
 
 CommandArgs::CommandArgs(std::string command, std::string_view args_json)
     : command_(std::move(command)), payload_(args_json) {
-  Json parsed = Json::parse(args_json, nullptr, /*allow_exceptions=*/false);
-  if (parsed.is_object()) object_ = std::move(parsed);
+  auto parsed = parse_args_json(args_json);
+  if (!parsed) {
+    unreadable_ = parsed.error().text();
+  } else if (parsed->is_object()) {
+    object_ = std::move(parsed).value();
+  }
 }
 
 const Json* CommandArgs::find(std::string_view key) const {
@@ -19,6 +24,7 @@ const Json* CommandArgs::find(std::string_view key) const {
 }
 
 core::Result<const Json*> CommandArgs::required(std::string_view key) const {
+  if (unreadable_) return invalid(key, *unreadable_);
   const Json* value = find(key);
   if (value == nullptr) {
     return invalid(key, fmt::format("command {} missing required key {}", command_, key));

@@ -17,7 +17,9 @@ namespace vexan::desktop {
 // keys nobody reads are ignored.
 class CommandArgs {
  public:
-  // A payload that is not a JSON object reads as an object without keys.
+  // A payload that is JSON but not an object reads as an object without keys. A payload that
+  // is no JSON, or nests deeper than kMaxJsonDepth, fails every read with what is wrong with
+  // it (args_json.h); a command that reads nothing still runs.
   CommandArgs(std::string command, std::string_view args_json);
 
   const std::string& command() const { return command_; }
@@ -44,6 +46,7 @@ class CommandArgs {
   auto read_optional(std::string_view key, Reader reader) const
       -> core::Result<std::optional<std::decay_t<decltype(*reader(std::declval<Json>()))>>> {
     using Value = std::decay_t<decltype(*reader(std::declval<Json>()))>;
+    if (unreadable_) return invalid(key, *unreadable_);
     const Json* value = find(key);
     if (value == nullptr || value->is_null()) return std::optional<Value>{};
     auto result = reader(*value);
@@ -67,7 +70,8 @@ class CommandArgs {
  private:
   std::string command_;
   std::string payload_;
-  Json object_;  // an object, or null when the payload was none
+  Json object_;                            // an object, or null when the payload was none
+  std::optional<std::string> unreadable_;  // why the payload could not be read
 };
 
 }  // namespace vexan::desktop

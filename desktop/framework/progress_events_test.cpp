@@ -12,7 +12,7 @@ namespace {
 class ThrowingShell final : public ShellPort {
  public:
   void emit(std::string_view, std::string) override { throw std::runtime_error("no page"); }
-  void set_tray_tooltip(std::string) override {}
+  void set_tray_state(TrayState) override {}
 };
 
 TEST(ProgressEvents, SendsTheNamedEventWithItsPayload) {

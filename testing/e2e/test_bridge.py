@@ -4,6 +4,26 @@ import unittest
 from vexan_e2e import VexanRun, wait_until
 
 
+def post(session, text):
+    """Posts one message text to the bridge's handler, as any script of the page can, and
+    returns [ok, value] from the reply."""
+    return session.execute_async(
+        """
+        const [text, done] = arguments;
+        window.webkit.messageHandlers.vexan.postMessage(text).then(
+            (reply) => {
+                const [ok, value] = JSON.parse(reply);
+                done([ok, JSON.parse(value)]);
+            },
+            (error) => done(["rejected", String(error)]));
+        """,
+        text)
+
+
+def nested(levels):
+    return "[" * levels + "]" * levels
+
+
 class Bridge(unittest.TestCase):
     def test_commands_versions_and_refusals(self):
         with VexanRun() as run:
@@ -17,6 +37,48 @@ class Bridge(unittest.TestCase):
                 self.assertEqual(answer["error"],
                                  "invalid args `memUnit` for command `list_songs`: "
                                  "command list_songs missing required key memUnit")
+
+            with self.subTest("the arguments reach the command layer as the page wrote them"):
+                # A key named twice in an item is refused, not read as its last copy.
+                items = '{"items":[{"fileNo":1,"fileNo":2,"memUnit":0,"title":"a"}]}'
+                self.assertEqual(
+                    post(s, '{"op":"invoke","cmd":"preview_slug","args":%s}' % items),
+                    [False, "invalid args `items` for command `preview_slug`: "
+                            "duplicate field `fileNo`"])
+                self.assertEqual(
+                    post(s, '{"op":"invoke","cmd":"preview_slug","args":'
+                            '{"items":[{"fileNo":1,"memUnit":0,"title":"a"}]}}'),
+                    [True, [{"file_no": 1, "mem_unit": 0, "original": "a", "new_title": "a",
+                             "changed": False}]])
+
+            with self.subTest("arguments that are no JSON say what is wrong and where"):
+                not_json = ("invalid args `memUnit` for command `list_songs`: "
+                            "arguments are not valid JSON: ")
+                # The page's own invoke: a lone surrogate goes out escaped, as JSON.stringify
+                # writes it.
+                answer = s.execute_async("""
+                    window.__VEXAN__.invoke("list_songs", {memUnit: "\ud800"}).then(
+                        (value) => arguments[0]({ok: value}),
+                        (error) => arguments[0]({error: error}));
+                """)
+                self.assertEqual(answer, {"error": not_json + (
+                    "parse error at line 1, column 19: syntax error while parsing value - "
+                    "invalid string: surrogate U+D800..U+DBFF must be followed by "
+                    "U+DC00..U+DFFF; last read: '\"\\ud800\"'")})
+                self.assertEqual(
+                    post(s, '{"op":"invoke","cmd":"list_songs","args":{"memUnit":1e400}}'),
+                    [False, not_json + "number overflow parsing '1e400' at byte 16"])
+
+            with self.subTest("arguments nested too deep are refused and the program goes on"):
+                deep = '{"memUnit":%s,"later":1}' % nested(100000)
+                self.assertEqual(
+                    post(s, '{"op":"invoke","cmd":"list_songs","args":%s}' % deep),
+                    [False, "invalid args `memUnit` for command `list_songs`: "
+                            "arguments nested deeper than 256 levels"])
+                self.assertEqual(
+                    post(s, '{"op":"dialog.open","options":%s}' % nested(100000)),
+                    [False, "bridge message field options is nested deeper than 256 levels"])
+                self.assertEqual(s.invoke("is_connected"), {"ok": False})
 
             with self.subTest("a name the dispatcher declines gets the shell's own error"):
                 self.assertEqual(s.invoke("delete_playlist"),

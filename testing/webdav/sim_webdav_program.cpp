@@ -29,7 +29,8 @@
 #include "testing/memory_device_lock.h"
 #include "testing/sim_player.h"
 #include "testing/sim_transport.h"
-#include "webdav/webdav_commands.h"
+#include "webdav/drive_mapping.h"
+#include "webdav/process_runner.h"
 #include "webdav/webdav_server.h"
 
 namespace {
@@ -124,7 +125,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   if (options.mount) {
     vexan::webdav::SystemProcessRunner runner;
-    const auto mounted = vexan::webdav::mount_webdav(runner);
+    const auto mounted = vexan::webdav::mount_webdav_share(runner);
     // One line, so that the reader's line protocol holds for any error output.
     std::string text = mounted ? *mounted : mounted.error().display();
     std::replace(text.begin(), text.end(), '\n', ' ');

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 
 #include "audio/audio_manager.h"
 #include "core/device/transport.h"
@@ -22,17 +21,10 @@ core::Result<core::Bytes> download_song_data(core::Transport& transport, std::ui
                                              std::uint32_t file_no,
                                              core::Sleeper& sleeper = core::real_sleeper());
 
-// "play_song": marks the preview as loading while `fetch` runs, then queues the song for the
-// audio thread. The song that plays meanwhile keeps playing; decoding is not waited for.
+// Plays a song of the player as a preview: marks the preview as loading while `fetch` runs,
+// then queues the song for the audio thread. The song that plays meanwhile keeps playing;
+// decoding is not waited for.
 core::Status play_song(AudioManager& audio, const SongFetch& fetch, std::uint32_t file_no,
                        std::uint8_t mem_unit);
-
-// "pause_audio", "resume_audio", "stop_audio": queue the control and return at once.
-core::Status pause_audio(AudioManager& audio);
-core::Status resume_audio(AudioManager& audio);
-core::Status stop_audio(AudioManager& audio);
-
-// "get_playback_state": the state as compact JSON text; never fails.
-std::string get_playback_state(const AudioManager& audio);
 
 }  // namespace vexan::audio

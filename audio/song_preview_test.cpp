@@ -1,4 +1,4 @@
-#include "audio/audio_commands.h"
+#include "audio/song_preview.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -113,42 +113,6 @@ TEST_F(PlaySongTest, AClosedAudioThreadIsReportedOnlyAfterTheWholeDownload) {
   EXPECT_EQ(player_.aborts(), 0u);
   EXPECT_EQ(player_.pending_replies(), 0u);  // the download ran to its end
   EXPECT_FALSE(audio_->playback_state().is_loading);
-}
-
-TEST(AudioControlCommandsTest, ControlsQueueTheirCommandOrAnswerThatTheThreadIsClosed) {
-  using Control = core::Status (*)(AudioManager&);
-  const std::vector<std::pair<std::string, Control>> controls = {
-      {"pause", pause_audio}, {"resume", resume_audio}, {"stop", stop_audio}};
-  testing::ManualClock clock;
-  const auto log = std::make_shared<testing::BackendLog>();
-  {
-    AudioManager audio(testing::recording_factory(log), clock);
-    for (const auto& [name, control] : controls) EXPECT_TRUE(control(audio).ok()) << name;
-  }
-  EXPECT_THAT(log->calls, ElementsAre("pause", "resume", "stop"));
-
-  AudioManager closed(testing::failing_factory(), clock);
-  ASSERT_TRUE(testing::eventually([&] { return !closed.stop().ok(); }));
-  for (const auto& [name, control] : controls) {
-    const core::Status answer = control(closed);
-    ASSERT_FALSE(answer.ok()) << name;
-    EXPECT_EQ(answer.error().display(), "音频线程已关闭");
-  }
-  // The state is still answered.
-  EXPECT_EQ(get_playback_state(closed),
-            R"({"is_playing":false,"position":0.0,"duration":0.0,"is_loading":false})");
-}
-
-TEST(AudioControlCommandsTest, TheStateIsAnsweredAsJsonText) {
-  testing::ManualClock clock;
-  AudioManager audio(testing::recording_factory(std::make_shared<testing::BackendLog>(), 215.0f),
-                     clock);
-  ASSERT_TRUE(audio.play(testing::bytes_of("song")).ok());
-  ASSERT_TRUE(testing::eventually([&] { return audio.playback_state().is_playing; }));
-  clock.advance(std::chrono::milliseconds(12500));
-  audio.set_loading(true);
-  EXPECT_EQ(get_playback_state(audio),
-            R"({"is_playing":true,"position":12.5,"duration":215.0,"is_loading":true})");
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
-#include "audio/audio_commands.h"
+#include "audio/song_preview.h"
 
 #include <atomic>
 
-#include "audio/playback_state_json.h"
 #include "core/device/download.h"
 
 namespace vexan::audio {
@@ -37,22 +36,6 @@ core::Status play_song(AudioManager& audio, const SongFetch& fetch, std::uint32_
     VEXAN_TRY_ASSIGN(song, fetch(file_no, mem_unit));
   }
   return audio.play(std::move(song));
-}
-
-core::Status pause_audio(AudioManager& audio) {
-  return audio.pause();
-}
-
-core::Status resume_audio(AudioManager& audio) {
-  return audio.resume();
-}
-
-core::Status stop_audio(AudioManager& audio) {
-  return audio.stop();
-}
-
-std::string get_playback_state(const AudioManager& audio) {
-  return playback_state_json(audio.playback_state());
 }
 
 }  // namespace vexan::audio

@@ -1,9 +1,0 @@
-#include "desktop/framework/json_text.h"
-
-namespace vexan::desktop {
-
-std::string to_compact_json(const Json& value) {
-  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-}  // namespace vexan::desktop
