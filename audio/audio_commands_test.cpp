@@ -35,7 +35,7 @@ class PlaySongTest : public ::testing::Test {
   vexan::testing::SimPlayer player_;
   vexan::testing::SimTransport transport_{player_};
   vexan::testing::CountingSleeper sleeper_;
-  testing::ManualClock clock_;
+  testing::ManualMonotonicClock clock_;
   std::shared_ptr<testing::BackendLog> log_ = std::make_shared<testing::BackendLog>();
   std::optional<AudioManager> audio_{std::in_place, testing::recording_factory(log_), clock_};
   bool connected_ = true;
@@ -119,7 +119,7 @@ TEST(AudioControlCommandsTest, ControlsQueueTheirCommandOrAnswerThatTheThreadIsC
   using Control = core::Status (*)(AudioManager&);
   const std::vector<std::pair<std::string, Control>> controls = {
       {"pause", pause_audio}, {"resume", resume_audio}, {"stop", stop_audio}};
-  testing::ManualClock clock;
+  testing::ManualMonotonicClock clock;
   const auto log = std::make_shared<testing::BackendLog>();
   {
     AudioManager audio(testing::recording_factory(log), clock);
@@ -140,7 +140,7 @@ TEST(AudioControlCommandsTest, ControlsQueueTheirCommandOrAnswerThatTheThreadIsC
 }
 
 TEST(AudioControlCommandsTest, TheStateIsAnsweredAsJsonText) {
-  testing::ManualClock clock;
+  testing::ManualMonotonicClock clock;
   AudioManager audio(testing::recording_factory(std::make_shared<testing::BackendLog>(), 215.0f),
                      clock);
   ASSERT_TRUE(audio.play(testing::bytes_of("song")).ok());
