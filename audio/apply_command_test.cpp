@@ -21,7 +21,7 @@ class ApplyCommandTest : public ::testing::Test {
 
   std::shared_ptr<testing::BackendLog> log_ = std::make_shared<testing::BackendLog>();
   testing::RecordingBackend backend_{log_, 215.0f};
-  testing::ManualClock clock_;
+  testing::ManualMonotonicClock clock_;
   PlaybackValues values_;
 };
 

@@ -13,7 +13,7 @@ using ::testing::ElementsAre;
 
 TEST(AudioManagerTest, CommandsReachTheThreadInOrderAndItEndsWhenTheManagerIsDropped) {
   const auto log = std::make_shared<testing::BackendLog>();
-  testing::ManualClock clock;
+  testing::ManualMonotonicClock clock;
   {
     AudioManager manager(testing::recording_factory(log), clock);
     EXPECT_EQ(manager.playback_state(), (PlaybackState{false, 0.0f, 0.0f, false}));
@@ -33,7 +33,7 @@ TEST(AudioManagerTest, CommandsReachTheThreadInOrderAndItEndsWhenTheManagerIsDro
 
 TEST(AudioManagerTest, TheStateFollowsWhatTheThreadApplied) {
   const auto log = std::make_shared<testing::BackendLog>();
-  testing::ManualClock clock;
+  testing::ManualMonotonicClock clock;
   AudioManager manager(testing::recording_factory(log, 61.5f), clock);
   ASSERT_TRUE(manager.play(testing::bytes_of("song")).ok());
   ASSERT_TRUE(testing::eventually([&] { return manager.playback_state().is_playing; }));
@@ -48,7 +48,7 @@ TEST(AudioManagerTest, TheStateFollowsWhatTheThreadApplied) {
 
 TEST(AudioManagerTest, WithoutAnAudioOutputTheControlsAnswerThatTheThreadIsClosed) {
   const vexan::testing::LogCapture capture;
-  testing::ManualClock clock;
+  testing::ManualMonotonicClock clock;
   AudioManager manager(testing::failing_factory(), clock);
   ASSERT_TRUE(testing::eventually([&] { return !manager.stop().ok(); }));
 
@@ -74,7 +74,7 @@ TEST(AudioManagerTest, WithoutAnAudioOutputTheControlsAnswerThatTheThreadIsClose
 
 TEST(AudioManagerTest, AThrowingBackendNeverEndsTheProcess) {
   const vexan::testing::LogCapture capture;
-  testing::ManualClock clock;
+  testing::ManualMonotonicClock clock;
   AudioManager manager(
       []() -> AudioResult<std::unique_ptr<AudioBackend>> { throw std::bad_alloc(); }, clock);
   ASSERT_TRUE(testing::eventually([&] { return !manager.stop().ok(); }));
@@ -87,7 +87,7 @@ TEST(AudioManagerTest, AThrowingBackendNeverEndsTheProcess) {
 TEST(AudioManagerTest, AFailedCommandIsLoggedAndTheThreadGoesOn) {
   const vexan::testing::LogCapture capture;
   const auto log = std::make_shared<testing::BackendLog>();
-  testing::ManualClock clock;
+  testing::ManualMonotonicClock clock;
   {
     AudioManager manager(testing::recording_factory(log), clock);
     ASSERT_TRUE(manager.play(testing::bytes_of("throw")).ok());

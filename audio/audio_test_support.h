@@ -1,7 +1,7 @@
 #pragma once
 
-// Test support: a recording backend, a clock moved by hand, SDL's silent drivers and songs
-// in each format made in memory.
+// Test support: a recording backend, the clock tests move by hand, SDL's silent drivers and
+// songs in each format made in memory.
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -21,28 +21,13 @@
 #include "audio/audio_backend.h"
 #include "audio/audio_manager.h"
 #include "core/id3/id3_test_tag.h"
-#include "core/time.h"
+#include "testing/fake_time.h"
 
 namespace vexan::audio::testing {
 
 using core::testing::bytes_of;
 
-// A monotonic clock that only moves when the test says so.
-class ManualClock final : public core::MonotonicClock {
- public:
-  std::chrono::steady_clock::time_point now() const override {
-    const std::lock_guard lock(mutex_);
-    return now_;
-  }
-  void advance(std::chrono::nanoseconds step) {
-    const std::lock_guard lock(mutex_);
-    now_ += step;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::chrono::steady_clock::time_point now_{std::chrono::hours(1)};
-};
+using vexan::testing::ManualMonotonicClock;
 
 // What a RecordingBackend saw, shared with the test after the backend is gone.
 struct BackendLog {

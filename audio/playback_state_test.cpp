@@ -56,7 +56,7 @@ TEST(DurationConversionTest, MultipliesInFloatTruncatesAndSaturates) {
 }
 
 TEST(PlaybackValuesTest, ThePositionCountsTheClockOnlyWhilePlaying) {
-  testing::ManualClock clock;
+  testing::ManualMonotonicClock clock;
   PlaybackValues values;
   EXPECT_EQ(values.read(clock), (PlaybackState{false, 0.0f, 0.0f, false}));
 

@@ -35,7 +35,7 @@ class PlaySongTest : public ::testing::Test {
   vexan::testing::SimPlayer player_;
   vexan::testing::SimTransport transport_{player_};
   vexan::testing::CountingSleeper sleeper_;
-  testing::ManualClock clock_;
+  testing::ManualMonotonicClock clock_;
   std::shared_ptr<testing::BackendLog> log_ = std::make_shared<testing::BackendLog>();
   std::optional<AudioManager> audio_{std::in_place, testing::recording_factory(log_), clock_};
   bool connected_ = true;

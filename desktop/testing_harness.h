@@ -21,6 +21,7 @@
 #include "core/device/usb_bus.h"
 #include "core/time.h"
 #include "desktop/command_host.h"
+#include "testing/fake_time.h"
 #include "testing/sim_player.h"
 #include "testing/sim_transport.h"
 
@@ -86,48 +87,9 @@ class RecordingShell final : public ShellPort {
   std::vector<std::string> timeline_;
 };
 
-class ManualMonotonicClock final : public core::MonotonicClock {
- public:
-  std::chrono::steady_clock::time_point now() const override {
-    const std::lock_guard lock(mutex_);
-    return now_;
-  }
-  void advance(std::chrono::steady_clock::duration by) {
-    const std::lock_guard lock(mutex_);
-    now_ += by;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::chrono::steady_clock::time_point now_{std::chrono::hours(1000)};
-};
-
-class FixedClock final : public core::Clock {
- public:
-  explicit FixedClock(std::int64_t unix_seconds = 1700000000) : seconds_(unix_seconds) {}
-  std::chrono::system_clock::time_point now() const override {
-    return std::chrono::system_clock::time_point(std::chrono::seconds(seconds_));
-  }
-
- private:
-  std::int64_t seconds_;
-};
-
-class CountingSleeper final : public core::Sleeper {
- public:
-  void sleep_for(std::chrono::milliseconds /*duration*/) override {
-    const std::lock_guard lock(mutex_);
-    ++count_;
-  }
-  int count() const {
-    const std::lock_guard lock(mutex_);
-    return count_;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  int count_ = 0;
-};
+using vexan::testing::CountingSleeper;
+using vexan::testing::FixedClock;
+using vexan::testing::ManualMonotonicClock;
 
 // Holds the next transport call still until released, so a test can keep a command inside
 // its device work (and so holding the device lock) for as long as it needs.

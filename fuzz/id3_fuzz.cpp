@@ -1,24 +1,13 @@
 // A local MP3 file's head: the ID3v2 reader and the record an upload would store for it.
-#include <chrono>
 #include <cstdint>
 
 #include "core/id3/id3_tags.h"
 #include "core/id3/upload_record.h"
 #include "core/protocol/file_record.h"
 #include "fuzz/fuzz_check.h"
+#include "testing/fake_time.h"
 
 using namespace vexan;
-
-namespace {
-
-class FixedClock final : public core::Clock {
- public:
-  std::chrono::system_clock::time_point now() const override {
-    return std::chrono::system_clock::time_point(std::chrono::seconds(1700000000));
-  }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Input input(data, size);
@@ -39,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.strip_quotes = (choices & 8) != 0;
   options.strip_quality_tags = (choices & 16) != 0;
   if ((choices & 32) != 0) options.custom_stop_words = {"live", "官方"};
-  const FixedClock clock;
+  const testing::FixedClock clock;
   const core::PreparedUpload upload = core::prepare_upload_record(file, name, options, clock);
   fuzz::check(upload.id3v2_size <= file.size(), "the tag lies inside the file");
   fuzz::check(upload.file.size == file.size() - upload.id3v2_size,

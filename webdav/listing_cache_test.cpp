@@ -8,7 +8,7 @@ namespace vexan::webdav {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::ManualClock;
+using testing::ManualMonotonicClock;
 
 Listing folder(const std::string& href, std::vector<DavEntry> children = {}) {
   return Listing{dav_entry_dir(href, href), std::move(children)};
@@ -18,7 +18,7 @@ class ListingCacheTest : public ::testing::Test {
  protected:
   bool has(std::string_view key) const { return cache.get(key).has_value(); }
 
-  ManualClock clock;
+  ManualMonotonicClock clock;
   ListingCache cache{clock};
 };
 

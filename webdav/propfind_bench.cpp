@@ -8,7 +8,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -16,6 +15,7 @@
 #include <fmt/format.h>
 
 #include "core/log.h"
+#include "testing/fake_time.h"
 #include "testing/loopback_address.h"
 #include "testing/memory_device_lock.h"
 #include "testing/sim_player.h"
@@ -27,12 +27,6 @@ namespace {
 
 constexpr int kSongs = 1000;
 constexpr std::string_view kFolder = "/%E6%AD%8C%E6%9B%B2/%E5%86%85%E7%BD%AE%E5%AD%98%E5%82%A8/";
-
-// Holds still, so that the primed listing stays fresh however long the benchmark runs.
-class StillClock final : public core::MonotonicClock {
- public:
-  std::chrono::steady_clock::time_point now() const override { return {}; }
-};
 
 // One keep-alive client on a raw socket; each call sends the PROPFIND and reads its whole
 // chunked answer.
@@ -86,7 +80,8 @@ struct Share {
   std::shared_ptr<vexan::testing::MemoryDeviceLock> device =
       std::make_shared<vexan::testing::MemoryDeviceLock>(
           std::make_unique<vexan::testing::SimTransport>(player));
-  StillClock clock;
+  // Never moved, so that the primed listing stays fresh however long the benchmark runs.
+  vexan::testing::ManualMonotonicClock clock;
   WebDavServer server{{.address = "127.0.0.1:0", .clock = &clock}};
   std::uint16_t port = 0;
 };

@@ -3,7 +3,6 @@
 // Test support: a simulated player behind a device lock, a clock the test moves, and
 // readable forms of answers.
 
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -11,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/protocol/fidl.h"
+#include "testing/fake_time.h"
 #include "testing/memory_device_lock.h"
 #include "testing/sim_player.h"
 #include "testing/sim_transport.h"
@@ -20,18 +20,7 @@
 
 namespace vexan::webdav::testing {
 
-// A monotonic clock that moves only when told.
-class ManualClock final : public core::MonotonicClock {
- public:
-  std::chrono::steady_clock::time_point now() const override {
-    return std::chrono::steady_clock::time_point(std::chrono::milliseconds(ms_.load()));
-  }
-  void advance(std::chrono::milliseconds step) { ms_ += step.count(); }
-  void go_back(std::chrono::milliseconds step) { ms_ -= step.count(); }
-
- private:
-  std::atomic<long long> ms_{1'000'000};
-};
+using vexan::testing::ManualMonotonicClock;
 
 inline std::string body_text(const DavResponse& response) {
   return std::string(response.body_text());
@@ -66,7 +55,7 @@ class DavTest : public ::testing::Test {
   std::shared_ptr<vexan::testing::MemoryDeviceLock> device =
       std::make_shared<vexan::testing::MemoryDeviceLock>(
           std::make_unique<vexan::testing::SimTransport>(player));
-  ManualClock clock;
+  ManualMonotonicClock clock;
   DavShare share{clock};
   ListingCache& cache = share.cache;
 };

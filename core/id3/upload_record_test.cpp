@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/id3/id3_test_tag.h"
+#include "testing/fake_time.h"
 
 namespace vexan::core {
 namespace {
@@ -11,17 +12,7 @@ using testing::ByteVector;
 using testing::id3_frame;
 using testing::id3_tag;
 using testing::utf8_text;
-
-class FixedClock final : public Clock {
- public:
-  explicit FixedClock(std::int64_t seconds) : seconds_(seconds) {}
-  std::chrono::system_clock::time_point now() const override {
-    return std::chrono::system_clock::time_point(std::chrono::seconds(seconds_));
-  }
-
- private:
-  std::int64_t seconds_;
-};
+using vexan::testing::FixedClock;
 
 const UploadTextOptions kStripAndSlug{true, true, true, true, true, {}};
 
@@ -34,7 +25,8 @@ TEST(PrepareUploadRecord, WorkedExample) {
   const auto tag = id3_tag({id3_frame("TIT2", utf8_text("赛马 (Live)"))}, 2048);
   ASSERT_EQ(tag[8], 0x10);
   const auto data = with_audio(tag, 5'000'000);
-  const auto prepared = prepare_upload_record(data, "a.mp3", kStripAndSlug, FixedClock(1700000000));
+  const auto prepared =
+      prepare_upload_record(data, "a.mp3", kStripAndSlug, FixedClock::at_unix_seconds(1700000000));
   EXPECT_EQ(prepared.id3v2_size, 2058u);
   EXPECT_EQ(prepared.file.size, 4'997'942u);
   EXPECT_EQ(prepared.file.name, "D:\\a.mp3");
@@ -127,8 +119,11 @@ TEST(PrepareUploadRecord, OptionsTouchOnlyTheTitle) {
 }
 
 TEST(PrepareUploadRecord, ClockBefore1970GivesZeroAndLaterTimesKeepLow32Bits) {
-  EXPECT_EQ(prepare_upload_record(ByteVector{}, "a", {}, FixedClock(-5)).file.mod_date, 0u);
-  EXPECT_EQ(prepare_upload_record(ByteVector{}, "a", {}, FixedClock(0x100000007)).file.mod_date,
+  EXPECT_EQ(
+      prepare_upload_record(ByteVector{}, "a", {}, FixedClock::at_unix_seconds(-5)).file.mod_date,
+      0u);
+  EXPECT_EQ(prepare_upload_record(ByteVector{}, "a", {}, FixedClock::at_unix_seconds(0x100000007))
+                .file.mod_date,
             7u);
 }
 

@@ -8,6 +8,7 @@
 #include "audio/audio_manager.h"
 #include "audio/audio_test_support.h"
 #include "desktop/testing_harness.h"
+#include "testing/fake_time.h"
 
 namespace vexan::desktop {
 namespace {
@@ -73,7 +74,7 @@ TEST_F(AudioPreviewCommands, APlayedSongReachesTheAudioThreadAndTheControlsFollo
 
 TEST(AudioControlCommands, ControlsQueueTheirCommandOrAnswerThatTheThreadIsClosed) {
   const std::vector<std::string> controls = {"pause_audio", "resume_audio", "stop_audio"};
-  audio::testing::ManualClock clock;
+  vexan::testing::ManualMonotonicClock clock;
   const auto log = std::make_shared<audio::testing::BackendLog>();
   {
     CommandHarness harness;
@@ -101,7 +102,7 @@ TEST(AudioControlCommands, ControlsQueueTheirCommandOrAnswerThatTheThreadIsClose
 }
 
 TEST(AudioControlCommands, TheStateIsAnsweredAsJsonText) {
-  audio::testing::ManualClock clock;
+  vexan::testing::ManualMonotonicClock clock;
   const auto audio = std::make_shared<audio::AudioManager>(
       audio::testing::recording_factory(std::make_shared<audio::testing::BackendLog>(), 215.0f),
       clock);
