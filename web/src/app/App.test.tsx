@@ -1,9 +1,10 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { useState, type ReactNode } from "react";
-import { AppProvider, useApp, type AppContextValue } from "./AppContext";
+import { AppProvider, useConnection, useDialogs } from "./AppContext";
+import { useAppProbe, type AppProbeValue } from "../screens/testing/appProbe";
 import { RootView } from "./App";
-import { setDemoMode } from "./commandBridge";
+import { callCommand, setDemoMode } from "./commandBridge";
 import { loadConnectedFrame } from "./connectedFrameChunk";
 import { installFakeNative, removeFakeNative, type FakeNative } from "../native/fakeNative";
 
@@ -13,7 +14,7 @@ vi.mock("./screens", () => {
   const page = (name: string) => () => <div className="pane">{name}</div>;
   return {
     ConnectScreen: () => {
-      const { enterDemo, connect } = useApp();
+      const { enterDemo, connect } = useConnection();
       return (
         <div className="connect-scene">
           <button onClick={() => void connect()}>illustration</button>
@@ -47,9 +48,9 @@ vi.mock("./firstScreen", async () => {
 // The program loads the connected frame right after the first screen shows; so do the tests.
 beforeAll(() => loadConnectedFrame());
 
-let app: AppContextValue;
+let app: AppProbeValue;
 function Probe() {
-  app = useApp();
+  app = useAppProbe();
   return null;
 }
 
@@ -119,7 +120,7 @@ describe("demo mode", () => {
     expect(window.location.href).not.toContain("#");
     // close_device went to the responder; the tooltip update after leaving reaches the back-end.
     expect(commands().slice(before)).not.toContain("close_device");
-    await act(() => app.callCommand("is_connected"));
+    await act(() => callCommand("is_connected"));
     expect(commands().slice(before)).toContain("is_connected");
   });
 });
@@ -347,7 +348,7 @@ describe("WebDAV button", () => {
 
 describe("shared panels", () => {
   function ConfirmOpener({ onConfirm }: { onConfirm: () => void }) {
-    const { confirm } = useApp();
+    const { confirm } = useDialogs();
     const [n] = useState(0);
     return <button onClick={() => confirm({ title: `删除歌曲${n || ""}`, message: "确认删除？", danger: true, onConfirm })}>open</button>;
   }

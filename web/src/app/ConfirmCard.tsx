@@ -1,5 +1,5 @@
 import { useEffect, useRef } from "react";
-import type { ConfirmRequest } from "./AppContext";
+import type { ConfirmRequest } from "./appContexts";
 
 // The confirm card: Escape cancels; Enter and the confirm button run the action and close at once,
 // without waiting for the action to finish.

@@ -3,7 +3,7 @@
 
 import { Component, lazy, Suspense, useMemo, useState, type ComponentProps, type ReactNode } from "react";
 import { errorText } from "../screens/shared/types";
-import { useApp } from "./AppContext";
+import { useView } from "./AppContext";
 import { loadConnectedFrame, loadedConnectedFrame, type FrameModule } from "./connectedFrameChunk";
 
 type FrameProps = ComponentProps<FrameModule["ConnectedFrame"]>;
@@ -51,7 +51,7 @@ class LoadFailureBoundary extends Component<BoundaryProps, { error: string | nul
 }
 
 export function ConnectedFrameHost({ load = loadConnectedFrame, ...props }: FrameProps & { load?: () => Promise<FrameModule> }) {
-  const { mobile } = useApp();
+  const { mobile } = useView();
   const [attempt, setAttempt] = useState(0);
   // The frame as soon as its script is in, else a lazy one that suspends; a new one per attempt,
   // as a lazy component that failed stays failed. Chosen here, where nothing suspends, so a

@@ -1,13 +1,14 @@
 // The dialog that writes a new, empty playlist to one memory unit.
 
 import { useEffect, useRef, useState } from "react";
-import { useApp } from "../../app/AppContext";
+import { useNotify } from "../../app/AppContext";
+import { callCommand } from "../../app/commandBridge";
 import { Modal } from "../shared/Modal";
 import { errorText } from "../shared/types";
 import { UnitSwitch } from "../shared/UnitSwitch";
 
 export function CreatePlaylistDialog({ onClose, onCreated }: { onClose: () => void; onCreated: () => void }) {
-  const { callCommand, notify } = useApp();
+  const notify = useNotify();
   const [name, setName] = useState("");
   const [memUnit, setMemUnit] = useState(0);
   const [creating, setCreating] = useState(false);

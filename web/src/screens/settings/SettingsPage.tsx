@@ -1,7 +1,7 @@
 // Route "settings": edits a working copy of the page's settings.
 
 import { useEffect, useRef, useState, type ReactNode } from "react";
-import { useApp } from "../../app/AppContext";
+import { useNotify, useSettings } from "../../app/AppContext";
 import { DEFAULT_SETTINGS, type UiSettings } from "../../app/settings";
 
 export const SAVED_MARK_MS = 1800;
@@ -38,7 +38,8 @@ function Row({ label, desc, disabled, children }: { label: string; desc: ReactNo
 type Flag = "upload_apply_slug" | "upload_apply_strip" | "strip_parentheses" | "strip_quotes" | "strip_quality_tags";
 
 export function SettingsPage() {
-  const { settings, saveSettings, notify } = useApp();
+  const { settings, saveSettings } = useSettings();
+  const notify = useNotify();
   const [draft, setDraft] = useState<UiSettings>(settings);
   const [savedMark, setSavedMark] = useState(false);
   const markTimer = useRef<number | undefined>(undefined);

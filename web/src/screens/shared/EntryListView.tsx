@@ -1,7 +1,7 @@
 // Filter bar, selection toolbar, body and pagination of a list page.
 
 import type { ReactNode } from "react";
-import { useApp } from "../../app/AppContext";
+import { useView } from "../../app/AppContext";
 import { BatchToolbar, FilterBar, Pagination } from "./ListTools";
 import type { EntryList } from "./useEntryList";
 
@@ -15,7 +15,7 @@ interface EntryListViewProps {
 }
 
 export function EntryListView({ model, onDelete, onAddToPlaylist, emptyText, toolbarExtra, children }: EntryListViewProps) {
-  const { paginate } = useApp();
+  const { paginate } = useView();
   const { list } = model;
   let body: ReactNode;
   if (model.loading) body = <div className="loading-text">加载中…</div>;

@@ -2,13 +2,14 @@
 // the selection with its row-click rule, and the batch delete.
 
 import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent } from "react";
-import { useApp, type ConfirmRequest } from "../../app/AppContext";
+import { useDialogs, useNotify, useView, type ConfirmRequest } from "../../app/AppContext";
+import { callCommand } from "../../app/commandBridge";
 import { useArrowHighlight, useGone, useListModel, type ListModel } from "./hooks";
 import type { SortValue } from "./listModel";
 import { countNotice, type RowClick, type SelectionState } from "./selection";
 import { entryKey, errorText, normalizeSongList, type SongEntry } from "./types";
 
-type Call = <T>(name: string, args?: Record<string, unknown>) => Promise<T>;
+export type ListingCommand = "list_songs" | "list_playlists";
 
 export interface UnitsListing {
   entries: SongEntry[];
@@ -19,7 +20,7 @@ export interface UnitsListing {
 // The entries of both units, unit 0 first, each with the unit asked; a failing unit adds nothing.
 // The internal memory is always there, so its failure is the listing's error; the SD card may
 // simply be absent.
-export async function listUnits(callCommand: Call, command: string): Promise<UnitsListing> {
+export async function listUnits(command: ListingCommand): Promise<UnitsListing> {
   const entries: SongEntry[] = [];
   let error: string | null = null;
   for (const memUnit of [0, 1]) {
@@ -32,12 +33,12 @@ export async function listUnits(callCommand: Call, command: string): Promise<Uni
   return { entries, error };
 }
 
-export async function listBothUnits(callCommand: Call, command: string): Promise<SongEntry[]> {
-  return (await listUnits(callCommand, command)).entries;
+export async function listBothUnits(command: ListingCommand): Promise<SongEntry[]> {
+  return (await listUnits(command)).entries;
 }
 
 // Sends one "delete_song" per entry, in list order, counting the outcomes.
-export async function deleteEach(callCommand: Call, entries: readonly SongEntry[]): Promise<{ success: number; failed: number }> {
+export async function deleteEach(entries: readonly SongEntry[]): Promise<{ success: number; failed: number }> {
   let success = 0;
   let failed = 0;
   for (const entry of entries) {
@@ -71,7 +72,7 @@ export interface EntryList {
 }
 
 interface EntryListOptions {
-  command: string; // "list_songs" or "list_playlists"
+  command: ListingCommand;
   searchText: (entry: SongEntry) => string;
   sortValue: (entry: SongEntry, key: string) => SortValue;
   rowClick: (state: SelectionState, click: RowClick) => SelectionState;
@@ -81,7 +82,9 @@ interface EntryListOptions {
 const NO_ROWS: SongEntry[] = [];
 
 export function useEntryList({ command, searchText, sortValue, rowClick, paused }: EntryListOptions): EntryList {
-  const { callCommand, notify, confirm, paginate, refreshKey } = useApp();
+  const notify = useNotify();
+  const { confirm } = useDialogs();
+  const { paginate, refreshKey } = useView();
   const gone = useGone();
   const [entries, setEntries] = useState<SongEntry[]>([]);
   const [loading, setLoading] = useState(false);
@@ -96,13 +99,13 @@ export function useEntryList({ command, searchText, sortValue, rowClick, paused 
   const load = useCallback(async () => {
     const run = ++loadRun.current;
     setLoading(true);
-    const answer = await listUnits(callCommand, command);
+    const answer = await listUnits(command);
     if (gone.current || run !== loadRun.current) return;
     // A failed listing shows its error, not a part of the songs as if that were all of them.
     setEntries(answer.error === null ? answer.entries : []);
     setLoadError(answer.error);
     setLoading(false);
-  }, [callCommand, command, gone]);
+  }, [command, gone]);
 
   useEffect(() => {
     void load();
@@ -139,7 +142,7 @@ export function useEntryList({ command, searchText, sortValue, rowClick, paused 
       danger: true,
       onConfirm: async () => {
         setDeleting(true);
-        const { success, failed } = await deleteEach(callCommand, chosen);
+        const { success, failed } = await deleteEach(chosen);
         notify(countNotice("删除完成", success, failed, "项"));
         if (gone.current) return;
         setSelected(new Set());

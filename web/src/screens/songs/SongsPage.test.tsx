@@ -1,8 +1,9 @@
 import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { Profiler } from "react";
 import { describe, expect, it } from "vitest";
 import { useFakeShell } from "../testing/fakeShell";
 import { playlist, song } from "../testing/fixtures";
-import { renderWithApp, settle } from "../testing/renderWithApp";
+import { renderWithApp, settle, type Probe } from "../testing/renderWithApp";
 import { SongsPage } from "./SongsPage";
 
 const shell = useFakeShell((fake) => {
@@ -21,6 +22,27 @@ describe("songs page", () => {
     expect(within(nameless).getByText("3:02")).toBeTruthy();
     expect(within(nameless).getByText("128kbps")).toBeTruthy();
     expect(within(row("Yesterday")).getByText("SD 卡")).toBeTruthy();
+  });
+
+  it.each([
+    ["a notice", (app: Probe["app"]) => app.notify("删除成功")],
+    ["a playing song", (app: Probe["app"]) => void app.playSong(song(1, "晴天"))],
+    ["the storage bar", (app: Probe["app"]) => void app.refreshStorage()],
+    ["the playlist cache", (app: Probe["app"]) => void app.reloadPlaylists()],
+  ])("is not drawn again for %s", async (_change, change) => {
+    shell.fake.respond("list_playlists", () => [playlist(7, "新歌单")]);
+    shell.fake.respond("get_storage", (args) => ({ mem_unit: args.memUnit, present: true, size: 8, used: 1, free: 7, size_formatted: "" }));
+    let commits = 0;
+    const probe = await renderWithApp(
+      <Profiler id="songs" onRender={() => void (commits += 1)}>
+        <SongsPage />
+      </Profiler>,
+    );
+    await screen.findByText("晴天");
+    const before = commits;
+    await act(async () => change(probe.app));
+    await settle();
+    expect(commits).toBe(before);
   });
 
   it("shows a failed listing in the list's place and lists again on 重试", async () => {

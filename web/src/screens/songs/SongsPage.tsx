@@ -1,7 +1,8 @@
 // Route "songs": the songs of both memory units in one list.
 
 import { useCallback, useState, type MouseEvent } from "react";
-import { useApp } from "../../app/AppContext";
+import { useDialogs, useNotify, useView } from "../../app/AppContext";
+import { callCommand } from "../../app/commandBridge";
 import { ContextMenu } from "../shared/ContextMenu";
 import { EntryListView } from "../shared/EntryListView";
 import { useGone } from "../shared/hooks";
@@ -25,7 +26,9 @@ interface MenuState {
 }
 
 export function SongsPage() {
-  const { callCommand, notify, confirm, mobile, playSong, showDetail } = useApp();
+  const notify = useNotify();
+  const { confirm, playSong, showDetail } = useDialogs();
+  const { mobile } = useView();
   const gone = useGone();
   const model = useEntryList({ command: "list_songs", searchText: songSearchText, sortValue: songSortValue, rowClick: songRowClick });
   const [menu, setMenu] = useState<MenuState | null>(null);
@@ -55,7 +58,7 @@ export function SongsPage() {
         confirm({
           title: "修复编码",
           message: `将修复 "${songDisplayTitle(song)}" 的中文编码。继续？`,
-          onConfirm: () => repairSongEncoding(callCommand, notify, song, reload),
+          onConfirm: () => repairSongEncoding(notify, song, reload),
         }),
       remove: () =>
         confirm({

@@ -1,7 +1,8 @@
 // The dialog that adds a folder-sync rule.
 
 import { useState } from "react";
-import { useApp } from "../../app/AppContext";
+import { useDeviceData, useNotify } from "../../app/AppContext";
+import { callCommand } from "../../app/commandBridge";
 import { loadDialog } from "../../native";
 import { useGone } from "../shared/hooks";
 import { Modal } from "../shared/Modal";
@@ -12,7 +13,8 @@ import { playlistChoiceLabel } from "./syncRules";
 const NO_PLAYLIST = "";
 
 export function AddSyncRuleDialog({ onClose, onAdded }: { onClose: () => void; onAdded: () => void }) {
-  const { callCommand, notify, playlistsCache, reloadPlaylists } = useApp();
+  const notify = useNotify();
+  const { playlistsCache, reloadPlaylists } = useDeviceData();
   const gone = useGone();
   const [path, setPath] = useState("");
   const [memUnit, setMemUnit] = useState(0);

@@ -1,7 +1,7 @@
 // Route "transmission": the upload list with its progress.
 
 import { Fragment, memo, useCallback, useState } from "react";
-import { useApp } from "../../app/AppContext";
+import { useNotice } from "../../app/AppContext";
 import { fillPercent, formatSpacedSize } from "../shared/format";
 import { hasFailure, itemPercentText, itemRightText, itemStatusLabel, transmissionSummary, type UploadItem } from "./queueModel";
 import { useUploadProgress, useUploadQueue } from "./UploadQueueProvider";
@@ -57,7 +57,7 @@ const TransmissionRow = memo(function TransmissionRow({ item, index, open: opene
 });
 
 export function TransmissionPane() {
-  const { notice } = useApp();
+  const notice = useNotice();
   const { uploadFiles: listed, uploading, closeList } = useUploadQueue();
   const uploadFiles = useUploadProgress(listed);
   // The failed row whose whole error is shown under it, by index.

@@ -12,7 +12,8 @@ import {
   useSyncExternalStore,
   type ReactNode,
 } from "react";
-import { useApp } from "../../app/AppContext";
+import { useConnection, useDeviceData, useNotify, useSettings, useView } from "../../app/AppContext";
+import { callCommand } from "../../app/commandBridge";
 import { textOpts } from "../../app/settings";
 import { dragDrop, listen } from "../../native";
 import { errorText, type TransferProgress } from "../shared/types";
@@ -70,7 +71,11 @@ function isProgress(payload: unknown): payload is TransferProgress {
 }
 
 export function UploadQueueProvider({ children }: { children?: ReactNode }) {
-  const { callCommand, notify, navigate, refreshStorage, bumpRefresh, settings, connected } = useApp();
+  const notify = useNotify();
+  const { navigate, bumpRefresh } = useView();
+  const { refreshStorage } = useDeviceData();
+  const { settings } = useSettings();
+  const { connected } = useConnection();
   const [uploading, setUploading] = useState(false);
   const [uploadFiles, setUploadFiles] = useState<readonly UploadItem[]>([]);
   const [progress] = useState(createProgressStore);
@@ -110,7 +115,7 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
     (finished: number, count: number) => {
       callCommand("update_tray_tooltip", { connected: true, transferring: [finished, count] }).catch(() => {});
     },
-    [callCommand],
+    [],
   );
 
   // A queue with failures leaves its list, so the user can still read which files failed and why.
@@ -124,7 +129,7 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
       }
       callCommand("update_tray_tooltip", { connected: connectedRef.current, transferring: null }).catch(() => {});
     }, QUEUE_LINGER_MS);
-  }, [callCommand, progress]);
+  }, [progress]);
 
   const closeList = useCallback(() => {
     if (running.current) return;
@@ -143,7 +148,7 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
       navigate("transmission");
       let failed = 0;
       try {
-        const files = await callCommand<string[]>("expand_paths", { paths });
+        const files = await callCommand("expand_paths", { paths });
         const list = Array.isArray(files) ? files.filter((file): file is string => typeof file === "string") : [];
         if (list.length === 0) {
           notify("没有找到 MP3 文件");
@@ -197,7 +202,7 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
       }
       finish(failed > 0);
     },
-    [callCommand, notify, navigate, refreshStorage, bumpRefresh, finish, reportTray, progress],
+    [notify, navigate, refreshStorage, bumpRefresh, finish, reportTray, progress],
   );
 
   // Drag and drop while connected: a drop outside an upload waits for the drop dialog.
