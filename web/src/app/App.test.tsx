@@ -1,4 +1,5 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { useState, type ReactNode } from "react";
 import { AppProvider, useConnection, useDialogs } from "./AppContext";
@@ -347,30 +348,42 @@ describe("WebDAV button", () => {
 });
 
 describe("shared panels", () => {
-  function ConfirmOpener({ onConfirm }: { onConfirm: () => void }) {
+  function ConfirmOpener({ onConfirm, danger = true }: { onConfirm: () => void; danger?: boolean }) {
     const { confirm } = useDialogs();
     const [n] = useState(0);
-    return <button onClick={() => confirm({ title: `删除歌曲${n || ""}`, message: "确认删除？", danger: true, onConfirm })}>open</button>;
+    return <button onClick={() => confirm({ title: `删除歌曲${n || ""}`, message: "确认删除？", danger, onConfirm })}>open</button>;
   }
 
+  // Keyboard only, as the browser presses a focused button: a danger card opens on "取消", so an
+  // Enter meant for something else confirms nothing; Tab goes round the card's two buttons.
   it.each([
-    ["Enter", 1],
-    ["Escape", 0],
-  ])("the confirm card closes on %s and runs the action %i times", async (key, runs) => {
+    ["Enter right after opening a danger card", true, "{Enter}", 0],
+    ["Tab to 确认 and Enter", true, "{Tab}{Enter}", 1],
+    ["Tab twice back to 取消 and Enter", true, "{Tab}{Tab}{Enter}", 0],
+    ["Shift+Tab to 确认 and Enter", true, "{Shift>}{Tab}{/Shift}{Enter}", 1],
+    ["Escape", true, "{Escape}", 0],
+    ["Enter right after opening a normal card", false, "{Enter}", 1],
+    ["Escape on a normal card", false, "{Escape}", 0],
+  ])("the confirm card, keyboard only: %s", async (_keys, danger, keys, runs) => {
+    const user = userEvent.setup();
     const onConfirm = vi.fn();
     render(
       <AppProvider>
-        <ConfirmOpener onConfirm={onConfirm} />
+        <ConfirmOpener onConfirm={onConfirm} danger={danger} />
       </AppProvider>,
     );
-    fireEvent.click(screen.getByText("open"));
+    const opener = screen.getByText("open");
+    await user.click(opener);
     const card = document.querySelector(".confirm-card") as HTMLElement;
     expect(within(card).getByText("取消")).toBeTruthy();
-    expect(within(card).getByText("确认").className).toBe("modal-btn danger");
-    fireEvent.keyDown(window, { key });
+    expect(within(card).getByText("确认").className).toBe(danger ? "modal-btn danger" : "modal-btn primary");
+    expect(document.activeElement?.textContent).toBe(danger ? "取消" : "确认");
+    await user.keyboard(keys);
     await settle();
     expect(document.querySelector(".confirm-card")).toBeNull();
     expect(onConfirm).toHaveBeenCalledTimes(runs);
+    // The focus is back on what opened the card.
+    expect(document.activeElement).toBe(opener);
   });
 
   it("Alt+Shift+D toggles the debug panel, whose input navigates", async () => {

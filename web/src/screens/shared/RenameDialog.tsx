@@ -83,7 +83,6 @@ export function RenameDialog({ song, onClose, onRenamed }: RenameDialogProps) {
         onChange={(event) => setText(event.target.value)}
         onKeyDown={(event) => {
           if (event.key === "Enter" && !running) void submit();
-          else if (event.key === "Escape") onClose();
         }}
       />
       <div className={`rename-bytes tabular${bytes.over ? " over" : ""}`}>{bytes.counter}</div>
