@@ -60,11 +60,16 @@ export interface EntryList {
   load: () => Promise<void>;
   list: ListModel<SongEntry>;
   highlight: number;
+  setHighlight: (index: number) => void;
   selected: ReadonlySet<string>;
   selectedEntries: SongEntry[];
   setSelected: (keys: ReadonlySet<string>) => void;
   selectAll: () => void;
   onRowClick: (index: number, event: MouseEvent) => void;
+  /** Checks or unchecks the row at `index` of the shown rows, as a Ctrl-click does. */
+  toggleRow: (index: number) => void;
+  /** Checks every row shown, keeping the rows checked elsewhere. */
+  checkShown: () => void;
   deleting: boolean;
   batchDelete: (title: string, message: (count: number) => string) => void;
   /** The list's scroll position, kept while the table is away during a reload. */
@@ -124,15 +129,13 @@ export function useEntryList({ command, searchText, sortValue, rowClick, paused 
   const [highlight, setHighlight] = useArrowHighlight(paused ? NO_ROWS : list.shown);
   const selectedEntries = useMemo(() => entries.filter((entry) => selected.has(entryKey(entry))), [entries, selected]);
 
-  const onRowClick = (index: number, event: MouseEvent) => {
+  const applyClick = (index: number, shift: boolean, ctrl: boolean) => {
     setHighlight(index);
-    const next = rowClick(
-      { selected, anchor },
-      { index, pageKeys: list.shown.map(entryKey), shift: event.shiftKey, ctrl: event.ctrlKey || event.metaKey },
-    );
+    const next = rowClick({ selected, anchor }, { index, pageKeys: list.shown.map(entryKey), shift, ctrl });
     setSelected(next.selected);
     setAnchor(next.anchor);
   };
+  const onRowClick = (index: number, event: MouseEvent) => applyClick(index, event.shiftKey, event.ctrlKey || event.metaKey);
 
   const batchDelete = (title: string, message: (count: number) => string) => {
     const chosen = selectedEntries;
@@ -160,11 +163,14 @@ export function useEntryList({ command, searchText, sortValue, rowClick, paused 
     load,
     list,
     highlight,
+    setHighlight,
     selected,
     selectedEntries,
     setSelected,
     selectAll: () => setSelected(new Set(list.filtered.map(entryKey))),
     onRowClick,
+    toggleRow: (index) => applyClick(index, false, true),
+    checkShown: () => setSelected(new Set([...selected, ...list.shown.map(entryKey)])),
     deleting,
     batchDelete,
     scrollMemory,
