@@ -43,4 +43,8 @@ core::Status emit_rename_progress(ShellPort& shell, RenameProgress progress) {
   return emit_event(shell, kRenameProgressEvent, to_json(progress));
 }
 
+core::Status emit_device_removed(ShellPort& shell) {
+  return emit_event(shell, kDeviceRemovedEvent, Json::object());
+}
+
 }  // namespace vexan::desktop

@@ -12,6 +12,8 @@ namespace vexan::desktop {
 inline constexpr std::string_view kUploadProgressEvent = "upload-progress";
 inline constexpr std::string_view kDownloadProgressEvent = "download-progress";
 inline constexpr std::string_view kRenameProgressEvent = "rename-progress";
+// The held player left the bus and the connection is closed; the payload is an empty object.
+inline constexpr std::string_view kDeviceRemovedEvent = "device-removed";
 
 // Letters, digits, "-", "/", ":" and "_" only, and not empty.
 bool is_valid_event_name(std::string_view name);
@@ -21,5 +23,6 @@ bool is_valid_event_name(std::string_view name);
 core::Status emit_transfer_progress(ShellPort& shell, std::string_view event,
                                     std::uint32_t transferred, std::uint32_t total);
 core::Status emit_rename_progress(ShellPort& shell, RenameProgress progress);
+core::Status emit_device_removed(ShellPort& shell);
 
 }  // namespace vexan::desktop
