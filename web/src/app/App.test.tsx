@@ -242,6 +242,49 @@ describe("connection", () => {
     expect(commands().filter((cmd) => cmd === "is_connected")).toEqual([]);
   });
 
+  it("leaves at once when the back-end says the player left, and the next connection takes the notice away", async () => {
+    fake.respond("is_connected", () => true);
+    await renderRoot();
+    expect(app.connected).toBe(true);
+    act(() => fake.emit("device-removed", {}));
+    await settle();
+    expect(app.connected).toBe(false);
+    expect(app.notice).toBe("设备已断开");
+    expect(document.querySelector(".connect-scene")).toBeTruthy();
+
+    fake.respond("open_device", () => ({ connected: true, model: "Rio S-Series" }));
+    fireEvent.click(screen.getByText("illustration"));
+    await settle();
+    expect(app.connected).toBe(true);
+    expect(app.notice).toBeNull();
+  });
+
+  it("keeps a notice of another kind when a connection comes", async () => {
+    fake.respond("is_connected", () => true);
+    await renderRoot();
+    act(() => fake.emit("device-removed", {}));
+    await settle();
+    act(() => app.notify("删除成功"));
+    act(() => app.enterConnected());
+    expect(app.notice).toBe("删除成功");
+  });
+
+  it("does not carry a failed connection's notice into demo mode, where no removal event counts", async () => {
+    fake.respond("open_device", () => {
+      throw "device error: no Rio S-Series device found";
+    });
+    await renderRoot();
+    fireEvent.click(screen.getByText("illustration"));
+    await settle();
+    expect(app.notice).toBe("连接失败：device error: no Rio S-Series device found");
+    fireEvent.click(screen.getByText("演示模式（无需设备）"));
+    await settle();
+    expect(app.notice).toBeNull();
+    act(() => fake.emit("device-removed", {}));
+    await settle();
+    expect(app.connected).toBe(true);
+  });
+
   it("says so when the program reloaded the page after its web process ended, and reads the connection as at start", async () => {
     window.history.replaceState(null, "", "/#/settings");
     fake.recovered = true;

@@ -35,7 +35,7 @@ import { useInterval } from "./useInterval";
 import { useWebdav } from "./useWebdav";
 import { readPlaylists, readStorage, type StorageState } from "./rootReads";
 import { ConfirmCard } from "./ConfirmCard";
-import { getAppVersion, wasRecovered } from "../native";
+import { getAppVersion, listen, wasRecovered } from "../native";
 import { errorText, type SongEntry } from "../screens/shared/types";
 
 export * from "./appContexts";
@@ -47,6 +47,9 @@ export type { StorageState } from "./rootReads";
 export const DEFAULT_MODEL = "s-series";
 export const HEARTBEAT_MS = 30_000;
 export const PLAYLIST_REFRESH_MS = 60_000;
+export const DISCONNECTED_NOTICE = "设备已断开";
+/** What the back-end sends when the held player left the bus and the connection ended. */
+export const DEVICE_REMOVED_EVENT = "device-removed";
 const NO_STORAGE: StorageState = { internal: null, sd: null };
 
 export function isMobileAgent(userAgent: string): boolean {
@@ -79,6 +82,30 @@ export function AppProvider({ children }: { children?: ReactNode }) {
   const connection = useRef(0);
   const storageRef = useRef(storage);
   storageRef.current = storage;
+  // Set at once by the transitions below, so that work in progress sees a lost player before
+  // the next draw.
+  const connectedRef = useRef(connected);
+  connectedRef.current = connected;
+  const lostRef = useRef(false);
+  const setConnectedNow = useCallback((on: boolean, lost = false) => {
+    connectedRef.current = on;
+    lostRef.current = lost;
+    setConnected(on);
+  }, []);
+  const connectedNow = useCallback(() => connectedRef.current, []);
+  const playerLostNow = useCallback(() => lostRef.current, []);
+  // The notice that a connection attempt or a lost player left; the next connection, or demo
+  // mode, takes it away again.
+  const connectionNotice = useRef<string | null>(null);
+  const showConnectionNotice = useCallback((text: string) => {
+    connectionNotice.current = text;
+    setNotice(text);
+  }, []);
+  const clearConnectionNotice = useCallback(() => {
+    const shown = connectionNotice.current;
+    connectionNotice.current = null;
+    if (shown !== null) setNotice((current) => (current === shown ? null : current));
+  }, []);
 
   const navigate = useCallback((name: string | null) => {
     applyRoute(name);
@@ -106,14 +133,15 @@ export function AppProvider({ children }: { children?: ReactNode }) {
   const enterConnected = useCallback(
     (nextModel: string = DEFAULT_MODEL) => {
       connection.current += 1;
-      setConnected(true);
+      clearConnectionNotice();
+      setConnectedNow(true);
       setModel(nextModel);
       setForceAddOpen(false);
       navigate("songs");
       setHeartbeatOn(true);
       void refreshStorage();
     },
-    [navigate, refreshStorage],
+    [navigate, refreshStorage, clearConnectionNotice, setConnectedNow],
   );
 
   const connect = useCallback(async () => {
@@ -124,12 +152,12 @@ export function AppProvider({ children }: { children?: ReactNode }) {
       enterConnected();
       return true;
     } catch (error) {
-      setNotice(`连接失败：${errorText(error)}`);
+      showConnectionNotice(`连接失败：${errorText(error)}`);
       return false;
     } finally {
       setConnecting(false);
     }
-  }, [enterConnected]);
+  }, [enterConnected, showConnectionNotice]);
 
   const connectForce = useCallback(
     async (vid: number, pid: number) => {
@@ -143,16 +171,17 @@ export function AppProvider({ children }: { children?: ReactNode }) {
     setDemoMode(true);
     setDemoState(true);
     connection.current += 1;
-    setConnected(true);
+    clearConnectionNotice();
+    setConnectedNow(true);
     setModel(DEFAULT_MODEL);
     navigate("songs");
     void refreshStorage();
-  }, [navigate, refreshStorage]);
+  }, [navigate, refreshStorage, clearConnectionNotice, setConnectedNow]);
 
   const disconnect = useCallback(async () => {
     navigate(null);
     connection.current += 1;
-    setConnected(false);
+    setConnectedNow(false);
     setHeartbeatOn(false);
     setStorage(NO_STORAGE);
     try {
@@ -162,7 +191,7 @@ export function AppProvider({ children }: { children?: ReactNode }) {
     }
     setDemoMode(false);
     setDemoState(false);
-  }, [navigate]);
+  }, [navigate, setConnectedNow]);
 
   // Start: the back-end may already hold a player (after a reload of the page).
   useEffect(() => {
@@ -172,7 +201,7 @@ export function AppProvider({ children }: { children?: ReactNode }) {
       .then((answer) => {
         if (gone || answer !== true || generation !== connection.current) return;
         connection.current += 1;
-        setConnected(true);
+        setConnectedNow(true);
         setModel(DEFAULT_MODEL);
         setHeartbeatOn(true);
         void refreshStorage();
@@ -181,7 +210,7 @@ export function AppProvider({ children }: { children?: ReactNode }) {
     return () => {
       gone = true;
     };
-  }, [refreshStorage]);
+  }, [refreshStorage, setConnectedNow]);
 
   // After a crash of its web process the program loaded the page again; the rest of the
   // state came back from the back-end above, as at any start.
@@ -212,6 +241,15 @@ export function AppProvider({ children }: { children?: ReactNode }) {
     callCommand("update_tray_tooltip", { connected, transferring: null }).catch(() => {});
   }, [connected]);
 
+  // The player is gone: back to the connect screen with the notice; the route and the storage
+  // stay as they were.
+  const playerLost = useCallback(() => {
+    connection.current += 1;
+    setConnectedNow(false, true);
+    setHeartbeatOn(false);
+    showConnectionNotice(DISCONNECTED_NOTICE);
+  }, [showConnectionNotice, setConnectedNow]);
+
   const heartbeat = useCallback(() => {
     const generation = connection.current;
     const alive = callCommand("is_connected").then(
@@ -220,14 +258,20 @@ export function AppProvider({ children }: { children?: ReactNode }) {
     );
     callCommand("get_storage", { memUnit: 0 }).catch(() => {});
     void alive.then((isAlive) => {
-      if (isAlive || generation !== connection.current) return;
-      connection.current += 1;
-      setConnected(false);
-      setHeartbeatOn(false);
-      setNotice("设备已断开");
+      if (!isAlive && generation === connection.current) playerLost();
     });
-  }, []);
+  }, [playerLost]);
   useInterval(heartbeat, HEARTBEAT_MS, heartbeatOn && connected, false);
+
+  // The back-end says so the moment the connection ends, so the page need not wait for the
+  // heartbeat; the demo has no player to lose.
+  useEffect(
+    () =>
+      listen(DEVICE_REMOVED_EVENT, () => {
+        if (connectedRef.current && !isDemoMode()) playerLost();
+      }),
+    [playerLost],
+  );
 
   useInterval(() => void reloadPlaylists(), PLAYLIST_REFRESH_MS, connected, true, refreshKey);
 
@@ -260,8 +304,8 @@ export function AppProvider({ children }: { children?: ReactNode }) {
   const toggleDebug = useCallback(() => setDebugShown((shown) => !shown), []);
 
   const connectionValue = useMemo<ConnectionValue>(
-    () => ({ connected, connecting, demoMode, model, connect, connectForce, enterConnected, disconnect, enterDemo }),
-    [connected, connecting, demoMode, model, connect, connectForce, enterConnected, disconnect, enterDemo],
+    () => ({ connected, connecting, demoMode, model, connectedNow, playerLostNow, connect, connectForce, enterConnected, disconnect, enterDemo }),
+    [connected, connecting, demoMode, model, connectedNow, playerLostNow, connect, connectForce, enterConnected, disconnect, enterDemo],
   );
   const deviceData = useMemo<DeviceDataValue>(
     () => ({ storage, refreshStorage, playlistsCache, reloadPlaylists }),

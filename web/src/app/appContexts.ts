@@ -26,6 +26,10 @@ export interface ConnectionValue {
   demoMode: boolean;
   /** Model id of the connected player ("s-series"). */
   model: string;
+  /** The connection flag as it stands this moment, also between two draws (for long-running work). */
+  connectedNow: () => boolean;
+  /** The last connection ended because the player left (not by the back button), this moment. */
+  playerLostNow: () => boolean;
   /** The illustration's connection: "open_device"; true when connected, false after a failure (shown as the notice "连接失败：{error}"). */
   connect: () => Promise<boolean>;
   /** "open_device_force" with the ids, then enters the connected state; rejects with the error text and shows nothing itself. */

@@ -14,6 +14,7 @@ export function useFakeShell(setup?: (fake: FakeNative) => void): FakeShell {
   let current: FakeNative;
   beforeEach(() => {
     localStorage.clear();
+    sessionStorage.clear();
     current = installFakeNative();
     setup?.(current);
   });
