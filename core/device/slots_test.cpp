@@ -117,6 +117,19 @@ TEST(ListFiles, FilesInSlotsOneToFiveReadSlotsOneTo205) {
   EXPECT_EQ(sim.wire(), slot_reads(1, 1, 205));
 }
 
+TEST(ListFiles, EverySlotReadIsHeardInOrderFilledOrEmpty) {
+  SimDevice sim;
+  sim.player.add_file(0, at_slot(3, 30), {});
+  std::vector<std::uint16_t> heard;
+  const auto files =
+      list_files(sim.transport, 0, sim.sleeper, [&](std::uint16_t slot) { heard.push_back(slot); });
+  ASSERT_TRUE(files.ok());
+  std::vector<std::uint16_t> expected(203);
+  for (std::uint16_t i = 0; i < expected.size(); ++i) expected[i] = i + 1;
+  EXPECT_EQ(heard, expected);
+  EXPECT_EQ(sim.wire(), slot_reads(0, 1, 203));
+}
+
 TEST(ListFiles, A199SlotGapIsCrossedAndA200SlotGapEndsTheWalk) {
   SimDevice sim;
   sim.player.add_file(0, at_slot(1, 1), {});

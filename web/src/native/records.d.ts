@@ -89,6 +89,14 @@ export interface TransferProgress {
   total: number;
 }
 
+// The payload of "listing-progress": how many of a unit's slots its walk has read, of the last
+// slot a walk can reach.
+export interface ListingProgress {
+  mem_unit: number;
+  read: number;
+  total: number;
+}
+
 // The payload of "rename-progress".
 export interface RenameProgress {
   current: number;

@@ -4,6 +4,7 @@ import type { SongEntry } from "../../native/records";
 
 export type {
   BatchUploadResult,
+  ListingProgress,
   PlaybackState,
   SongDetail,
   SongEntry,

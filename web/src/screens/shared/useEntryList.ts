@@ -7,7 +7,8 @@ import { callCommand } from "../../app/commandBridge";
 import { useArrowHighlight, useGone, useListModel, type ListModel } from "./hooks";
 import type { SortValue } from "./listModel";
 import { countNotice, type RowClick, type SelectionState } from "./selection";
-import { entryKey, errorText, normalizeSongList, type SongEntry } from "./types";
+import { listen } from "../../native";
+import { entryKey, errorText, normalizeSongList, type ListingProgress, type SongEntry } from "./types";
 
 export type ListingCommand = "list_songs" | "list_playlists";
 
@@ -52,9 +53,19 @@ export async function deleteEach(entries: readonly SongEntry[]): Promise<{ succe
   return { success, failed };
 }
 
+function listingProgressOf(payload: unknown): ListingProgress | null {
+  const p = payload as Partial<ListingProgress> | null;
+  if (!p || typeof p !== "object") return null;
+  const { mem_unit, read, total } = p;
+  if (![mem_unit, read, total].every((n) => typeof n === "number" && Number.isFinite(n) && n >= 0) || total === 0) return null;
+  return { mem_unit: mem_unit!, read: read!, total: total! };
+}
+
 export interface EntryList {
   entries: SongEntry[];
   loading: boolean;
+  /** How far the player's walk of a unit has come while loading, or null. */
+  listingProgress: ListingProgress | null;
   /** Why the last load failed (shown in the list's place with a retry), or null. */
   loadError: string | null;
   load: () => Promise<void>;
@@ -93,6 +104,7 @@ export function useEntryList({ command, searchText, sortValue, rowClick, paused 
   const gone = useGone();
   const [entries, setEntries] = useState<SongEntry[]>([]);
   const [loading, setLoading] = useState(false);
+  const [listingProgress, setListingProgress] = useState<ListingProgress | null>(null);
   const [loadError, setLoadError] = useState<string | null>(null);
   const [selected, setSelected] = useState<ReadonlySet<string>>(new Set());
   const [anchor, setAnchor] = useState<number | null>(null);
@@ -104,6 +116,7 @@ export function useEntryList({ command, searchText, sortValue, rowClick, paused 
   const load = useCallback(async () => {
     const run = ++loadRun.current;
     setLoading(true);
+    setListingProgress(null);
     const answer = await listUnits(command);
     if (gone.current || run !== loadRun.current) return;
     // A failed listing shows its error, not a part of the songs as if that were all of them.
@@ -115,6 +128,15 @@ export function useEntryList({ command, searchText, sortValue, rowClick, paused 
   useEffect(() => {
     void load();
   }, [load, refreshKey]);
+
+  // A walk of a full unit takes seconds: its progress shows that the listing goes on.
+  useEffect(() => {
+    if (!loading) return;
+    return listen("listing-progress", (payload) => {
+      const progress = listingProgressOf(payload);
+      if (progress) setListingProgress(progress);
+    });
+  }, [loading]);
 
   // Keys of entries that are gone after a reload leave the selection.
   useEffect(() => {
@@ -159,6 +181,7 @@ export function useEntryList({ command, searchText, sortValue, rowClick, paused 
   return {
     entries,
     loading,
+    listingProgress,
     loadError,
     load,
     list,

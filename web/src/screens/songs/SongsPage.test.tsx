@@ -45,6 +45,29 @@ describe("songs page", () => {
     expect(commits).toBe(before);
   });
 
+  it("shows how far the player's walk has come while the list loads", async () => {
+    let answer!: (songs: unknown) => void;
+    shell.fake.respond("list_songs", (args) =>
+      args.memUnit === 0 ? new Promise((resolve) => (answer = resolve)) : [song(1, "Yesterday", { mem_unit: 1 })],
+    );
+    await renderWithApp(<SongsPage />);
+    expect(screen.getByText("加载中…")).toBeTruthy();
+    expect(document.querySelector(".listing-progress")).toBeNull();
+    act(() => shell.fake.emit("listing-progress", { mem_unit: 0, read: 50, total: 3000 }));
+    act(() => shell.fake.emit("listing-progress", { mem_unit: 0, read: 1200, total: 3000 }));
+    expect(screen.getByText("内置：已读取 1200 / 3000")).toBeTruthy();
+    expect((document.querySelector(".listing-progress .progress-fill") as HTMLElement).style.width).toBe("40%");
+    // A malformed event changes nothing.
+    act(() => shell.fake.emit("listing-progress", { mem_unit: 0, read: "x", total: 0 }));
+    expect(screen.getByText("内置：已读取 1200 / 3000")).toBeTruthy();
+    await act(async () => answer([song(1, "晴天")]));
+    await screen.findByText("晴天");
+    expect(document.querySelector(".listing-progress")).toBeNull();
+    // Events after the list is in show nothing.
+    act(() => shell.fake.emit("listing-progress", { mem_unit: 1, read: 50, total: 3000 }));
+    expect(document.querySelector(".listing-progress")).toBeNull();
+  });
+
   it("shows a failed listing in the list's place and lists again on 重试", async () => {
     let failing = true;
     shell.fake.respond("list_songs", (args) => {
