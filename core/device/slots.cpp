@@ -27,6 +27,17 @@ Result<RioMem> get_mem_info(Transport& transport, std::uint8_t mem_unit, Sleeper
   return parse_rio_mem(reply);
 }
 
+CoreError unit_absent_error(std::uint8_t mem_unit) {
+  return CoreError::device(
+      fmt::format("内存单元 {} 不存在{}", mem_unit, mem_unit == 1 ? "（SD 卡未插入？）" : ""));
+}
+
+Result<RioMem> get_present_mem_info(Transport& transport, std::uint8_t mem_unit, Sleeper& sleeper) {
+  VEXAN_TRY_ASSIGN(RioMem mem, get_mem_info(transport, mem_unit, sleeper));
+  if (!mem.present()) return unit_absent_error(mem_unit);
+  return mem;
+}
+
 Result<std::optional<RioFile>> read_slot(Transport& transport, std::uint8_t mem_unit,
                                          std::uint16_t slot, Sleeper& sleeper) {
   VEXAN_TRY_ASSIGN(const Bytes raw, read_slot_buffer(transport, mem_unit, slot, sleeper));

@@ -17,6 +17,14 @@ namespace vexan::core {
 Result<RioMem> get_mem_info(Transport& transport, std::uint8_t mem_unit,
                             Sleeper& sleeper = real_sleeper());
 
+// A unit the player reports without memory (an SD slot with no card): Device
+// "内存单元 {n} 不存在", with "（SD 卡未插入？）" after it for unit 1.
+CoreError unit_absent_error(std::uint8_t mem_unit);
+
+// The memory record of a unit that is there; unit_absent_error for one that is not.
+Result<RioMem> get_present_mem_info(Transport& transport, std::uint8_t mem_unit,
+                                    Sleeper& sleeper = real_sleeper());
+
 // The file record of one slot; none for an empty slot.
 Result<std::optional<RioFile>> read_slot(Transport& transport, std::uint8_t mem_unit,
                                          std::uint16_t slot, Sleeper& sleeper = real_sleeper());

@@ -77,6 +77,16 @@ TEST(GetMemInfo, ShortRecordIsAParseError) {
             "parse error: parse_rio_mem: buffer too short (got 64, need 256)");
 }
 
+TEST(GetPresentMemInfo, AnAbsentUnitIsADeviceErrorThatNamesIt) {
+  SimDevice sim;
+  ASSERT_TRUE(get_present_mem_info(sim.transport, 1, sim.sleeper).ok());
+  sim.player.remove_sd_card();
+  const auto absent = get_present_mem_info(sim.transport, 1, sim.sleeper);
+  ASSERT_FALSE(absent.ok());
+  EXPECT_EQ(absent.error().display(), "device error: 内存单元 1 不存在（SD 卡未插入？）");
+  EXPECT_EQ(unit_absent_error(2).display(), "device error: 内存单元 2 不存在");
+}
+
 TEST(ReadSlot, EmptyFilledAndShortSlots) {
   SimDevice sim;
   sim.player.add_file(0, at_slot(4, 77), Bytes(10, 1));
