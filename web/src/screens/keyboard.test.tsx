@@ -131,6 +131,17 @@ const DIALOGS: Record<string, DialogCase> = {
     selector: ".sync-add-modal",
     untouched: () => expect(shell.callsOf("add_sync_rule")).toEqual([]),
   },
+  rename: {
+    view: () => <SongsPage />,
+    open: async (user) => {
+      await screen.findByText("晴天");
+      await user.keyboard("{ArrowDown}{ContextMenu}");
+      await user.click(button("重命名"));
+      return null;
+    },
+    selector: ".rename-modal",
+    untouched: () => expect(shell.callsOf("rename_song")).toEqual([]),
+  },
   "batch preview": {
     view: () => <SongsPage />,
     open: async (user) => {
