@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -205,8 +206,23 @@ class FakeUsbBus final : public core::UsbBus {
   }
   Latch& latch() { return latch_; }
 
+  void on_device_left(std::function<void()> listener) override {
+    const std::lock_guard lock(mutex_);
+    removal_listener_ = std::move(listener);
+  }
+  // What a removal notice of the real bus does: the listener runs (here on the calling thread).
+  void announce_removal() {
+    std::function<void()> listener;
+    {
+      const std::lock_guard lock(mutex_);
+      listener = removal_listener_;
+    }
+    if (listener) listener();
+  }
+
  private:
   mutable std::mutex mutex_;
+  std::function<void()> removal_listener_;
   std::vector<core::UsbDeviceDescription> devices_;
   std::map<std::size_t, vexan::testing::SimPlayer*> players_;
   std::optional<core::CoreError> list_error_;

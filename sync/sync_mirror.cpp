@@ -34,9 +34,14 @@ core::CoreError failure(std::string text) {
 }
 
 // Device name to file number of the unit's songs; a name stands for the record listed last.
+// An SD card that is not in lists as empty, which would pass for a card to fill: the run ends
+// with the reason instead, before anything is changed or stamped.
 core::Result<DeviceMap> list_device_songs(SyncContext& context, std::uint8_t mem_unit) {
   const core::DeviceLease lease = context.device.lock();
   if (!lease.connected()) return core::not_connected_error();
+  if (mem_unit != 0) {
+    VEXAN_TRY(core::get_present_mem_info(*lease.transport(), mem_unit, context.sleeper));
+  }
   VEXAN_TRY_ASSIGN(const auto records,
                    core::list_files(*lease.transport(), mem_unit, context.sleeper));
   DeviceMap songs;

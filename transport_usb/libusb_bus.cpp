@@ -73,6 +73,10 @@ class LibusbBus final : public core::UsbBus {
     return std::unique_ptr<core::Transport>(std::move(transport));
   }
 
+  void on_device_left(std::function<void()> listener) override {
+    removal_watch_.set_listener(std::move(listener));
+  }
+
  private:
   core::Result<std::shared_ptr<LibusbContext>> session() {
     const std::lock_guard lock(mutex_);

@@ -83,12 +83,26 @@ void LibusbRemovalWatch::device_left(libusb_device* device) {
   const auto here = [&](const Watched& w) {
     return w.bus_number == bus_number && w.address == address;
   };
-  const std::lock_guard lock(mutex_);
-  for (const Watched& w : watched_) {
-    if (!here(w)) continue;
-    if (const auto gone = w.gone.lock()) *gone = true;
+  bool raised = false;
+  {
+    const std::lock_guard lock(mutex_);
+    for (const Watched& w : watched_) {
+      if (!here(w)) continue;
+      if (const auto gone = w.gone.lock()) {
+        *gone = true;
+        raised = true;
+      }
+    }
+    std::erase_if(watched_, here);
   }
-  std::erase_if(watched_, here);
+  if (!raised) return;
+  const std::lock_guard lock(listener_mutex_);
+  if (listener_) listener_();
+}
+
+void LibusbRemovalWatch::set_listener(std::function<void()> listener) {
+  const std::lock_guard lock(listener_mutex_);
+  listener_ = std::move(listener);
 }
 
 void LibusbRemovalWatch::run_events() {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -34,6 +35,9 @@ class LibusbRemovalWatch {
   bool active() const;
   // Raises `gone` once `device` (of any session) leaves; forgets it when the flag's owner goes.
   void watch(libusb_device* device, std::weak_ptr<std::atomic<bool>> gone);
+  // Runs on the watch's thread after a removal raised the flag of a transport still alive; an
+  // empty function stops the calls, once a call under way has ended.
+  void set_listener(std::function<void()> listener);
 
  private:
   // Devices are told apart by their place on the bus, since the notices name the watch's own
@@ -56,6 +60,9 @@ class LibusbRemovalWatch {
   std::atomic<bool> stop_{false};
   mutable std::mutex mutex_;
   std::vector<Watched> watched_;
+  // Its own lock, so that the listener may open or watch devices itself.
+  std::mutex listener_mutex_;
+  std::function<void()> listener_;
   std::thread events_;
 };
 

@@ -15,7 +15,7 @@ Result<Bytes> read_slot_buffer(Transport& transport, std::uint8_t mem_unit, std:
 
 Result<SlotWalkEnd> walk_slots(Transport& transport, std::uint8_t mem_unit,
                                const SlotWalkRange& range, Sleeper& sleeper,
-                               const SlotVisitor& on_file) {
+                               const SlotVisitor& on_file, const SlotReadCallback& on_read) {
   int empty_run = 0;
   for (std::uint32_t slot = range.first; slot <= range.last; ++slot) {
     VEXAN_TRY_ASSIGN(const Bytes raw, read_slot_buffer(transport, mem_unit,
@@ -25,6 +25,7 @@ Result<SlotWalkEnd> walk_slots(Transport& transport, std::uint8_t mem_unit,
                                           range.short_reply_step, raw.size(), kFileRecordSize));
     }
     VEXAN_TRY_ASSIGN(const RioFile file, parse_rio_file(raw));
+    if (on_read) on_read(static_cast<std::uint16_t>(slot));
     if (file.file_no == 0) {
       if (++empty_run >= kEmptySlotRunLimit) return SlotWalkEnd::EmptyRun;
       continue;

@@ -34,9 +34,11 @@ enum class SlotWalkEnd : std::uint8_t { RangeEnd, Stopped, EmptyRun };
 // Reads the slots of `range` in increasing order and hands every filled one to `on_file`
 // (raw reply and decoded record) until it answers Stop, the range ends or 200 empty slots
 // follow one another. The first error ends the walk and is returned.
+// `on_read`, when given, hears the number of every slot read, filled or empty, as the walk goes.
 using SlotVisitor = std::function<SlotWalk(ByteView raw, const RioFile& file)>;
+using SlotReadCallback = std::function<void(std::uint16_t slot)>;
 Result<SlotWalkEnd> walk_slots(Transport& transport, std::uint8_t mem_unit,
                                const SlotWalkRange& range, Sleeper& sleeper,
-                               const SlotVisitor& on_file);
+                               const SlotVisitor& on_file, const SlotReadCallback& on_read = {});
 
 }  // namespace vexan::core

@@ -14,7 +14,7 @@ namespace {
 
 // list_files reads slots 1..3000; the two searches read 0..2999, and the search for an
 // uploaded file also slot 3000 when it met no match and no end of the used slots before it.
-constexpr std::uint16_t kLastSlot = 3000;
+constexpr std::uint16_t kLastSlot = kListLastSlot;
 constexpr SlotWalkRange kListRange{.first = 1, .last = kLastSlot, .short_reply_step = {}};
 constexpr std::uint16_t kSearchFirst = 0;
 constexpr std::uint16_t kSearchLast = 2999;
@@ -27,6 +27,17 @@ Result<RioMem> get_mem_info(Transport& transport, std::uint8_t mem_unit, Sleeper
   return parse_rio_mem(reply);
 }
 
+CoreError unit_absent_error(std::uint8_t mem_unit) {
+  return CoreError::device(
+      fmt::format("内存单元 {} 不存在{}", mem_unit, mem_unit == 1 ? "（SD 卡未插入？）" : ""));
+}
+
+Result<RioMem> get_present_mem_info(Transport& transport, std::uint8_t mem_unit, Sleeper& sleeper) {
+  VEXAN_TRY_ASSIGN(RioMem mem, get_mem_info(transport, mem_unit, sleeper));
+  if (!mem.present()) return unit_absent_error(mem_unit);
+  return mem;
+}
+
 Result<std::optional<RioFile>> read_slot(Transport& transport, std::uint8_t mem_unit,
                                          std::uint16_t slot, Sleeper& sleeper) {
   VEXAN_TRY_ASSIGN(const Bytes raw, read_slot_buffer(transport, mem_unit, slot, sleeper));
@@ -36,13 +47,15 @@ Result<std::optional<RioFile>> read_slot(Transport& transport, std::uint8_t mem_
 }
 
 Result<std::vector<RioFile>> list_files(Transport& transport, std::uint8_t mem_unit,
-                                        Sleeper& sleeper) {
+                                        Sleeper& sleeper, const SlotReadCallback& on_read) {
   std::vector<RioFile> files;
-  VEXAN_TRY(
-      walk_slots(transport, mem_unit, kListRange, sleeper, [&](ByteView, const RioFile& file) {
+  VEXAN_TRY(walk_slots(
+      transport, mem_unit, kListRange, sleeper,
+      [&](ByteView, const RioFile& file) {
         files.push_back(file);
         return SlotWalk::Continue;
-      }));
+      },
+      on_read));
   return files;
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/device/slot_walk.h"
 #include "core/device/transport.h"
 #include "core/protocol/file_record.h"
 #include "core/protocol/mem_record.h"
@@ -16,14 +17,26 @@ namespace vexan::core {
 Result<RioMem> get_mem_info(Transport& transport, std::uint8_t mem_unit,
                             Sleeper& sleeper = real_sleeper());
 
+// A unit the player reports without memory (an SD slot with no card): Device
+// "内存单元 {n} 不存在", with "（SD 卡未插入？）" after it for unit 1.
+CoreError unit_absent_error(std::uint8_t mem_unit);
+
+// The memory record of a unit that is there; unit_absent_error for one that is not.
+Result<RioMem> get_present_mem_info(Transport& transport, std::uint8_t mem_unit,
+                                    Sleeper& sleeper = real_sleeper());
+
 // The file record of one slot; none for an empty slot.
 Result<std::optional<RioFile>> read_slot(Transport& transport, std::uint8_t mem_unit,
                                          std::uint16_t slot, Sleeper& sleeper = real_sleeper());
 
+// The last slot a listing reads.
+inline constexpr std::uint16_t kListLastSlot = 3000;
+
 // Every filled slot from 1 to 3000 in slot order; the walk ends after 200 empty slots in a
-// row. The first failing read fails the whole listing.
+// row. The first failing read fails the whole listing. `on_read` hears each slot read.
 Result<std::vector<RioFile>> list_files(Transport& transport, std::uint8_t mem_unit,
-                                        Sleeper& sleeper = real_sleeper());
+                                        Sleeper& sleeper = real_sleeper(),
+                                        const SlotReadCallback& on_read = {});
 
 // The 2048 bytes of the lowest slot (0 to 2999) that holds `file_no`, exactly as the player
 // sent them; none when the walk ends without it.

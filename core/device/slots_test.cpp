@@ -77,6 +77,16 @@ TEST(GetMemInfo, ShortRecordIsAParseError) {
             "parse error: parse_rio_mem: buffer too short (got 64, need 256)");
 }
 
+TEST(GetPresentMemInfo, AnAbsentUnitIsADeviceErrorThatNamesIt) {
+  SimDevice sim;
+  ASSERT_TRUE(get_present_mem_info(sim.transport, 1, sim.sleeper).ok());
+  sim.player.remove_sd_card();
+  const auto absent = get_present_mem_info(sim.transport, 1, sim.sleeper);
+  ASSERT_FALSE(absent.ok());
+  EXPECT_EQ(absent.error().display(), "device error: 内存单元 1 不存在（SD 卡未插入？）");
+  EXPECT_EQ(unit_absent_error(2).display(), "device error: 内存单元 2 不存在");
+}
+
 TEST(ReadSlot, EmptyFilledAndShortSlots) {
   SimDevice sim;
   sim.player.add_file(0, at_slot(4, 77), Bytes(10, 1));
@@ -115,6 +125,19 @@ TEST(ListFiles, FilesInSlotsOneToFiveReadSlotsOneTo205) {
   ASSERT_TRUE(files.ok());
   EXPECT_EQ(numbers(*files), (std::vector<std::uint32_t>{11, 12, 13, 14, 15}));
   EXPECT_EQ(sim.wire(), slot_reads(1, 1, 205));
+}
+
+TEST(ListFiles, EverySlotReadIsHeardInOrderFilledOrEmpty) {
+  SimDevice sim;
+  sim.player.add_file(0, at_slot(3, 30), {});
+  std::vector<std::uint16_t> heard;
+  const auto files =
+      list_files(sim.transport, 0, sim.sleeper, [&](std::uint16_t slot) { heard.push_back(slot); });
+  ASSERT_TRUE(files.ok());
+  std::vector<std::uint16_t> expected(203);
+  for (std::uint16_t i = 0; i < expected.size(); ++i) expected[i] = i + 1;
+  EXPECT_EQ(heard, expected);
+  EXPECT_EQ(sim.wire(), slot_reads(0, 1, 203));
 }
 
 TEST(ListFiles, A199SlotGapIsCrossedAndA200SlotGapEndsTheWalk) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ class UsbBus {
   // Every attached device in bus order. A failure carries the USB layer's text.
   virtual Result<std::vector<UsbDeviceDescription>> list_devices() = 0;
   virtual Result<std::unique_ptr<Transport>> open(const UsbDeviceDescription& device) = 0;
+  // `listener` runs (on a thread of the bus) each time an opened device is heard leaving the
+  // bus, after its transport has noted it; an empty one stops the calls. A bus that hears of
+  // no removals never calls it: the next transfer then finds the device gone.
+  virtual void on_device_left(std::function<void()> listener) { (void)listener; }
 };
 
 }  // namespace vexan::core

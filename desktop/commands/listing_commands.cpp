@@ -3,11 +3,16 @@
 #include <vector>
 
 #include "core/device/slots.h"
+#include "desktop/framework/progress_events.h"
 #include "desktop/framework/result_json.h"
 #include "desktop/framework/unit_walk_cache.h"
 
 namespace vexan::desktop {
 namespace {
+
+// A walk of a full unit takes some ten seconds: the page hears how far it has come every this
+// many slots, so it can show that the listing goes on.
+constexpr std::uint16_t kListingProgressStep = 50;
 
 // One kind of the unit's files in slot order, from the unit's last walk while it is fresh,
 // else from a new walk under the device lock, which is kept for the other kind and for callers
@@ -20,7 +25,12 @@ core::Result<WalkAnswer> list_entries(CommandContext& context, std::uint8_t mem_
       [&](core::Transport& transport) -> core::Result<WalkAnswer> {
         // Looked at again now that the lock is held: a walk it waited behind serves it.
         if (auto cached = walks.fresh(mem_unit, kind)) return std::move(*cached);
-        VEXAN_TRY_ASSIGN(const auto files, core::list_files(transport, mem_unit, context.sleeper));
+        const auto report = [&](std::uint16_t slot) {
+          if (slot % kListingProgressStep != 0) return;
+          (void)emit_listing_progress(context.shell, mem_unit, slot, core::kListLastSlot);
+        };
+        VEXAN_TRY_ASSIGN(const auto files,
+                         core::list_files(transport, mem_unit, context.sleeper, report));
         UnitListing listing = unit_listing_from_files(files, mem_unit);
         WalkAnswer answer{kind == ListingKind::songs ? listing.songs : listing.playlists};
         answer.changes = walks.store(mem_unit, std::move(listing));

@@ -145,6 +145,28 @@ TEST_F(ListingCommands, OneWalkServesTheSongsAndThePlaylistsOfAUnitForTenSeconds
   EXPECT_TRUE(touched_player());
 }
 
+TEST_F(ListingCommands, AWalkTellsThePageHowFarItHasComeAndACachedListingTellsNothing) {
+  harness_.shell().clear();
+  ASSERT_TRUE(list_songs(0).ok);
+  ASSERT_TRUE(list_songs(1).ok);
+  ASSERT_TRUE(harness_.invoke("list_playlists", R"({"memUnit":0})").ok);
+  ASSERT_TRUE(list_songs(0).ok);
+  std::vector<testing::RecordedEvent> expected;
+  // Unit 0 holds files in slots 1 to 4, so its walk reads 204 slots; unit 1 is empty (200).
+  for (const int unit : {0, 1}) {
+    for (const int read : {50, 100, 150, 200}) {
+      expected.push_back({"listing-progress",
+                          fmt::format(R"({{"mem_unit":{},"read":{},"total":3000}})", unit, read)});
+    }
+  }
+  EXPECT_EQ(harness_.shell().events(), expected);
+  // Each event comes before the answer of the listing that sent it.
+  const auto timeline = harness_.shell().timeline();
+  ASSERT_GE(timeline.size(), 5u);
+  EXPECT_TRUE(timeline[3].starts_with("event listing-progress")) << timeline[3];
+  EXPECT_TRUE(timeline[4].starts_with("ok [")) << timeline[4];
+}
+
 TEST_F(ListingCommands, PlaylistListingLeavesTheSongSlotEmpty) {
   ASSERT_TRUE(harness_.invoke("list_playlists", R"({"memUnit":0})").ok);
   EXPECT_FALSE(harness_.device_state().song_cache().filled(0));

@@ -179,6 +179,29 @@ TEST_F(MirrorSync, NoDeviceEndsTheRunAfterTheScan) {
   EXPECT_TRUE(stored_rule()["last_sync_at"].is_null());
 }
 
+// Without a card the SD unit lists as empty, and every upload would fail: the run says why at
+// once, for the dry run too, uploads nothing and leaves the rule unstamped.
+TEST_F(MirrorSync, AnAbsentCardEndsTheRunWithTheReason) {
+  song_file("a.mp3");
+  song_file("b.mp3");
+  rule(folder().native(), 1);
+  player_.remove_sd_card();
+  player_.clear_wire_log();
+  const Answer absent{false, R"("device error: 内存单元 1 不存在（SD 卡未插入？）")"};
+  EXPECT_EQ(harness_.invoke("run_sync", to_compact_json(Json{{"ruleId", "r1"}, {"dryRun", true}})),
+            absent);
+  EXPECT_EQ(run(), absent);
+  EXPECT_TRUE(stored_rule()["last_sync_at"].is_null());
+  // Each run asked for the card's memory record and went no further.
+  for (const std::string& line : vexan::testing::wire_summary(player_.wire_log())) {
+    EXPECT_FALSE(line.starts_with("control_in 0x69") || line.starts_with("bulk_out")) << line;
+  }
+
+  player_.insert_sd_card(8 << 20);
+  EXPECT_EQ(report_of(run()), (SyncReport{{"a.mp3", "b.mp3"}, {}, {}, {}}));
+  EXPECT_FALSE(stored_rule()["last_sync_at"].is_null());
+}
+
 TEST_F(MirrorSync, FailedListingEndsTheRun) {
   player_.add_file(0, file_info("keep"), core::Bytes(500, 1));
   rule(folder().native(), 0);

@@ -43,4 +43,17 @@ core::Status emit_rename_progress(ShellPort& shell, RenameProgress progress) {
   return emit_event(shell, kRenameProgressEvent, to_json(progress));
 }
 
+core::Status emit_device_removed(ShellPort& shell) {
+  return emit_event(shell, kDeviceRemovedEvent, Json::object());
+}
+
+core::Status emit_listing_progress(ShellPort& shell, std::uint8_t mem_unit, std::uint32_t read,
+                                   std::uint32_t total) {
+  Json payload = Json::object();
+  payload["mem_unit"] = mem_unit;
+  payload["read"] = read;
+  payload["total"] = total;
+  return emit_event(shell, kListingProgressEvent, payload);
+}
+
 }  // namespace vexan::desktop

@@ -12,6 +12,10 @@ namespace vexan::desktop {
 inline constexpr std::string_view kUploadProgressEvent = "upload-progress";
 inline constexpr std::string_view kDownloadProgressEvent = "download-progress";
 inline constexpr std::string_view kRenameProgressEvent = "rename-progress";
+// The held player left the bus and the connection is closed; the payload is an empty object.
+inline constexpr std::string_view kDeviceRemovedEvent = "device-removed";
+// How far a listing's walk of a unit's slots has come: {"mem_unit","read","total"}.
+inline constexpr std::string_view kListingProgressEvent = "listing-progress";
 
 // Letters, digits, "-", "/", ":" and "_" only, and not empty.
 bool is_valid_event_name(std::string_view name);
@@ -21,5 +25,8 @@ bool is_valid_event_name(std::string_view name);
 core::Status emit_transfer_progress(ShellPort& shell, std::string_view event,
                                     std::uint32_t transferred, std::uint32_t total);
 core::Status emit_rename_progress(ShellPort& shell, RenameProgress progress);
+core::Status emit_device_removed(ShellPort& shell);
+core::Status emit_listing_progress(ShellPort& shell, std::uint8_t mem_unit, std::uint32_t read,
+                                   std::uint32_t total);
 
 }  // namespace vexan::desktop

@@ -19,11 +19,13 @@ TEST(ProgressEvents, SendsTheNamedEventWithItsPayload) {
   testing::RecordingShell shell;
   EXPECT_TRUE(emit_transfer_progress(shell, kUploadProgressEvent, 16384, 40000).ok());
   EXPECT_TRUE(emit_rename_progress(shell, {2, 3, "Song", "修复编码"}).ok());
+  EXPECT_TRUE(emit_device_removed(shell).ok());
   EXPECT_EQ(shell.events(),
             (std::vector<testing::RecordedEvent>{
                 {"upload-progress", R"({"transferred":16384,"total":40000})"},
                 {"rename-progress",
-                 R"({"current":2,"total":3,"current_title":"Song","phase":"修复编码"})"}}));
+                 R"({"current":2,"total":3,"current_title":"Song","phase":"修复编码"})"},
+                {"device-removed", "{}"}}));
 }
 
 TEST(ProgressEvents, BadNameOrFailingShellIsReportedAndNothingIsSent) {

@@ -1,10 +1,14 @@
 """The page comes back when its web process ends, and the back-end's state with it."""
 import os
+import shutil
 import signal
+import tempfile
+import time
 import unittest
 
-from screens_common import CONNECTED_TITLE, connect_from_scan, title_text, wait_notice
-from vexan_e2e import VexanRun, WebDriverError, wait_until
+from screens_common import (CONNECTED_TITLE, LAME, SEEDED_SONGS, connect_from_scan, deliver_drop,
+                            go, make_mp3, save_screenshot, text_of, title_text, wait_notice)
+from vexan_e2e import VexanRun, WebDriverError, player_launcher_path, wait_until
 
 WEB_PROCESS = "WebKitWebProces"  # the kernel keeps 15 characters of the name
 
@@ -31,6 +35,30 @@ def page_answers(session):
     return session.execute(
         "return document.readyState === 'complete' && !!window.__VEXAN__ && "
         "!!document.querySelector('.titlebar-title')")
+
+
+def percent_of_current(session):
+    text = text_of(session, ".current-file .percent") or "0%"
+    return int(text.rstrip("%") or 0)
+
+
+def transmission_rows(session):
+    """[name, status] of every row of the transmission list."""
+    return session.execute("""
+        return [...document.querySelectorAll('.transmission-table tbody tr:not(.error-detail)')]
+            .map((row) => [row.cells[0].textContent, row.cells[1].textContent]);
+    """)
+
+
+def texts_of_bytes(session):
+    return session.execute("""
+        return [...document.querySelectorAll('.transmission-table tbody tr:not(.error-detail)')]
+            .map((row) => row.cells[3].textContent);
+    """)
+
+
+def unit_count(session):
+    return len(session.invoke("list_songs", {"memUnit": 0})["ok"])
 
 
 class WebProcessCrash(unittest.TestCase):
@@ -73,6 +101,50 @@ class WebProcessCrash(unittest.TestCase):
             wait_until(lambda: page_answers(s), 30, what="the page after the user's choice")
             wait_notice(s, "界面已重新加载")
             wait_until(lambda: title_text(s) == CONNECTED_TITLE, 20, what="the connected title")
+            self.assertIsNone(run.exit_code())
+
+    @unittest.skipUnless(player_launcher_path() and LAME, "needs the simulated player and lame")
+    def test_a_crash_during_an_upload_shows_what_was_left_and_sends_it_when_asked(self):
+        folder = tempfile.mkdtemp(prefix="vexan-e2e-crash-upload-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        songs = os.path.join(folder, "songs")
+        os.makedirs(songs)
+        # The first is long enough to be under way when the page goes; dropped as files, they
+        # go in this order.
+        files = [make_mp3(songs, "alpha", seconds=90, title="Alpha Tone"),
+                 make_mp3(songs, "beta", seconds=2, title="Beta Tone", frequency=550),
+                 make_mp3(songs, "gamma", seconds=2, title="Gamma Tone", frequency=660)]
+        seeded = len(SEEDED_SONGS[0])
+        with VexanRun(player=[]) as run:
+            s = run.session
+            connect_from_scan(run, self)
+            go(s, "上传")
+            deliver_drop(s, files)
+            s.click(s.wait_for(".drop-target.mem-0"))
+            wait_until(lambda: percent_of_current(s) >= 20, 60, interval=0.05,
+                       what="the first file at a fifth of the way")
+            kill_web_process(run)
+            s = run.session
+            wait_until(lambda: page_answers(s), 30, what="the page to answer again")
+            self.assertTrue(s.url().endswith("#/transmission"), s.url())
+
+            # The first file went on in the back-end; the page shows what the player says.
+            wait_until(lambda: transmission_rows(s) == [["alpha.mp3", "已完成"],
+                                                         ["beta.mp3", "已中断"],
+                                                         ["gamma.mp3", "已中断"]], 60,
+                       what="the list as the reload left it")
+            self.assertEqual(texts_of_bytes(s)[1:], ["未发送", "未发送"])
+            save_screenshot(s, "crash-during-upload")
+            # Nothing is sent again without the user asking.
+            time.sleep(3)
+            self.assertEqual(unit_count(s), seeded + 1)
+
+            s.click(s.wait_for_text("重新发送", css=".transmission-pane button"))
+            wait_until(lambda: [row[1] for row in transmission_rows(s)] == ["已完成", "已完成"],
+                       60, what="the two files sent again")
+            self.assertEqual(sorted(name for name, _ in transmission_rows(s)),
+                             ["beta.mp3", "gamma.mp3"])
+            wait_until(lambda: unit_count(s) == seeded + 3, 20, what="three new songs")
             self.assertIsNone(run.exit_code())
 
     def test_quit_in_the_question_ends_the_program_with_code_0(self):

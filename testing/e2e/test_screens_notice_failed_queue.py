@@ -79,7 +79,8 @@ class NoticeAndFailedQueue(unittest.TestCase):
             with self.subTest("the failed queue keeps its list with the whole error"):
                 self.assertEqual(text_of(s, ".transmission-pane .pane-title"), "传输完成")
                 self.assertEqual(text_of(s, ".transmission-badge"), "1 / 2 · 失败 1")
-                self.assertEqual(text_of(s, ".transmission-summary .percent"), "100.0%")
+                # Only the delivered file counts: the failed one reached nothing.
+                self.assertEqual(text_of(s, ".transmission-summary .percent"), "50.0%")
                 # The files keep the order in which they were dropped.
                 self.assertEqual(texts(s, ".transmission-table tbody .col-status"),
                                  ["已完成", "失败"])

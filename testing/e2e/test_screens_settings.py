@@ -89,6 +89,34 @@ class SettingsAcrossRestart(unittest.TestCase):
             self.assertEqual(stored_settings(s), expected)
             save_screenshot(s, "settings-edited")
 
+            with self.subTest("each switch beside its label, the buttons clear of the scroll bar"):
+                s.click(s.find(".titlebar-btn.maximize"))
+                wait_until(lambda: s.attribute(s.find(".titlebar-btn.maximize"), "title") ==
+                           "向下还原", 10, what="the maximised window")
+                layout = s.execute("""
+                    const rows = [...document.querySelectorAll('.settings-pane .settings-row')]
+                        .filter((row) => row.querySelector('.settings-switch'));
+                    const gaps = rows.map((row) => row.querySelector('.settings-switch')
+                        .getBoundingClientRect().left -
+                        row.querySelector('.settings-text').getBoundingClientRect().left);
+                    const save = [...document.querySelectorAll('.settings-pane .batch-btn')]
+                        .find((b) => b.textContent === '保存设置');
+                    const scroller = document.querySelector('.settings-body');
+                    return {gaps, width: window.innerWidth,
+                            saveScrolls: scroller.contains(save),
+                            scrollerRight: scroller.getBoundingClientRect().right,
+                            saveRight: save.getBoundingClientRect().right};
+                """)
+                self.assertGreater(layout["width"], 1200)
+                self.assertEqual(len(layout["gaps"]), 5)
+                # A switch at most the column's width from where its label starts.
+                self.assertTrue(all(gap < 692 for gap in layout["gaps"]), layout)
+                self.assertFalse(layout["saveScrolls"], layout)
+                save_screenshot(s, "settings-wide")
+                s.click(s.find(".titlebar-btn.maximize"))
+                wait_until(lambda: s.attribute(s.find(".titlebar-btn.maximize"), "title") ==
+                           "最大化", 10, what="the restored window")
+
             with self.subTest("a reset that is not saved changes nothing stored"):
                 s.click(s.wait_for_text("重置为默认", css=".settings-pane .batch-btn"))
                 wait_until(lambda: not switch_states(s)[SWITCHES[0]][0], 10,

@@ -1,26 +1,21 @@
-"""A player pulled out while the page works with it: during a listing, the list shows the error
-with a retry and the page then returns to the connect screen; during an upload, the queue ends
-with every file failed. After a replug the player connects and both units list again, with no
+"""A player pulled out while the page works with it: the command under way meets the unplug,
+and as it lets the player go the back-end tells the page, which is back on the connect screen
+with its notice at once; an upload's files all end failed, and the transfer list counts nothing
+of them as delivered. After a replug the player connects and both units list again, with no
 trace of the cut-off upload."""
 import os
 import shutil
 import tempfile
+import time
 import unittest
 
-from screens_common import (LAME, connect_from_scan, deliver_drop, go, make_mp3,
-                            save_screenshot, text_of)
+from screens_common import (LAME, connect_from_scan, deliver_drop, go, make_mp3, notice,
+                            save_screenshot, text_of, texts)
 from unplug_common import replug_and_connect, unplug, wait_connect_screen, wait_seeded_songs
 from vexan_e2e import VexanRun, player_launcher_path, wait_until
 
-# What the upload list showed after every change, so the end of a queue that the connect screen
-# replaces a moment later is not missed.
-WATCH_UPLOADS = """
-    window.__e2eStatuses = [];
-    new MutationObserver(() => {
-        const rows = [...document.querySelectorAll('.transmission-table tbody .col-status')];
-        if (rows.length) window.__e2eStatuses.push(rows.map((e) => e.textContent));
-    }).observe(document.body, {subtree: true, childList: true, characterData: true});
-"""
+# From the pull to the connect screen, with a command under way.
+UNPLUG_SHOWN_WITHIN_S = 2.0
 
 
 @unittest.skipUnless(player_launcher_path(), "the simulated player (vexan_sim_usb) is not built")
@@ -36,16 +31,15 @@ class UnplugBusy(unittest.TestCase):
             # The walk of the internal memory (some hundred slots) is still running.
             wait_until(lambda: s.find_all(".loading-text"), 5, interval=0.02,
                        what="the listing to start")
+            pulled = time.monotonic()
             unplug(run)
 
-            # The walk met the unplug: its error shows in the list's place, with a retry.
-            wait_until(lambda: s.find_all(".list-error"), 20, what="the listing error")
-            self.assertTrue(text_of(s, ".list-error-text").startswith("加载失败："),
-                            text_of(s, ".list-error-text"))
-            self.assertEqual(text_of(s, ".list-error-retry"), "重试")
-            save_screenshot(s, "listing-error")
+            # The walk met the unplug and let the player go: the page is told at once.
             wait_connect_screen(run, self)
+            self.assertLess(time.monotonic() - pulled, UNPLUG_SHOWN_WITHIN_S)
+            save_screenshot(s, "unplugged-during-listing")
             replug_and_connect(run, self)
+            self.assertIsNone(notice(s))
 
     @unittest.skipUnless(LAME, "lame is not installed")
     def test_unplug_during_an_upload(self):
@@ -62,16 +56,25 @@ class UnplugBusy(unittest.TestCase):
             go(s, "上传")
             deliver_drop(s, [songs])
             wait_until(lambda: s.find_all(".drop-target.mem-0"), 20, what="the drop dialog")
-            s.execute(WATCH_UPLOADS)
             s.click(s.find(".drop-target.mem-0"))
             wait_until(lambda: text_of(s, ".current-file-bytes"), 20,
                        what="the first file's progress")
+            pulled = time.monotonic()
             unplug(run)
 
-            wait_until(lambda: (s.execute("return window.__e2eStatuses") or [[]])[-1] ==
-                       ["失败", "失败"], 30, what="every file of the queue failed")
             wait_connect_screen(run, self)
+            self.assertLess(time.monotonic() - pulled, UNPLUG_SHOWN_WITHIN_S)
             replug_and_connect(run, self)
+
+            # The list the cut-off queue left: both files failed, nothing counted as sent.
+            go(s, "传输")
+            wait_until(lambda: texts(s, ".transmission-table tbody .col-status") ==
+                       ["失败", "失败"], 20, what="every file of the queue failed")
+            self.assertEqual(text_of(s, ".transmission-badge"), "0 / 2 · 失败 2")
+            self.assertEqual(text_of(s, ".transmission-summary .percent"), "0.0%")
+            self.assertRegex(text_of(s, ".transmission-summary-line .tabular"),
+                             r"^0 / 2( · 0 B / .+)?$")
+            save_screenshot(s, "unplugged-during-upload")
 
 
 if __name__ == "__main__":

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -177,6 +178,31 @@ TEST_F(PlayerOverUsb, IdleUnplugIsHeardWithoutATransfer) {
   }
   EXPECT_TRUE(transport_->device_gone());
   EXPECT_TRUE(player_.wire_log().empty());
+}
+
+TEST_F(PlayerOverUsb, TheBusTellsOfARemovalOnceTheTransportHasNotedIt) {
+  std::promise<bool> heard;
+  auto first = heard.get_future();
+  std::atomic<int> calls = 0;
+  usb_->on_device_left([&] {
+    if (calls++ == 0) heard.set_value(transport_->device_gone());
+  });
+  bus_.unplug(*device_);
+  ASSERT_EQ(first.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_TRUE(first.get());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(calls, 1);
+  usb_->on_device_left({});
+}
+
+TEST_F(PlayerOverUsb, ARemovalOfADeviceWhoseTransportIsGoneTellsNobody) {
+  std::atomic<int> calls = 0;
+  usb_->on_device_left([&] { ++calls; });
+  transport_.reset();
+  bus_.unplug(*device_);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(calls, 0);
+  usb_->on_device_left({});
 }
 
 // The removal watch waits for hotplug notices only: an emulated device file always reads as

@@ -1,9 +1,11 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { useState, type ReactNode } from "react";
-import { AppProvider, useApp, type AppContextValue } from "./AppContext";
+import { AppProvider, useConnection, useDialogs } from "./AppContext";
+import { useAppProbe, type AppProbeValue } from "../screens/testing/appProbe";
 import { RootView } from "./App";
-import { setDemoMode } from "./commandBridge";
+import { callCommand, setDemoMode } from "./commandBridge";
 import { loadConnectedFrame } from "./connectedFrameChunk";
 import { installFakeNative, removeFakeNative, type FakeNative } from "../native/fakeNative";
 
@@ -13,7 +15,7 @@ vi.mock("./screens", () => {
   const page = (name: string) => () => <div className="pane">{name}</div>;
   return {
     ConnectScreen: () => {
-      const { enterDemo, connect } = useApp();
+      const { enterDemo, connect } = useConnection();
       return (
         <div className="connect-scene">
           <button onClick={() => void connect()}>illustration</button>
@@ -47,9 +49,9 @@ vi.mock("./firstScreen", async () => {
 // The program loads the connected frame right after the first screen shows; so do the tests.
 beforeAll(() => loadConnectedFrame());
 
-let app: AppContextValue;
+let app: AppProbeValue;
 function Probe() {
-  app = useApp();
+  app = useAppProbe();
   return null;
 }
 
@@ -119,7 +121,7 @@ describe("demo mode", () => {
     expect(window.location.href).not.toContain("#");
     // close_device went to the responder; the tooltip update after leaving reaches the back-end.
     expect(commands().slice(before)).not.toContain("close_device");
-    await act(() => app.callCommand("is_connected"));
+    await act(() => callCommand("is_connected"));
     expect(commands().slice(before)).toContain("is_connected");
   });
 });
@@ -240,6 +242,49 @@ describe("connection", () => {
     expect(commands().filter((cmd) => cmd === "is_connected")).toEqual([]);
   });
 
+  it("leaves at once when the back-end says the player left, and the next connection takes the notice away", async () => {
+    fake.respond("is_connected", () => true);
+    await renderRoot();
+    expect(app.connected).toBe(true);
+    act(() => fake.emit("device-removed", {}));
+    await settle();
+    expect(app.connected).toBe(false);
+    expect(app.notice).toBe("设备已断开");
+    expect(document.querySelector(".connect-scene")).toBeTruthy();
+
+    fake.respond("open_device", () => ({ connected: true, model: "Rio S-Series" }));
+    fireEvent.click(screen.getByText("illustration"));
+    await settle();
+    expect(app.connected).toBe(true);
+    expect(app.notice).toBeNull();
+  });
+
+  it("keeps a notice of another kind when a connection comes", async () => {
+    fake.respond("is_connected", () => true);
+    await renderRoot();
+    act(() => fake.emit("device-removed", {}));
+    await settle();
+    act(() => app.notify("删除成功"));
+    act(() => app.enterConnected());
+    expect(app.notice).toBe("删除成功");
+  });
+
+  it("does not carry a failed connection's notice into demo mode, where no removal event counts", async () => {
+    fake.respond("open_device", () => {
+      throw "device error: no Rio S-Series device found";
+    });
+    await renderRoot();
+    fireEvent.click(screen.getByText("illustration"));
+    await settle();
+    expect(app.notice).toBe("连接失败：device error: no Rio S-Series device found");
+    fireEvent.click(screen.getByText("演示模式（无需设备）"));
+    await settle();
+    expect(app.notice).toBeNull();
+    act(() => fake.emit("device-removed", {}));
+    await settle();
+    expect(app.connected).toBe(true);
+  });
+
   it("says so when the program reloaded the page after its web process ended, and reads the connection as at start", async () => {
     window.history.replaceState(null, "", "/#/settings");
     fake.recovered = true;
@@ -346,30 +391,42 @@ describe("WebDAV button", () => {
 });
 
 describe("shared panels", () => {
-  function ConfirmOpener({ onConfirm }: { onConfirm: () => void }) {
-    const { confirm } = useApp();
+  function ConfirmOpener({ onConfirm, danger = true }: { onConfirm: () => void; danger?: boolean }) {
+    const { confirm } = useDialogs();
     const [n] = useState(0);
-    return <button onClick={() => confirm({ title: `删除歌曲${n || ""}`, message: "确认删除？", danger: true, onConfirm })}>open</button>;
+    return <button onClick={() => confirm({ title: `删除歌曲${n || ""}`, message: "确认删除？", danger, onConfirm })}>open</button>;
   }
 
+  // Keyboard only, as the browser presses a focused button: a danger card opens on "取消", so an
+  // Enter meant for something else confirms nothing; Tab goes round the card's two buttons.
   it.each([
-    ["Enter", 1],
-    ["Escape", 0],
-  ])("the confirm card closes on %s and runs the action %i times", async (key, runs) => {
+    ["Enter right after opening a danger card", true, "{Enter}", 0],
+    ["Tab to 确认 and Enter", true, "{Tab}{Enter}", 1],
+    ["Tab twice back to 取消 and Enter", true, "{Tab}{Tab}{Enter}", 0],
+    ["Shift+Tab to 确认 and Enter", true, "{Shift>}{Tab}{/Shift}{Enter}", 1],
+    ["Escape", true, "{Escape}", 0],
+    ["Enter right after opening a normal card", false, "{Enter}", 1],
+    ["Escape on a normal card", false, "{Escape}", 0],
+  ])("the confirm card, keyboard only: %s", async (_keys, danger, keys, runs) => {
+    const user = userEvent.setup();
     const onConfirm = vi.fn();
     render(
       <AppProvider>
-        <ConfirmOpener onConfirm={onConfirm} />
+        <ConfirmOpener onConfirm={onConfirm} danger={danger} />
       </AppProvider>,
     );
-    fireEvent.click(screen.getByText("open"));
+    const opener = screen.getByText("open");
+    await user.click(opener);
     const card = document.querySelector(".confirm-card") as HTMLElement;
     expect(within(card).getByText("取消")).toBeTruthy();
-    expect(within(card).getByText("确认").className).toBe("modal-btn danger");
-    fireEvent.keyDown(window, { key });
+    expect(within(card).getByText("确认").className).toBe(danger ? "modal-btn danger" : "modal-btn primary");
+    expect(document.activeElement?.textContent).toBe(danger ? "取消" : "确认");
+    await user.keyboard(keys);
     await settle();
     expect(document.querySelector(".confirm-card")).toBeNull();
     expect(onConfirm).toHaveBeenCalledTimes(runs);
+    // The focus is back on what opened the card.
+    expect(document.activeElement).toBe(opener);
   });
 
   it("Alt+Shift+D toggles the debug panel, whose input navigates", async () => {

@@ -1,5 +1,5 @@
 import { useEffect } from "react";
-import { AppProvider, useApp } from "./AppContext";
+import { AppProvider, useConnection, useView } from "./AppContext";
 import { preloadAfterFirstFrames } from "./connectedFrameChunk";
 import { ConnectedFrameHost } from "./ConnectedFrameHost";
 import { DebugPanel, useDebugShortcut } from "./DebugPanel";
@@ -15,7 +15,8 @@ interface QueueView {
 
 // The root view: the title bar, then the connect screen or the connected frame.
 export function RootView() {
-  const { connected, mobile, route } = useApp();
+  const { connected } = useConnection();
+  const { mobile, route } = useView();
   const queue = useUploadQueue() as QueueView;
   const transferring = transferRuns(queue.uploading, queue.uploadFiles);
   useDebugShortcut();

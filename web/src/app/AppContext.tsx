@@ -1,4 +1,5 @@
-// The root view's state and actions, shared with every screen through useApp().
+// The root view's state and actions, handed to the screens through the contexts of
+// appContexts.ts, one per concern.
 //
 // Layout notes for the screens: the root view wraps the whole page (connect screen included) in
 // the screens' UploadQueueProvider, so the title bar's close guard sees a running transfer on
@@ -6,133 +7,50 @@
 // (items with a `status`) from useUploadQueue(). The launcher renders `DropOverlay`, and also
 // `PlayerBar` and `DetailDialog` when screens/index.ts exports them.
 
-import { createContext, useCallback, useContext, useEffect, useRef, useState, type ReactNode } from "react";
-import { callCommand as bridgeCall, isDemoMode, setDemoMode, type CommandArgs } from "./commandBridge";
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import {
+  ConnectionContext,
+  DeviceDataContext,
+  DialogActionsContext,
+  DialogStateContext,
+  NoticeContext,
+  NotifyContext,
+  SettingsContext,
+  ViewContext,
+  WebdavContext,
+  type ConfirmRequest,
+  type ConnectionValue,
+  type DeviceDataValue,
+  type DialogActions,
+  type DialogState,
+  type SettingsValue,
+  type ViewValue,
+  type WebdavValue,
+} from "./appContexts";
+import { callCommand, isDemoMode, setDemoMode } from "./commandBridge";
 import { applyRoute, routeOf, type Route } from "./routes";
 import { loadSettings, storeSettings, type UiSettings } from "./settings";
 import { keepIfEqual } from "./keepIfEqual";
 import { useInterval } from "./useInterval";
-import { useWebdav, type WebDavStatus } from "./useWebdav";
+import { useWebdav } from "./useWebdav";
 import { readPlaylists, readStorage, type StorageState } from "./rootReads";
 import { ConfirmCard } from "./ConfirmCard";
-import { getAppVersion, wasRecovered } from "../native";
+import { getAppVersion, listen, wasRecovered } from "../native";
 import { errorText, type SongEntry } from "../screens/shared/types";
 
+export * from "./appContexts";
 export type { Route } from "./routes";
 export type { UiSettings } from "./settings";
-
-export interface ConfirmRequest {
-  title: string;
-  message: string;
-  danger?: boolean;
-  confirmText?: string; // default "确认"
-  cancelText?: string; // default "取消"
-  onConfirm: () => void | Promise<void>;
-}
-
 export type { WebDavStatus } from "./useWebdav";
-
 export type { StorageState } from "./rootReads";
 
 export const DEFAULT_MODEL = "s-series";
 export const HEARTBEAT_MS = 30_000;
 export const PLAYLIST_REFRESH_MS = 60_000;
+export const DISCONNECTED_NOTICE = "设备已断开";
+/** What the back-end sends when the held player left the bus and the connection ended. */
+export const DEVICE_REMOVED_EVENT = "device-removed";
 const NO_STORAGE: StorageState = { internal: null, sd: null };
-
-export interface AppContextValue {
-  /** The command bridge: the back-end's value, or a rejection with its error text (demo mode answers locally). */
-  callCommand: <T = unknown>(name: string, args?: CommandArgs) => Promise<T>;
-  /** The one notice shown in the notice line, or null. */
-  notice: string | null;
-  /** Sets the notice (replacing the shown one); null hides it. */
-  notify: (text: string | null) => void;
-  /** Opens the confirm card. */
-  confirm: (request: ConfirmRequest) => void;
-  /** A player (or the demo) is connected: the connected frame is shown. */
-  connected: boolean;
-  /** The illustration's connection attempt ("open_device") runs. */
-  connecting: boolean;
-  /** Demo mode is on: every command is answered by the demo responder. */
-  demoMode: boolean;
-  /** The illustration's connection: "open_device"; true when connected, false after a failure (shown as the notice "连接失败：{error}"). */
-  connect: () => Promise<boolean>;
-  /** "open_device_force" with the ids, then enters the connected state; rejects with the error text and shows nothing itself. */
-  connectForce: (vid: number, pid: number) => Promise<void>;
-  /** Enters the connected state after a successful connection made by the screen itself (model defaults to "s-series"). */
-  enterConnected: (model?: string) => void;
-  /** The back button: leaves the connected state, sends "close_device", ends demo mode. */
-  disconnect: () => Promise<void>;
-  /** The connect screen's demo button. */
-  enterDemo: () => void;
-  /** Model id of the connected player ("s-series"). */
-  model: string;
-  /** The storage of both units as the storage bar shows it. */
-  storage: StorageState;
-  /** Re-reads the storage of both units (unit 1 failing counts as none; unit 0 failing keeps the old records). */
-  refreshStorage: () => Promise<void>;
-  /** The refresh counter: a change reloads the open page and the playlist cache. */
-  refreshKey: number;
-  /** Raises refreshKey by one. */
-  bumpRefresh: () => void;
-  /** The playlists of both units, each with mem_unit set. */
-  playlistsCache: SongEntry[];
-  /** Re-reads the playlist cache. */
-  reloadPlaylists: () => Promise<void>;
-  /** List pages show 10 rows a page. */
-  paginate: boolean;
-  /** Flips paginate. */
-  togglePaginate: () => void;
-  /** The mobile layout is in use. */
-  mobile: boolean;
-  /** The current page (a menu action), or null. */
-  route: Route | null;
-  /** Navigates to a route name; null drops the hash. */
-  navigate: (route: string | null) => void;
-  /** The page's settings. */
-  settings: UiSettings;
-  /** Makes the record the settings and stores it. */
-  saveSettings: (settings: UiSettings) => void;
-  /** Saves the settings with some fields changed. */
-  updateSettings: (patch: Partial<UiSettings>) => void;
-  /** The song of the player bar, or null. */
-  playingSong: SongEntry | null;
-  /** Shows the player bar with the song and sends "play_song"; a failure shows "播放失败：{error}" and hides the bar. */
-  playSong: (song: SongEntry) => Promise<void>;
-  /** Hides the player bar (the bar itself sends "stop_audio"). */
-  closePlayer: () => void;
-  /** The song of the detail dialog, or null. */
-  detailSong: SongEntry | null;
-  /** Opens the detail dialog of a song. */
-  showDetail: (song: SongEntry) => void;
-  /** Closes the detail dialog. */
-  closeDetail: () => void;
-  /** The WebDAV status as last read or set. */
-  webdav: WebDavStatus;
-  /** A start or stop of the WebDAV server runs. */
-  webdavBusy: boolean;
-  /** The WebDAV button's action. */
-  toggleWebdav: () => Promise<void>;
-  /** The debug panel is shown. */
-  debugShown: boolean;
-  /** Shows or hides the debug panel. */
-  toggleDebug: () => void;
-  /** The force-add dialog is open. */
-  forceAddOpen: boolean;
-  /** Opens the force-add dialog. */
-  openForceAdd: () => void;
-  /** Closes the force-add dialog. */
-  closeForceAdd: () => void;
-  /** The application version: undefined until read, null when reading failed. */
-  appVersion: string | null | undefined;
-}
-
-const AppContext = createContext<AppContextValue | null>(null);
-
-export function useApp(): AppContextValue {
-  const value = useContext(AppContext);
-  if (!value) throw new Error("useApp() outside of <AppProvider>");
-  return value;
-}
 
 export function isMobileAgent(userAgent: string): boolean {
   const agent = userAgent.toLowerCase();
@@ -164,8 +82,30 @@ export function AppProvider({ children }: { children?: ReactNode }) {
   const connection = useRef(0);
   const storageRef = useRef(storage);
   storageRef.current = storage;
-
-  const callCommand = useCallback(<T,>(name: string, args?: CommandArgs) => bridgeCall<T>(name, args), []);
+  // Set at once by the transitions below, so that work in progress sees a lost player before
+  // the next draw.
+  const connectedRef = useRef(connected);
+  connectedRef.current = connected;
+  const lostRef = useRef(false);
+  const setConnectedNow = useCallback((on: boolean, lost = false) => {
+    connectedRef.current = on;
+    lostRef.current = lost;
+    setConnected(on);
+  }, []);
+  const connectedNow = useCallback(() => connectedRef.current, []);
+  const playerLostNow = useCallback(() => lostRef.current, []);
+  // The notice that a connection attempt or a lost player left; the next connection, or demo
+  // mode, takes it away again.
+  const connectionNotice = useRef<string | null>(null);
+  const showConnectionNotice = useCallback((text: string) => {
+    connectionNotice.current = text;
+    setNotice(text);
+  }, []);
+  const clearConnectionNotice = useCallback(() => {
+    const shown = connectionNotice.current;
+    connectionNotice.current = null;
+    if (shown !== null) setNotice((current) => (current === shown ? null : current));
+  }, []);
 
   const navigate = useCallback((name: string | null) => {
     applyRoute(name);
@@ -193,34 +133,35 @@ export function AppProvider({ children }: { children?: ReactNode }) {
   const enterConnected = useCallback(
     (nextModel: string = DEFAULT_MODEL) => {
       connection.current += 1;
-      setConnected(true);
+      clearConnectionNotice();
+      setConnectedNow(true);
       setModel(nextModel);
       setForceAddOpen(false);
       navigate("songs");
       setHeartbeatOn(true);
       void refreshStorage();
     },
-    [navigate, refreshStorage],
+    [navigate, refreshStorage, clearConnectionNotice, setConnectedNow],
   );
 
   const connect = useCallback(async () => {
     setConnecting(true);
     setNotice(null);
     try {
-      await bridgeCall("open_device");
+      await callCommand("open_device");
       enterConnected();
       return true;
     } catch (error) {
-      setNotice(`连接失败：${errorText(error)}`);
+      showConnectionNotice(`连接失败：${errorText(error)}`);
       return false;
     } finally {
       setConnecting(false);
     }
-  }, [enterConnected]);
+  }, [enterConnected, showConnectionNotice]);
 
   const connectForce = useCallback(
     async (vid: number, pid: number) => {
-      await bridgeCall("open_device_force", { vid, pid });
+      await callCommand("open_device_force", { vid, pid });
       enterConnected(DEFAULT_MODEL);
     },
     [enterConnected],
@@ -230,36 +171,37 @@ export function AppProvider({ children }: { children?: ReactNode }) {
     setDemoMode(true);
     setDemoState(true);
     connection.current += 1;
-    setConnected(true);
+    clearConnectionNotice();
+    setConnectedNow(true);
     setModel(DEFAULT_MODEL);
     navigate("songs");
     void refreshStorage();
-  }, [navigate, refreshStorage]);
+  }, [navigate, refreshStorage, clearConnectionNotice, setConnectedNow]);
 
   const disconnect = useCallback(async () => {
     navigate(null);
     connection.current += 1;
-    setConnected(false);
+    setConnectedNow(false);
     setHeartbeatOn(false);
     setStorage(NO_STORAGE);
     try {
-      await bridgeCall("close_device");
+      await callCommand("close_device");
     } catch {
       // The connection is given up either way.
     }
     setDemoMode(false);
     setDemoState(false);
-  }, [navigate]);
+  }, [navigate, setConnectedNow]);
 
   // Start: the back-end may already hold a player (after a reload of the page).
   useEffect(() => {
     let gone = false;
     const generation = connection.current;
-    bridgeCall<boolean>("is_connected")
+    callCommand("is_connected")
       .then((answer) => {
         if (gone || answer !== true || generation !== connection.current) return;
         connection.current += 1;
-        setConnected(true);
+        setConnectedNow(true);
         setModel(DEFAULT_MODEL);
         setHeartbeatOn(true);
         void refreshStorage();
@@ -268,7 +210,7 @@ export function AppProvider({ children }: { children?: ReactNode }) {
     return () => {
       gone = true;
     };
-  }, [refreshStorage]);
+  }, [refreshStorage, setConnectedNow]);
 
   // After a crash of its web process the program loaded the page again; the rest of the
   // state came back from the back-end above, as at any start.
@@ -296,25 +238,40 @@ export function AppProvider({ children }: { children?: ReactNode }) {
 
   // The tray tooltip follows the connection flag.
   useEffect(() => {
-    bridgeCall("update_tray_tooltip", { connected, transferring: null }).catch(() => {});
+    callCommand("update_tray_tooltip", { connected, transferring: null }).catch(() => {});
   }, [connected]);
+
+  // The player is gone: back to the connect screen with the notice; the route and the storage
+  // stay as they were.
+  const playerLost = useCallback(() => {
+    connection.current += 1;
+    setConnectedNow(false, true);
+    setHeartbeatOn(false);
+    showConnectionNotice(DISCONNECTED_NOTICE);
+  }, [showConnectionNotice, setConnectedNow]);
 
   const heartbeat = useCallback(() => {
     const generation = connection.current;
-    const alive = bridgeCall<boolean>("is_connected").then(
+    const alive = callCommand("is_connected").then(
       (answer) => answer === true,
       () => false,
     );
-    bridgeCall("get_storage", { memUnit: 0 }).catch(() => {});
+    callCommand("get_storage", { memUnit: 0 }).catch(() => {});
     void alive.then((isAlive) => {
-      if (isAlive || generation !== connection.current) return;
-      connection.current += 1;
-      setConnected(false);
-      setHeartbeatOn(false);
-      setNotice("设备已断开");
+      if (!isAlive && generation === connection.current) playerLost();
     });
-  }, []);
+  }, [playerLost]);
   useInterval(heartbeat, HEARTBEAT_MS, heartbeatOn && connected, false);
+
+  // The back-end says so the moment the connection ends, so the page need not wait for the
+  // heartbeat; the demo has no player to lose.
+  useEffect(
+    () =>
+      listen(DEVICE_REMOVED_EVENT, () => {
+        if (connectedRef.current && !isDemoMode()) playerLost();
+      }),
+    [playerLost],
+  );
 
   useInterval(() => void reloadPlaylists(), PLAYLIST_REFRESH_MS, connected, true, refreshKey);
 
@@ -334,7 +291,7 @@ export function AppProvider({ children }: { children?: ReactNode }) {
   const playSong = useCallback(async (song: SongEntry) => {
     setPlayingSong(song);
     try {
-      await bridgeCall("play_song", { fileNo: song.file_no, memUnit: song.mem_unit });
+      await callCommand("play_song", { fileNo: song.file_no, memUnit: song.mem_unit });
     } catch (error) {
       setNotice(`播放失败：${errorText(error)}`);
       // Only hide the bar when no other song has been started meanwhile.
@@ -342,57 +299,63 @@ export function AppProvider({ children }: { children?: ReactNode }) {
     }
   }, []);
 
-  // Every state change renders the provider anew, so the value is rebuilt each time anyway.
-  const value: AppContextValue = {
-      callCommand,
-      notice,
-      notify: setNotice,
+  const bumpRefresh = useCallback(() => setRefreshKey((key) => key + 1), []);
+  const togglePaginate = useCallback(() => setPaginate((on) => !on), []);
+  const toggleDebug = useCallback(() => setDebugShown((shown) => !shown), []);
+
+  const connectionValue = useMemo<ConnectionValue>(
+    () => ({ connected, connecting, demoMode, model, connectedNow, playerLostNow, connect, connectForce, enterConnected, disconnect, enterDemo }),
+    [connected, connecting, demoMode, model, connectedNow, playerLostNow, connect, connectForce, enterConnected, disconnect, enterDemo],
+  );
+  const deviceData = useMemo<DeviceDataValue>(
+    () => ({ storage, refreshStorage, playlistsCache, reloadPlaylists }),
+    [storage, refreshStorage, playlistsCache, reloadPlaylists],
+  );
+  const settingsValue = useMemo<SettingsValue>(
+    () => ({ settings, saveSettings, updateSettings }),
+    [settings, saveSettings, updateSettings],
+  );
+  const view = useMemo<ViewValue>(
+    () => ({ route, navigate, mobile, paginate, togglePaginate, refreshKey, bumpRefresh, debugShown, toggleDebug, appVersion }),
+    [route, navigate, mobile, paginate, togglePaginate, refreshKey, bumpRefresh, debugShown, toggleDebug, appVersion],
+  );
+  // Made once: every member is a state setter or a stable callback.
+  const dialogActions = useMemo<DialogActions>(
+    () => ({
       confirm: setConfirmRequest,
-      connected,
-      connecting,
-      demoMode,
-      connect,
-      connectForce,
-      enterConnected,
-      disconnect,
-      enterDemo,
-      model,
-      storage,
-      refreshStorage,
-      refreshKey,
-      bumpRefresh: () => setRefreshKey((key) => key + 1),
-      playlistsCache,
-      reloadPlaylists,
-      paginate,
-      togglePaginate: () => setPaginate((on) => !on),
-      mobile,
-      route,
-      navigate,
-      settings,
-      saveSettings,
-      updateSettings,
-      playingSong,
       playSong,
       closePlayer: () => setPlayingSong(null),
-      detailSong,
       showDetail: setDetailSong,
       closeDetail: () => setDetailSong(null),
-      webdav,
-      webdavBusy,
-      toggleWebdav,
-      debugShown,
-      toggleDebug: () => setDebugShown((shown) => !shown),
-      forceAddOpen,
       openForceAdd: () => setForceAddOpen(true),
       closeForceAdd: () => setForceAddOpen(false),
-      appVersion,
-    };
+    }),
+    [playSong],
+  );
+  const dialogState = useMemo<DialogState>(() => ({ playingSong, detailSong, forceAddOpen }), [playingSong, detailSong, forceAddOpen]);
+  const webdavValue = useMemo<WebdavValue>(() => ({ webdav, webdavBusy, toggleWebdav }), [webdav, webdavBusy, toggleWebdav]);
 
   return (
-    <AppContext.Provider value={value}>
-      {children}
-      <ConfirmHost request={confirmRequest} onClose={() => setConfirmRequest(null)} />
-    </AppContext.Provider>
+    <NotifyContext.Provider value={setNotice}>
+      <NoticeContext.Provider value={notice}>
+        <ConnectionContext.Provider value={connectionValue}>
+          <DeviceDataContext.Provider value={deviceData}>
+            <SettingsContext.Provider value={settingsValue}>
+              <ViewContext.Provider value={view}>
+                <DialogActionsContext.Provider value={dialogActions}>
+                  <DialogStateContext.Provider value={dialogState}>
+                    <WebdavContext.Provider value={webdavValue}>
+                      {children}
+                      <ConfirmHost request={confirmRequest} onClose={() => setConfirmRequest(null)} />
+                    </WebdavContext.Provider>
+                  </DialogStateContext.Provider>
+                </DialogActionsContext.Provider>
+              </ViewContext.Provider>
+            </SettingsContext.Provider>
+          </DeviceDataContext.Provider>
+        </ConnectionContext.Provider>
+      </NoticeContext.Provider>
+    </NotifyContext.Provider>
   );
 }
 

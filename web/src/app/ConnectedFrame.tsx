@@ -1,4 +1,4 @@
-import { useApp } from "./AppContext";
+import { useDialogState, useView } from "./AppContext";
 import { ContentArea } from "./ContentArea";
 import { DebugPanel } from "./DebugPanel";
 import { MobileTabBar } from "./MobileTabBar";
@@ -8,7 +8,8 @@ import { StorageStatusBar } from "./StorageStatusBar";
 import { TopBar } from "./TopBar";
 
 export function ConnectedFrame({ uploading }: { uploading: boolean }) {
-  const { mobile, playingSong, detailSong } = useApp();
+  const { mobile } = useView();
+  const { playingSong, detailSong } = useDialogState();
   return (
     <>
       {!mobile && <TopBar uploading={uploading} />}

@@ -1,9 +1,11 @@
 // Hosts the connected frame, whose script loads after the first screen: the frame itself once
-// the script is in, meanwhile the frame's empty bars, and a way to try again should it fail.
+// the script is in, meanwhile the frame's empty bars, and should it fail a way to try again or
+// out (back to the connect screen, or closing the program), so the user is never stuck there.
 
 import { Component, lazy, Suspense, useMemo, useState, type ComponentProps, type ReactNode } from "react";
+import { appWindow } from "../native";
 import { errorText } from "../screens/shared/types";
-import { useApp } from "./AppContext";
+import { useConnection, useView } from "./AppContext";
 import { loadConnectedFrame, loadedConnectedFrame, type FrameModule } from "./connectedFrameChunk";
 
 type FrameProps = ComponentProps<FrameModule["ConnectedFrame"]>;
@@ -21,6 +23,7 @@ function FrameWhileLoading({ mobile, children }: { mobile: boolean; children?: R
 interface BoundaryProps {
   mobile: boolean;
   onRetry: () => void;
+  onDisconnect: () => void;
   children: ReactNode;
 }
 
@@ -40,9 +43,18 @@ class LoadFailureBoundary extends Component<BoundaryProps, { error: string | nul
           <div className="home-hint">
             <div className="home-hint-title">界面加载失败</div>
             <div className="home-hint-sub">{this.state.error}</div>
-            <button type="button" className="batch-btn" onClick={this.props.onRetry}>
-              重试
-            </button>
+            <div className="load-failure-actions">
+              <button type="button" className="batch-btn primary" onClick={this.props.onRetry}>
+                重试
+              </button>
+              <button type="button" className="batch-btn" onClick={this.props.onDisconnect}>
+                断开并返回
+              </button>
+              {/* A close request: the close guard still asks while a transfer runs. */}
+              <button type="button" className="batch-btn" onClick={() => void appWindow.close().catch(() => {})}>
+                关闭程序
+              </button>
+            </div>
           </div>
         </div>
       </FrameWhileLoading>
@@ -51,7 +63,8 @@ class LoadFailureBoundary extends Component<BoundaryProps, { error: string | nul
 }
 
 export function ConnectedFrameHost({ load = loadConnectedFrame, ...props }: FrameProps & { load?: () => Promise<FrameModule> }) {
-  const { mobile } = useApp();
+  const { mobile } = useView();
+  const { disconnect } = useConnection();
   const [attempt, setAttempt] = useState(0);
   // The frame as soon as its script is in, else a lazy one that suspends; a new one per attempt,
   // as a lazy component that failed stays failed. Chosen here, where nothing suspends, so a
@@ -61,7 +74,7 @@ export function ConnectedFrameHost({ load = loadConnectedFrame, ...props }: Fram
     return ready ? ready.ConnectedFrame : lazy(() => load().then((module) => ({ default: module.ConnectedFrame })));
   }, [load, attempt]);
   return (
-    <LoadFailureBoundary key={attempt} mobile={mobile} onRetry={() => setAttempt((n) => n + 1)}>
+    <LoadFailureBoundary key={attempt} mobile={mobile} onRetry={() => setAttempt((n) => n + 1)} onDisconnect={() => void disconnect()}>
       <Suspense fallback={<FrameWhileLoading mobile={mobile} />}>
         <Frame {...props} />
       </Suspense>

@@ -1,5 +1,5 @@
 import type { ComponentType } from "react";
-import { useApp } from "./AppContext";
+import { useView } from "./AppContext";
 import type { Route } from "./routes";
 import {
   AboutPage,
@@ -31,7 +31,7 @@ export function pageFor(route: Route, mobile: boolean): ComponentType {
 }
 
 export function ContentArea() {
-  const { route, mobile } = useApp();
+  const { route, mobile } = useView();
   if (!route) {
     return (
       <div className="content-area">

@@ -1,17 +1,21 @@
 // Asks before closing the program while a transfer runs.
 
+import { useRef } from "react";
 import { Modal } from "../screens/shared/Modal";
 
+// Opens with the focus on "继续传输", so a stray Enter keeps the transfer going.
 export function DangerModal({ onDismiss, onForceClose }: { onDismiss: () => void; onForceClose: () => void }) {
+  const keepGoing = useRef<HTMLButtonElement>(null);
   return (
     <Modal
       title="危险操作"
       className="danger-modal"
       onClose={onDismiss}
       closeOnOverlay={false}
+      initialFocus={keepGoing}
       footer={
         <>
-          <button type="button" className="modal-btn primary" onClick={onDismiss}>
+          <button ref={keepGoing} type="button" className="modal-btn primary" onClick={onDismiss}>
             继续传输
           </button>
           <button type="button" className="modal-btn danger" onClick={onForceClose}>

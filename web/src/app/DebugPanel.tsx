@@ -1,5 +1,5 @@
 import { useEffect, useState } from "react";
-import { useApp } from "./AppContext";
+import { useConnection, useDeviceData, useView } from "./AppContext";
 
 export function isDebugToggle(event: Pick<KeyboardEvent, "altKey" | "shiftKey" | "key">): boolean {
   return event.altKey && event.shiftKey && (event.key === "D" || event.key === "d");
@@ -7,7 +7,7 @@ export function isDebugToggle(event: Pick<KeyboardEvent, "altKey" | "shiftKey" |
 
 // Alt+Shift+D shows and hides the panel (desktop layout only).
 export function useDebugShortcut(): void {
-  const { toggleDebug, mobile } = useApp();
+  const { toggleDebug, mobile } = useView();
   useEffect(() => {
     if (mobile) return;
     const onKey = (event: KeyboardEvent) => {
@@ -21,7 +21,9 @@ export function useDebugShortcut(): void {
 }
 
 export function DebugPanel() {
-  const { debugShown, mobile, route, navigate, connected, playlistsCache, paginate } = useApp();
+  const { debugShown, mobile, route, navigate, paginate } = useView();
+  const { connected } = useConnection();
+  const { playlistsCache } = useDeviceData();
   const [path, setPath] = useState(route ?? "");
   useEffect(() => setPath(route ?? ""), [route]);
   if (!debugShown || mobile) return null;

@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import { useApp } from "./AppContext";
+import { useView } from "./AppContext";
 import { GearIcon, InfoIcon, ListArrowIcon, NoteIcon, PhoneIcon, UploadTrayIcon } from "./icons";
 
 export const MOBILE_TABS: { action: string; label: string; icon: () => ReactNode }[] = [
@@ -29,7 +29,7 @@ export function tabTarget(action: string, uploading: boolean): string {
 }
 
 export function MobileTabBar({ uploading }: { uploading: boolean }) {
-  const { route, navigate } = useApp();
+  const { route, navigate } = useView();
   return (
     <nav className="mobile-tab-bar">
       {MOBILE_TABS.map(({ action, label, icon: Icon }) => {

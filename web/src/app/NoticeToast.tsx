@@ -1,19 +1,19 @@
 import { useState } from "react";
-import { useApp } from "./AppContext";
+import { useNotice, useNotify } from "./AppContext";
 
 // One notice at a time, until its "×" is pressed or another replaces it. It sits in the
 // launcher's column above the storage bar, so it takes room from the content instead of lying
 // over controls. A long text shows on one line; hovering shows it whole, and a click opens it
 // in full as selectable text.
 export function NoticeToast() {
-  const { notice } = useApp();
+  const notice = useNotice();
   if (notice == null) return null;
   // A new text starts folded again.
   return <NoticeLine key={notice} text={notice} />;
 }
 
 function NoticeLine({ text }: { text: string }) {
-  const { notify } = useApp();
+  const notify = useNotify();
   const [open, setOpen] = useState(false);
   return (
     <div className={`notice-toast${open ? " open" : ""}`} role="status">

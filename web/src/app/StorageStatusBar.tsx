@@ -1,8 +1,8 @@
-import { useApp } from "./AppContext";
+import { useDeviceData } from "./AppContext";
 import { storageBarView } from "./storageText";
 
 export function StorageStatusBar() {
-  const { storage } = useApp();
+  const { storage } = useDeviceData();
   const view = storageBarView(storage);
   return (
     <div className="storage-status-bar">

@@ -1,7 +1,7 @@
 import { useEffect, useState, type MouseEvent } from "react";
 import { useMaximized } from "./useMaximized";
 import { appWindow } from "../native";
-import { useApp } from "./AppContext";
+import { useConnection, useView } from "./AppContext";
 import { forceCloseWindow, guardClose } from "./closeGuard";
 import { DangerModal } from "./DangerModal";
 import { CloseGlyph, MaximizeGlyph, MinimizeGlyph, RestoreGlyph } from "./icons";
@@ -25,7 +25,8 @@ function startDrag(event: MouseEvent<HTMLElement>) {
 
 // `route` is the page shown; the connect screen passes null ("首页").
 export function TitleBar({ route, transferring }: { route: string | null; transferring: boolean }) {
-  const { connected, model, appVersion } = useApp();
+  const { connected, model } = useConnection();
+  const { appVersion } = useView();
   const maximized = useMaximized();
   const [dangerShown, setDangerShown] = useState(false);
 

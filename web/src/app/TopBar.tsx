@@ -1,4 +1,4 @@
-import { useApp } from "./AppContext";
+import { useConnection, useView, useWebdavState } from "./AppContext";
 import { BackArrow, GridGlyph, LinesGlyph } from "./icons";
 import { MENU } from "./routes";
 
@@ -20,7 +20,9 @@ export function menuLocked(action: string, uploading: boolean): boolean {
 }
 
 export function TopBar({ uploading }: { uploading: boolean }) {
-  const { route, navigate, disconnect, webdav, webdavBusy, toggleWebdav, paginate, togglePaginate } = useApp();
+  const { disconnect } = useConnection();
+  const { route, navigate, paginate, togglePaginate } = useView();
+  const { webdav, webdavBusy, toggleWebdav } = useWebdavState();
   const running = webdav.type === "running";
   const pageTexts = paginateTexts(paginate);
   return (

@@ -1,5 +1,7 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { callCommand, setDemoMode } from "./commandBridge";
+import { afterEach, beforeEach, describe, expect, expectTypeOf, it } from "vitest";
+import { callCommand, sendCall, setDemoMode } from "./commandBridge";
+import type { AnswerOf } from "../native/commands";
+import type { SongEntry, StorageInfo } from "../native/records";
 import { installFakeNative, removeFakeNative, type FakeNative } from "../native/fakeNative";
 import { NO_NATIVE_TEXT } from "../native";
 
@@ -15,7 +17,8 @@ describe("command bridge", () => {
 
   it("passes the name and the arguments unchanged and answers the command's value", async () => {
     fake.respond("list_songs", (args) => [{ file_no: 1, mem_unit: args.memUnit }]);
-    await expect(callCommand("list_songs", { memUnit: 1, extra: "x" })).resolves.toEqual([{ file_no: 1, mem_unit: 1 }]);
+    const args = { memUnit: 1, extra: "x" };
+    await expect(callCommand("list_songs", args)).resolves.toEqual([{ file_no: 1, mem_unit: 1 }]);
     expect(fake.calls).toEqual([{ cmd: "list_songs", args: { memUnit: 1, extra: "x" } }]);
   });
 
@@ -35,7 +38,7 @@ describe("command bridge", () => {
     setDemoMode(true);
     await expect(callCommand("is_connected")).resolves.toBe(true);
     await expect(callCommand("close_device")).resolves.toBeNull();
-    expect(await callCommand<unknown[]>("list_songs", { memUnit: 0 })).toHaveLength(20);
+    expect(await callCommand("list_songs", { memUnit: 0 })).toHaveLength(20);
     expect(fake.calls).toEqual([]);
   });
 
@@ -48,5 +51,36 @@ describe("command bridge", () => {
     removeFakeNative();
     setDemoMode(true);
     await expect(callCommand("get_webdav_status")).resolves.toEqual({ type: "stopped" });
+  });
+
+  it("sends a call chosen at run time as written", async () => {
+    await sendCall({ name: "batch_strip_songs", args: { items: [], customWords: ["原唱"] } });
+    expect(fake.calls).toEqual([{ cmd: "batch_strip_songs", args: { items: [], customWords: ["原唱"] } }]);
+  });
+
+  // Checked by the type check of the build: each line below must fail to compile.
+  it("does not compile a misspelt command or a wrong argument", () => {
+    const neverRun = () => {
+      // @ts-expect-error: no such command
+      void callCommand("list_song", { memUnit: 0 });
+      // @ts-expect-error: the key is "memUnit"
+      void callCommand("list_songs", { memunit: 0 });
+      // @ts-expect-error: a memory unit is a number
+      void callCommand("get_storage", { memUnit: "0" });
+      // @ts-expect-error: "fileNo" is missing
+      void callCommand("delete_song", { memUnit: 0 });
+      // @ts-expect-error: the arguments are required
+      void callCommand("rename_song");
+      // @ts-expect-error: a command without arguments takes none
+      void callCommand("is_connected", { memUnit: 0 });
+      // @ts-expect-error: "transferring" is a pair or null
+      void callCommand("update_tray_tooltip", { connected: true, transferring: [1] });
+      // @ts-expect-error: the arguments belong to another command
+      void sendCall({ name: "batch_slug_all_songs", args: { items: [] } });
+    };
+    expect(neverRun).toBeTypeOf("function");
+    expectTypeOf<AnswerOf<"list_songs">>().toEqualTypeOf<SongEntry[]>();
+    expectTypeOf<AnswerOf<"get_storage">>().toEqualTypeOf<StorageInfo>();
+    expectTypeOf<AnswerOf<"is_connected">>().toEqualTypeOf<boolean>();
   });
 });

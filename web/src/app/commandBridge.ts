@@ -3,6 +3,7 @@
 
 import { demoResponder } from "../demo/demoResponder";
 import { invoke } from "../native";
+import type { AnswerOf, ArgsParam, CommandCall, CommandName } from "../native/commands";
 
 let demoMode = false;
 
@@ -14,10 +15,15 @@ export function setDemoMode(on: boolean): void {
   demoMode = on;
 }
 
-export type CommandArgs = Record<string, unknown>;
-
 // Resolves with the command's value; rejects with its error text.
-export function callCommand<T = unknown>(name: string, args: CommandArgs = {}): Promise<T> {
-  if (demoMode) return Promise.resolve(demoResponder(name, args) as T);
-  return invoke<T>(name, args);
+export function callCommand<N extends CommandName>(name: N, ...[args]: ArgsParam<N>): Promise<AnswerOf<N>> {
+  const payload = (args ?? {}) as Record<string, unknown>;
+  if (demoMode) return Promise.resolve(demoResponder(name, payload) as AnswerOf<N>);
+  return invoke<AnswerOf<N>>(name, payload);
+}
+
+// A call chosen at run time (one of several commands, each with its own arguments).
+export function sendCall<N extends CommandName>(call: CommandCall<N>): Promise<AnswerOf<N>> {
+  const { name, args } = call as { name: N; args: Record<string, unknown> };
+  return (callCommand as (name: N, args: Record<string, unknown>) => Promise<AnswerOf<N>>)(name, args);
 }

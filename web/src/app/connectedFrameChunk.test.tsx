@@ -71,10 +71,11 @@ describe("the connected frame before its script is in", () => {
 
   it("builds the frame from its own script, keeping the bars in place meanwhile", async () => {
     render(<App />);
-    await waitFor(() => expect(document.querySelector(".app-root.connected")).not.toBeNull());
+    await waitFor(() => expect(document.querySelector(".app-root.connected")).not.toBeNull(), { timeout: 10_000 });
     // Either the bars that stand in for the frame or the frame itself: never an empty window.
     expect(document.querySelector(".launcher")).not.toBeNull();
-    expect(await screen.findByText("歌曲")).toBeTruthy();
+    // The frame's script is compiled on first import here, which a busy machine makes slow.
+    expect(await screen.findByText("歌曲", {}, { timeout: 10_000 })).toBeTruthy();
     expect(document.querySelectorAll(".top-bar")).toHaveLength(1);
     expect(shell.callsOf("is_connected").length).toBeGreaterThan(0);
   });

@@ -12,11 +12,11 @@ export interface StorageState {
 export async function readStorage(current: StorageState): Promise<StorageState> {
   let internal: StorageInfo;
   try {
-    internal = await callCommand<StorageInfo>("get_storage", { memUnit: 0 });
+    internal = await callCommand("get_storage", { memUnit: 0 });
   } catch {
     return current;
   }
-  const sd = await callCommand<StorageInfo>("get_storage", { memUnit: 1 }).catch(() => null);
+  const sd = await callCommand("get_storage", { memUnit: 1 }).catch(() => null);
   return { internal, sd };
 }
 
@@ -26,7 +26,7 @@ export async function readPlaylists(): Promise<SongEntry[]> {
   const all: SongEntry[] = [];
   for (const memUnit of [0, 1]) {
     try {
-      const list = await callCommand<SongEntry[]>("list_playlists", { memUnit });
+      const list = await callCommand("list_playlists", { memUnit });
       if (Array.isArray(list)) all.push(...list.map((entry) => ({ ...entry, mem_unit: memUnit })));
     } catch {
       // Skipped.

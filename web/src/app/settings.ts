@@ -1,5 +1,9 @@
 // The page's own settings, kept in local storage, and the title options they give every upload.
 
+import type { UploadTextOptions } from "../native/records";
+
+export type { UploadTextOptions } from "../native/records";
+
 export interface UiSettings {
   upload_apply_slug: boolean;
   upload_apply_strip: boolean;
@@ -9,15 +13,6 @@ export interface UiSettings {
   custom_stop_words: string;
 }
 
-// The back-end's `UploadTextOptions` (the argument "textOpts").
-export interface UploadTextOptions {
-  applySlug: boolean;
-  applyStrip: boolean;
-  stripParentheses: boolean;
-  stripQuotes: boolean;
-  stripQualityTags: boolean;
-  customStopWords: string[];
-}
 
 export const SETTINGS_KEY = "vexan.settings";
 

@@ -2,7 +2,7 @@
 
 import { fillPercent, formatShortSize } from "../screens/shared/format";
 import type { StorageInfo } from "../screens/shared/types";
-import type { StorageState } from "./AppContext";
+import type { StorageState } from "./rootReads";
 
 export type StorageItem =
   | { kind: "unit"; label: "内置" | "SD"; text: string; percent: number; memUnit: 0 | 1 }

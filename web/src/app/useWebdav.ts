@@ -5,11 +5,9 @@ import { callCommand } from "./commandBridge";
 import { keepIfEqual } from "./keepIfEqual";
 import { useInterval } from "./useInterval";
 import { errorText } from "../screens/shared/types";
+import type { WebDavStatus } from "../native/records";
 
-export type WebDavStatus =
-  | { type: "stopped" }
-  | { type: "running"; addr: string }
-  | { type: "error"; message: string };
+export type { WebDavStatus } from "../native/records";
 
 export const WEBDAV_POLL_MS = 3_000;
 const STOPPED: WebDavStatus = { type: "stopped" };
@@ -24,7 +22,7 @@ export function useWebdav(connected: boolean, connection: RefObject<number>, not
 
   const poll = useCallback(() => {
     const generation = connection.current;
-    callCommand<WebDavStatus>("get_webdav_status")
+    callCommand("get_webdav_status")
       .then((status) => {
         if (generation === connection.current && status && typeof status === "object") setWebdav(keepIfEqual(status));
       })

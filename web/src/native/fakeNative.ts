@@ -1,6 +1,7 @@
 // A stand-in for the shell's `window.__VEXAN__` in tests: records every command call, answers
 // from a table of responders and lets a test fire window events.
 
+import type { CommandName } from "./commands";
 import type { CloseRequestedEvent, DragDropEvent, VexanNative } from "./contract";
 
 export type Responder = (args: Record<string, unknown>) => unknown;
@@ -9,7 +10,7 @@ export interface FakeNative {
   native: VexanNative;
   calls: { cmd: string; args: Record<string, unknown> }[];
   windowCalls: string[];
-  respond(cmd: string, responder: Responder): void;
+  respond(cmd: CommandName, responder: Responder): void;
   maximized: boolean;
   failDestroy: boolean;
   // What "wasRecovered" answers.

@@ -1,5 +1,5 @@
 // The screens that hang in the root view. Each page takes no props and reads the root view's
-// state through useApp(); the upload queue wraps the connected frame.
+// state through the hooks of app/appContexts.ts; the upload queue wraps the connected frame.
 export { ConnectScreen } from "./connect/ConnectScreen";
 export { SongsPage } from "./songs/SongsPage";
 export { PlayerBar } from "./songs/PlayerBar";

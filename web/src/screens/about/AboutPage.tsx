@@ -1,6 +1,6 @@
 // Route "about": the program's name and version.
 
-import { useApp } from "../../app/AppContext";
+import { useView } from "../../app/AppContext";
 
 export function versionText(version: string | null | undefined): string {
   if (version === undefined) return "…";
@@ -8,7 +8,7 @@ export function versionText(version: string | null | undefined): string {
 }
 
 export function AboutPage() {
-  const { appVersion } = useApp();
+  const { appVersion } = useView();
   return (
     <div className="pane about-pane">
       <div className="pane-header">

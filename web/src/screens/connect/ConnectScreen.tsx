@@ -2,7 +2,8 @@
 // the force-add dialog and the demo entry.
 
 import { useCallback, useEffect, useRef, useState } from "react";
-import { useApp } from "../../app/AppContext";
+import { useConnection, useDialogState, useDialogs, useNotice, useView } from "../../app/AppContext";
+import { callCommand } from "../../app/commandBridge";
 import { useGone } from "../shared/hooks";
 import { errorText, type UsbDeviceInfo } from "../shared/types";
 import { diamondDevices, orbLabel, orbTitle, SCAN_INTERVAL_MS, SCAN_RESTART_DELAY_MS } from "./connectModel";
@@ -11,7 +12,10 @@ import { ConnectIllustration, DeviceIllustration } from "./Illustrations";
 import { MobileAutoConnect } from "./MobileAutoConnect";
 
 function DesktopConnect() {
-  const { callCommand, connecting, notice, connect, connectForce, openForceAdd, forceAddOpen, enterDemo } = useApp();
+  const { connecting, connect, connectForce, enterDemo } = useConnection();
+  const notice = useNotice();
+  const { openForceAdd } = useDialogs();
+  const { forceAddOpen } = useDialogState();
   const gone = useGone();
   const [devices, setDevices] = useState<UsbDeviceInfo[]>([]);
   const [scanning, setScanning] = useState(false);
@@ -33,7 +37,7 @@ function DesktopConnect() {
     if (gone.current) return;
     setDevices(found);
     setScanning(false);
-  }, [callCommand, gone]);
+  }, [gone]);
 
   const stopScan = useCallback(() => {
     window.clearInterval(interval.current);
@@ -168,6 +172,6 @@ function DesktopConnect() {
 }
 
 export function ConnectScreen() {
-  const { mobile } = useApp();
+  const { mobile } = useView();
   return mobile ? <MobileAutoConnect /> : <DesktopConnect />;
 }

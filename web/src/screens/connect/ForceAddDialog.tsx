@@ -1,14 +1,16 @@
 // Opens any USB device with the Rio protocol; Diamond devices are listed first.
 
 import { useCallback, useEffect, useState } from "react";
-import { useApp } from "../../app/AppContext";
+import { useConnection, useDialogs } from "../../app/AppContext";
+import { callCommand } from "../../app/commandBridge";
 import { useGone } from "../shared/hooks";
 import { Modal } from "../shared/Modal";
 import { errorText, type UsbDeviceInfo } from "../shared/types";
 import { diamondFirst, forceAddLine } from "./connectModel";
 
 export function ForceAddDialog() {
-  const { callCommand, connectForce, closeForceAdd } = useApp();
+  const { connectForce } = useConnection();
+  const { closeForceAdd } = useDialogs();
   const gone = useGone();
   const [devices, setDevices] = useState<UsbDeviceInfo[]>([]);
   const [loading, setLoading] = useState(true);
@@ -25,7 +27,7 @@ export function ForceAddDialog() {
       if (!gone.current) setError(`加载失败: ${errorText(failure)}`);
     }
     if (!gone.current) setLoading(false);
-  }, [callCommand, gone]);
+  }, [gone]);
 
   useEffect(() => {
     void load();

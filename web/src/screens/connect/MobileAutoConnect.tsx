@@ -1,7 +1,8 @@
 // The mobile layout's stand-in for the connect screen: it keeps trying "open_device".
 
 import { useEffect, useState } from "react";
-import { useApp } from "../../app/AppContext";
+import { useConnection, useNotice } from "../../app/AppContext";
+import { callCommand } from "../../app/commandBridge";
 import { MOBILE_FIRST_ATTEMPT_MS, mobileRetryDelay } from "./connectModel";
 
 // The automatic connection starts once per page load.
@@ -12,7 +13,8 @@ export function resetMobileAutoConnectForTests(): void {
 }
 
 export function MobileAutoConnect() {
-  const { callCommand, enterConnected, notice } = useApp();
+  const { enterConnected } = useConnection();
+  const notice = useNotice();
   const [attempting, setAttempting] = useState(false);
 
   useEffect(() => {
@@ -41,7 +43,7 @@ export function MobileAutoConnect() {
       window.clearTimeout(timer);
     };
     // Started once; the actions of the root view are stable.
-  }, [callCommand, enterConnected]);
+  }, [enterConnected]);
 
   return (
     <div className="mobile-connect">

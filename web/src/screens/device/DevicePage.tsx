@@ -1,7 +1,8 @@
 // Route "device-info": the storage of both memory units.
 
 import { useCallback, useEffect, useRef, useState } from "react";
-import { useApp } from "../../app/AppContext";
+import { useDeviceData, useView } from "../../app/AppContext";
+import { callCommand } from "../../app/commandBridge";
 import { fillPercent, formatShortSize } from "../shared/format";
 import { useGone } from "../shared/hooks";
 import { errorText, type StorageInfo } from "../shared/types";
@@ -22,7 +23,8 @@ function StorageCard({ title, info, memUnit }: { title: string; info: StorageInf
 }
 
 export function DevicePage() {
-  const { callCommand, refreshKey, refreshStorage } = useApp();
+  const { refreshStorage } = useDeviceData();
+  const { refreshKey } = useView();
   const gone = useGone();
   const [internal, setInternal] = useState<StorageInfo | null>(null);
   const [sd, setSd] = useState<StorageInfo | null>(null);
@@ -36,17 +38,17 @@ export function DevicePage() {
     setLoading(true);
     setError(null);
     try {
-      const first = await callCommand<StorageInfo>("get_storage", { memUnit: 0 });
+      const first = await callCommand("get_storage", { memUnit: 0 });
       if (!current()) return;
       setInternal(first);
-      const second = await callCommand<StorageInfo>("get_storage", { memUnit: 1 }).catch(() => null);
+      const second = await callCommand("get_storage", { memUnit: 1 }).catch(() => null);
       if (!current()) return;
       setSd(second);
     } catch (failure) {
       if (current()) setError(`加载失败: ${errorText(failure)}`);
     }
     if (current()) setLoading(false);
-  }, [callCommand, gone]);
+  }, [gone]);
 
   useEffect(() => {
     void load();

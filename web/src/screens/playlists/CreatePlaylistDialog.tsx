@@ -1,15 +1,22 @@
 // The dialog that writes a new, empty playlist to one memory unit.
 
 import { useEffect, useRef, useState } from "react";
-import { useApp } from "../../app/AppContext";
+import { useDeviceData, useNotify } from "../../app/AppContext";
+import { SD_ABSENT_HINT, sdCardAbsent } from "../../app/storageText";
+import { callCommand } from "../../app/commandBridge";
 import { Modal } from "../shared/Modal";
 import { errorText } from "../shared/types";
 import { UnitSwitch } from "../shared/UnitSwitch";
 
 export function CreatePlaylistDialog({ onClose, onCreated }: { onClose: () => void; onCreated: () => void }) {
-  const { callCommand, notify } = useApp();
+  const notify = useNotify();
+  const { storage } = useDeviceData();
   const [name, setName] = useState("");
-  const [memUnit, setMemUnit] = useState(0);
+  const [chosenUnit, setMemUnit] = useState(0);
+  // Without a card the playlist could not be written there (and a choice made before the card
+  // went away falls back to the internal memory).
+  const sdAbsent = sdCardAbsent(storage);
+  const memUnit = sdAbsent ? 0 : chosenUnit;
   const [creating, setCreating] = useState(false);
   const input = useRef<HTMLInputElement>(null);
 
@@ -57,7 +64,7 @@ export function CreatePlaylistDialog({ onClose, onCreated }: { onClose: () => vo
           if (event.key === "Enter") void create();
         }}
       />
-      <UnitSwitch value={memUnit} onChange={setMemUnit} disabled={creating} />
+      <UnitSwitch value={memUnit} onChange={setMemUnit} disabled={creating} sdUnavailable={sdAbsent ? SD_ABSENT_HINT : null} />
     </Modal>
   );
 }

@@ -1,7 +1,8 @@
 // One playlist's songs; replaces the list while the playlist is open.
 
 import { useCallback, useEffect, useRef, useState, type MouseEvent } from "react";
-import { useApp } from "../../app/AppContext";
+import { useDialogs, useNotify } from "../../app/AppContext";
+import { callCommand } from "../../app/commandBridge";
 import { ContextMenu } from "../shared/ContextMenu";
 import { formatDurationCell, formatShortSize } from "../shared/format";
 import { useGone } from "../shared/hooks";
@@ -18,7 +19,8 @@ interface MenuState {
 }
 
 export function PlaylistDetail({ playlist, onBack }: { playlist: SongEntry; onBack: () => void }) {
-  const { callCommand, notify, playSong, showDetail } = useApp();
+  const notify = useNotify();
+  const { playSong, showDetail } = useDialogs();
   const gone = useGone();
   const [songs, setSongs] = useState<SongEntry[]>([]);
   const [loading, setLoading] = useState(false);
@@ -40,7 +42,7 @@ export function PlaylistDetail({ playlist, onBack }: { playlist: SongEntry; onBa
       if (!gone.current) notify(`加载歌单内容失败: ${errorText(error)}`);
     }
     if (!gone.current && run === loadRun.current) setLoading(false);
-  }, [callCommand, notify, playlist, gone]);
+  }, [notify, playlist, gone]);
 
   useEffect(() => {
     void load();
@@ -53,7 +55,7 @@ export function PlaylistDetail({ playlist, onBack }: { playlist: SongEntry; onBa
       detail: () => showDetail(song),
       rename: () => setRenaming(song),
       download: () => notify("请在歌曲页面下载"),
-      repair: () => void repairSongEncoding(callCommand, notify, song, () => !gone.current && void load()),
+      repair: () => void repairSongEncoding(notify, song, () => !gone.current && void load()),
       remove: () => notify("请在歌曲页面删除"),
     });
 

@@ -1,7 +1,8 @@
 // Filter bar, selection toolbar, body and pagination of a list page.
 
 import type { ReactNode } from "react";
-import { useApp } from "../../app/AppContext";
+import { useView } from "../../app/AppContext";
+import { fillPercent, unitBadge } from "./format";
 import { BatchToolbar, FilterBar, Pagination } from "./ListTools";
 import type { EntryList } from "./useEntryList";
 
@@ -15,10 +16,27 @@ interface EntryListViewProps {
 }
 
 export function EntryListView({ model, onDelete, onAddToPlaylist, emptyText, toolbarExtra, children }: EntryListViewProps) {
-  const { paginate } = useApp();
+  const { paginate } = useView();
   const { list } = model;
   let body: ReactNode;
-  if (model.loading) body = <div className="loading-text">加载中…</div>;
+  if (model.loading) {
+    const progress = model.listingProgress;
+    body = (
+      <div className="listing-loading">
+        <div className="loading-text">加载中…</div>
+        {progress && (
+          <div className="listing-progress" role="progressbar" aria-valuenow={progress.read} aria-valuemax={progress.total}>
+            <span className="listing-progress-text tabular">
+              {unitBadge(progress.mem_unit)}：已读取 {progress.read} / {progress.total}
+            </span>
+            <div className="progress-track">
+              <div className="progress-fill" style={{ width: `${fillPercent(progress.read, progress.total)}%` }} />
+            </div>
+          </div>
+        )}
+      </div>
+    );
+  }
   else if (model.loadError !== null)
     body = (
       <div className="list-error" role="alert">

@@ -1,6 +1,7 @@
 // Chooses the playlist that the chosen songs are added to.
 
-import { useApp } from "../../app/AppContext";
+import { useDeviceData, useNotify } from "../../app/AppContext";
+import { callCommand } from "../../app/commandBridge";
 import { Modal } from "./Modal";
 import { PlaylistTable } from "./PlaylistTable";
 import { countNotice } from "./selection";
@@ -13,7 +14,8 @@ interface PlaylistPickerProps {
 }
 
 export function PlaylistPicker({ songs, onClose, onDone }: PlaylistPickerProps) {
-  const { callCommand, notify, playlistsCache, reloadPlaylists } = useApp();
+  const notify = useNotify();
+  const { playlistsCache, reloadPlaylists } = useDeviceData();
 
   const add = async (playlist: SongEntry) => {
     onClose();

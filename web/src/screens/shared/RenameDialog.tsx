@@ -1,7 +1,8 @@
 // The rename dialog of a song, used by the songs page and the playlist detail view.
 
 import { useEffect, useRef, useState } from "react";
-import { useApp } from "../../app/AppContext";
+import { useNotify } from "../../app/AppContext";
+import { callCommand } from "../../app/commandBridge";
 import { Modal } from "./Modal";
 import { songOldTitle } from "./names";
 import { titleBytesView } from "./titleBytes";
@@ -14,7 +15,7 @@ interface RenameDialogProps {
 }
 
 export function RenameDialog({ song, onClose, onRenamed }: RenameDialogProps) {
-  const { callCommand, notify } = useApp();
+  const notify = useNotify();
   const oldTitle = songOldTitle(song);
   const [text, setText] = useState(oldTitle);
   const [running, setRunning] = useState(false);
@@ -82,7 +83,6 @@ export function RenameDialog({ song, onClose, onRenamed }: RenameDialogProps) {
         onChange={(event) => setText(event.target.value)}
         onKeyDown={(event) => {
           if (event.key === "Enter" && !running) void submit();
-          else if (event.key === "Escape") onClose();
         }}
       />
       <div className={`rename-bytes tabular${bytes.over ? " over" : ""}`}>{bytes.counter}</div>

@@ -2,6 +2,7 @@
 
 import { useEffect, useMemo, useRef, useState } from "react";
 import { buildListView, type SortValue } from "./listModel";
+import { anyLayerOpen } from "./modalLayer";
 import { moveHighlight } from "./selection";
 
 // A mark that turns true when the view goes away, so late answers can be dropped.
@@ -49,7 +50,8 @@ export function useListModel<T>(
   return { search, setSearch, sortKey, setSortKey, page: view.page, setPage, filtered: view.filtered, shown: view.shown, pageCount: view.pageCount };
 }
 
-// The arrow-key highlight: −1 at first and whenever the shown items change.
+// The arrow-key highlight: −1 at first and whenever the shown items change. The keys rest while a
+// dialog or menu lies over the list.
 export function useArrowHighlight(shown: readonly unknown[]): [number, (index: number) => void] {
   const [highlight, setHighlight] = useState(-1);
   useEffect(() => setHighlight(-1), [shown]);
@@ -58,6 +60,7 @@ export function useArrowHighlight(shown: readonly unknown[]): [number, (index: n
     if (count === 0) return;
     const onKey = (event: KeyboardEvent) => {
       if (event.key !== "ArrowDown" && event.key !== "ArrowUp") return;
+      if (anyLayerOpen()) return;
       event.preventDefault();
       setHighlight((current) => moveHighlight(current, count, event.key as "ArrowDown" | "ArrowUp"));
     };

@@ -1,6 +1,7 @@
 // The entries of a song's context menu, in their fixed order; each page supplies the actions.
 
 import type { MenuEntry } from "./ContextMenu";
+import { callCommand } from "../../app/commandBridge";
 import { errorText, type SongEntry } from "./types";
 
 export interface SongMenuActions {
@@ -27,10 +28,8 @@ export function songMenuEntries(actions: SongMenuActions): MenuEntry[] {
   ];
 }
 
-type Call = <T>(name: string, args?: Record<string, unknown>) => Promise<T>;
-
 // "repair_song_encoding" of one song; the outcome is shown as the notice.
-export async function repairSongEncoding(callCommand: Call, notify: (text: string) => void, song: SongEntry, reload: () => void) {
+export async function repairSongEncoding(notify: (text: string) => void, song: SongEntry, reload: () => void) {
   try {
     await callCommand("repair_song_encoding", { fileNo: song.file_no, memUnit: song.mem_unit });
     notify("编码已修复");

@@ -1,77 +1,17 @@
 // The back-end's records as the screens read them.
 
-export interface SongEntry {
-  file_no: number;
-  size: number;
-  time: number;
-  name: string;
-  title: string;
-  artist: string;
-  album: string;
-  bit_rate: number;
-  mem_unit: number;
-}
+import type { SongEntry } from "../../native/records";
 
-export interface StorageInfo {
-  mem_unit: number;
-  present: boolean;
-  size: number;
-  used: number;
-  free: number;
-  size_formatted: string;
-}
-
-export interface UsbDeviceInfo {
-  vid: string;
-  pid: string;
-  vid_num: number;
-  pid_num: number;
-  name: string;
-  manufacturer: string;
-  is_diamond: boolean;
-}
-
-export interface SongDetail {
-  basic: SongEntry;
-  technical: {
-    duration: number;
-    sample_rate: number;
-    bit_rate: number;
-    layer: number;
-    channels: number;
-  } | null;
-  id3: {
-    title: string;
-    artist: string;
-    album: string;
-    year: string;
-    genre: string;
-    track: string;
-    composer: string;
-  };
-  cover_art: number[] | null;
-  mod_date: number;
-}
-
-export interface PlaybackState {
-  is_playing: boolean;
-  position: number | null;
-  duration: number | null;
-  is_loading: boolean;
-}
-
-export interface BatchUploadResult {
-  path: string;
-  success: boolean;
-  file_no: number;
-  error: string;
-}
-
-export interface TransferProgress {
-  transferred: number;
-  total: number;
-}
-
+export type {
+  BatchUploadResult,
+  ListingProgress,
+  PlaybackState,
+  SongDetail,
+  SongEntry,
+  StorageInfo,
+  TransferProgress,
+  UsbDeviceInfo,
+} from "../../native/records";
 function textOf(value: unknown): string {
   return typeof value === "string" ? value : "";
 }

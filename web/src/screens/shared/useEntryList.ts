@@ -2,13 +2,15 @@
 // the selection with its row-click rule, and the batch delete.
 
 import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent } from "react";
-import { useApp, type ConfirmRequest } from "../../app/AppContext";
+import { useDialogs, useNotify, useView, type ConfirmRequest } from "../../app/AppContext";
+import { callCommand } from "../../app/commandBridge";
 import { useArrowHighlight, useGone, useListModel, type ListModel } from "./hooks";
 import type { SortValue } from "./listModel";
 import { countNotice, type RowClick, type SelectionState } from "./selection";
-import { entryKey, errorText, normalizeSongList, type SongEntry } from "./types";
+import { listen } from "../../native";
+import { entryKey, errorText, normalizeSongList, type ListingProgress, type SongEntry } from "./types";
 
-type Call = <T>(name: string, args?: Record<string, unknown>) => Promise<T>;
+export type ListingCommand = "list_songs" | "list_playlists";
 
 export interface UnitsListing {
   entries: SongEntry[];
@@ -19,7 +21,7 @@ export interface UnitsListing {
 // The entries of both units, unit 0 first, each with the unit asked; a failing unit adds nothing.
 // The internal memory is always there, so its failure is the listing's error; the SD card may
 // simply be absent.
-export async function listUnits(callCommand: Call, command: string): Promise<UnitsListing> {
+export async function listUnits(command: ListingCommand): Promise<UnitsListing> {
   const entries: SongEntry[] = [];
   let error: string | null = null;
   for (const memUnit of [0, 1]) {
@@ -32,12 +34,12 @@ export async function listUnits(callCommand: Call, command: string): Promise<Uni
   return { entries, error };
 }
 
-export async function listBothUnits(callCommand: Call, command: string): Promise<SongEntry[]> {
-  return (await listUnits(callCommand, command)).entries;
+export async function listBothUnits(command: ListingCommand): Promise<SongEntry[]> {
+  return (await listUnits(command)).entries;
 }
 
 // Sends one "delete_song" per entry, in list order, counting the outcomes.
-export async function deleteEach(callCommand: Call, entries: readonly SongEntry[]): Promise<{ success: number; failed: number }> {
+export async function deleteEach(entries: readonly SongEntry[]): Promise<{ success: number; failed: number }> {
   let success = 0;
   let failed = 0;
   for (const entry of entries) {
@@ -51,19 +53,34 @@ export async function deleteEach(callCommand: Call, entries: readonly SongEntry[
   return { success, failed };
 }
 
+function listingProgressOf(payload: unknown): ListingProgress | null {
+  const p = payload as Partial<ListingProgress> | null;
+  if (!p || typeof p !== "object") return null;
+  const { mem_unit, read, total } = p;
+  if (![mem_unit, read, total].every((n) => typeof n === "number" && Number.isFinite(n) && n >= 0) || total === 0) return null;
+  return { mem_unit: mem_unit!, read: read!, total: total! };
+}
+
 export interface EntryList {
   entries: SongEntry[];
   loading: boolean;
+  /** How far the player's walk of a unit has come while loading, or null. */
+  listingProgress: ListingProgress | null;
   /** Why the last load failed (shown in the list's place with a retry), or null. */
   loadError: string | null;
   load: () => Promise<void>;
   list: ListModel<SongEntry>;
   highlight: number;
+  setHighlight: (index: number) => void;
   selected: ReadonlySet<string>;
   selectedEntries: SongEntry[];
   setSelected: (keys: ReadonlySet<string>) => void;
   selectAll: () => void;
   onRowClick: (index: number, event: MouseEvent) => void;
+  /** Checks or unchecks the row at `index` of the shown rows, as a Ctrl-click does. */
+  toggleRow: (index: number) => void;
+  /** Checks every row shown, keeping the rows checked elsewhere. */
+  checkShown: () => void;
   deleting: boolean;
   batchDelete: (title: string, message: (count: number) => string) => void;
   /** The list's scroll position, kept while the table is away during a reload. */
@@ -71,7 +88,7 @@ export interface EntryList {
 }
 
 interface EntryListOptions {
-  command: string; // "list_songs" or "list_playlists"
+  command: ListingCommand;
   searchText: (entry: SongEntry) => string;
   sortValue: (entry: SongEntry, key: string) => SortValue;
   rowClick: (state: SelectionState, click: RowClick) => SelectionState;
@@ -81,10 +98,13 @@ interface EntryListOptions {
 const NO_ROWS: SongEntry[] = [];
 
 export function useEntryList({ command, searchText, sortValue, rowClick, paused }: EntryListOptions): EntryList {
-  const { callCommand, notify, confirm, paginate, refreshKey } = useApp();
+  const notify = useNotify();
+  const { confirm } = useDialogs();
+  const { paginate, refreshKey } = useView();
   const gone = useGone();
   const [entries, setEntries] = useState<SongEntry[]>([]);
   const [loading, setLoading] = useState(false);
+  const [listingProgress, setListingProgress] = useState<ListingProgress | null>(null);
   const [loadError, setLoadError] = useState<string | null>(null);
   const [selected, setSelected] = useState<ReadonlySet<string>>(new Set());
   const [anchor, setAnchor] = useState<number | null>(null);
@@ -96,17 +116,27 @@ export function useEntryList({ command, searchText, sortValue, rowClick, paused 
   const load = useCallback(async () => {
     const run = ++loadRun.current;
     setLoading(true);
-    const answer = await listUnits(callCommand, command);
+    setListingProgress(null);
+    const answer = await listUnits(command);
     if (gone.current || run !== loadRun.current) return;
     // A failed listing shows its error, not a part of the songs as if that were all of them.
     setEntries(answer.error === null ? answer.entries : []);
     setLoadError(answer.error);
     setLoading(false);
-  }, [callCommand, command, gone]);
+  }, [command, gone]);
 
   useEffect(() => {
     void load();
   }, [load, refreshKey]);
+
+  // A walk of a full unit takes seconds: its progress shows that the listing goes on.
+  useEffect(() => {
+    if (!loading) return;
+    return listen("listing-progress", (payload) => {
+      const progress = listingProgressOf(payload);
+      if (progress) setListingProgress(progress);
+    });
+  }, [loading]);
 
   // Keys of entries that are gone after a reload leave the selection.
   useEffect(() => {
@@ -121,15 +151,13 @@ export function useEntryList({ command, searchText, sortValue, rowClick, paused 
   const [highlight, setHighlight] = useArrowHighlight(paused ? NO_ROWS : list.shown);
   const selectedEntries = useMemo(() => entries.filter((entry) => selected.has(entryKey(entry))), [entries, selected]);
 
-  const onRowClick = (index: number, event: MouseEvent) => {
+  const applyClick = (index: number, shift: boolean, ctrl: boolean) => {
     setHighlight(index);
-    const next = rowClick(
-      { selected, anchor },
-      { index, pageKeys: list.shown.map(entryKey), shift: event.shiftKey, ctrl: event.ctrlKey || event.metaKey },
-    );
+    const next = rowClick({ selected, anchor }, { index, pageKeys: list.shown.map(entryKey), shift, ctrl });
     setSelected(next.selected);
     setAnchor(next.anchor);
   };
+  const onRowClick = (index: number, event: MouseEvent) => applyClick(index, event.shiftKey, event.ctrlKey || event.metaKey);
 
   const batchDelete = (title: string, message: (count: number) => string) => {
     const chosen = selectedEntries;
@@ -139,7 +167,7 @@ export function useEntryList({ command, searchText, sortValue, rowClick, paused 
       danger: true,
       onConfirm: async () => {
         setDeleting(true);
-        const { success, failed } = await deleteEach(callCommand, chosen);
+        const { success, failed } = await deleteEach(chosen);
         notify(countNotice("删除完成", success, failed, "项"));
         if (gone.current) return;
         setSelected(new Set());
@@ -153,15 +181,19 @@ export function useEntryList({ command, searchText, sortValue, rowClick, paused 
   return {
     entries,
     loading,
+    listingProgress,
     loadError,
     load,
     list,
     highlight,
+    setHighlight,
     selected,
     selectedEntries,
     setSelected,
     selectAll: () => setSelected(new Set(list.filtered.map(entryKey))),
     onRowClick,
+    toggleRow: (index) => applyClick(index, false, true),
+    checkShown: () => setSelected(new Set([...selected, ...list.shown.map(entryKey)])),
     deleting,
     batchDelete,
     scrollMemory,

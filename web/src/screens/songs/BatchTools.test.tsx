@@ -1,6 +1,6 @@
 import { act, configure, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
-import { useApp } from "../../app/AppContext";
+import { useView } from "../../app/AppContext";
 import { SETTINGS_KEY } from "../../app/settings";
 import { useFakeShell } from "../testing/fakeShell";
 import { song } from "../testing/fixtures";
@@ -244,7 +244,7 @@ describe("encoding repair", () => {
     let finish: (value: unknown) => void = () => {};
     shell.fake.respond("preview_repair_encoding", () => new Promise((resolve) => (finish = resolve)));
     function Host() {
-      return useApp().route === "about" ? null : <SongsPage />;
+      return useView().route === "about" ? null : <SongsPage />;
     }
     const probe = await renderWithApp(<Host />);
     chooseTool("修复所有编码");

@@ -1,7 +1,8 @@
 // The detail dialog of one song (hosted by the root view for every page).
 
 import { useEffect, useMemo, useState } from "react";
-import { useApp } from "../../app/AppContext";
+import { useDialogState, useDialogs } from "../../app/AppContext";
+import { callCommand } from "../../app/commandBridge";
 import { formatDuration, formatLocalDateTime, formatShortSize, unitBadge } from "../shared/format";
 import { Modal } from "../shared/Modal";
 import { songDisplayTitle } from "../shared/names";
@@ -70,7 +71,8 @@ export function DetailBody({ song, detail }: { song: SongEntry; detail: SongDeta
 }
 
 export function DetailDialog() {
-  const { detailSong, closeDetail, callCommand } = useApp();
+  const { detailSong } = useDialogState();
+  const { closeDetail } = useDialogs();
   const [detail, setDetail] = useState<SongDetail | null>(null);
   const [loading, setLoading] = useState(true);
 
@@ -79,7 +81,7 @@ export function DetailDialog() {
     let gone = false;
     setDetail(null);
     setLoading(true);
-    callCommand<SongDetail>("get_song_detail", { fileNo: detailSong.file_no, memUnit: detailSong.mem_unit })
+    callCommand("get_song_detail", { fileNo: detailSong.file_no, memUnit: detailSong.mem_unit })
       .then((answer) => {
         if (!gone && answer && typeof answer === "object") setDetail(answer);
       })
@@ -90,7 +92,7 @@ export function DetailDialog() {
     return () => {
       gone = true;
     };
-  }, [detailSong, callCommand]);
+  }, [detailSong]);
 
   if (!detailSong) return null;
   return (

@@ -1,7 +1,8 @@
 // The player bar at the bottom of the launcher (hosted by the root view while a song plays).
 
 import { useEffect, useState } from "react";
-import { useApp } from "../../app/AppContext";
+import { useDialogState, useDialogs } from "../../app/AppContext";
+import { callCommand } from "../../app/commandBridge";
 import { usePageVisible } from "../../app/pageVisibility";
 import { fillPercent, formatDuration, unitBadge } from "../shared/format";
 import { songDisplayTitle } from "../shared/names";
@@ -16,7 +17,8 @@ function seconds(value: number | null | undefined): number {
 }
 
 export function PlayerBar() {
-  const { playingSong, callCommand, closePlayer } = useApp();
+  const { playingSong } = useDialogState();
+  const { closePlayer } = useDialogs();
   const [state, setState] = useState<PlaybackState>(IDLE);
   // The poll only keeps the bar current, so it rests while the window is hidden.
   const visible = usePageVisible();
@@ -26,7 +28,7 @@ export function PlayerBar() {
     if (!shown) return;
     let gone = false;
     const timer = window.setInterval(() => {
-      callCommand<PlaybackState>("get_playback_state")
+      callCommand("get_playback_state")
         .then((answer) => {
           if (!gone && answer && typeof answer === "object") setState(answer);
         })
@@ -36,12 +38,12 @@ export function PlayerBar() {
       gone = true;
       window.clearInterval(timer);
     };
-  }, [shown, callCommand]);
+  }, [shown]);
 
   if (!playingSong) return null;
   const position = seconds(state.position);
   const duration = seconds(state.duration);
-  const send = (name: string) => void callCommand(name).catch(() => {});
+  const send = (name: "pause_audio" | "resume_audio" | "stop_audio") => void callCommand(name).catch(() => {});
 
   return (
     <div className="player-bar">

@@ -19,6 +19,8 @@ interface SongTableProps extends RowHandlers {
   highlight: number;
   /** Where the list was scrolled before a reload took the table away; kept up to date here. */
   scrollMemory?: { current: number };
+  /** The list took the focus from the keyboard (Tab), not from a click on a row. */
+  onKeyboardFocus?: () => void;
 }
 
 interface SongRowProps {
@@ -56,8 +58,19 @@ const SongRow = memo(function SongRow({ song, index, active, checked, handlers }
   );
 });
 
-export function SongTable({ songs, selected, highlight, onRowClick, onRowDoubleClick, onRowContextMenu, scrollMemory }: SongTableProps) {
+export function SongTable({
+  songs,
+  selected,
+  highlight,
+  onRowClick,
+  onRowDoubleClick,
+  onRowContextMenu,
+  scrollMemory,
+  onKeyboardFocus,
+}: SongTableProps) {
   const box = useRef<HTMLDivElement>(null);
+  // A press of the pointer comes before the focus it gives.
+  const pointerDown = useRef(false);
   const [scrollTop, setScrollTop] = useState(() => scrollMemory?.current ?? 0);
   const [viewHeight, setViewHeight] = useState(DEFAULT_VIEW_HEIGHT);
   const handlers = useRef<RowHandlers>({ onRowClick, onRowDoubleClick, onRowContextMenu });
@@ -112,7 +125,19 @@ export function SongTable({ songs, selected, highlight, onRowClick, onRowDoubleC
   const rows = songs.slice(range.first, range.end);
 
   return (
-    <div className="table-scroll" ref={box} onScroll={onScroll}>
+    // The list takes the focus as one control; the keys then act on its highlighted row.
+    <div
+      className="table-scroll"
+      ref={box}
+      tabIndex={0}
+      aria-label="歌曲列表"
+      onScroll={onScroll}
+      onMouseDown={() => void (pointerDown.current = true)}
+      onMouseUp={() => void (pointerDown.current = false)}
+      onFocus={(event) => {
+        if (event.target === event.currentTarget && !pointerDown.current) onKeyboardFocus?.();
+      }}
+    >
       <table className="song-table">
         <thead>
           <tr>

@@ -1,8 +1,9 @@
 import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { Profiler } from "react";
 import { describe, expect, it } from "vitest";
 import { useFakeShell } from "../testing/fakeShell";
 import { playlist, song } from "../testing/fixtures";
-import { renderWithApp, settle } from "../testing/renderWithApp";
+import { renderWithApp, settle, type Probe } from "../testing/renderWithApp";
 import { SongsPage } from "./SongsPage";
 
 const shell = useFakeShell((fake) => {
@@ -21,6 +22,50 @@ describe("songs page", () => {
     expect(within(nameless).getByText("3:02")).toBeTruthy();
     expect(within(nameless).getByText("128kbps")).toBeTruthy();
     expect(within(row("Yesterday")).getByText("SD 卡")).toBeTruthy();
+  });
+
+  it.each([
+    ["a notice", (app: Probe["app"]) => app.notify("删除成功")],
+    ["a playing song", (app: Probe["app"]) => void app.playSong(song(1, "晴天"))],
+    ["the storage bar", (app: Probe["app"]) => void app.refreshStorage()],
+    ["the playlist cache", (app: Probe["app"]) => void app.reloadPlaylists()],
+  ])("is not drawn again for %s", async (_change, change) => {
+    shell.fake.respond("list_playlists", () => [playlist(7, "新歌单")]);
+    shell.fake.respond("get_storage", (args) => ({ mem_unit: args.memUnit, present: true, size: 8, used: 1, free: 7, size_formatted: "" }));
+    let commits = 0;
+    const probe = await renderWithApp(
+      <Profiler id="songs" onRender={() => void (commits += 1)}>
+        <SongsPage />
+      </Profiler>,
+    );
+    await screen.findByText("晴天");
+    const before = commits;
+    await act(async () => change(probe.app));
+    await settle();
+    expect(commits).toBe(before);
+  });
+
+  it("shows how far the player's walk has come while the list loads", async () => {
+    let answer!: (songs: unknown) => void;
+    shell.fake.respond("list_songs", (args) =>
+      args.memUnit === 0 ? new Promise((resolve) => (answer = resolve)) : [song(1, "Yesterday", { mem_unit: 1 })],
+    );
+    await renderWithApp(<SongsPage />);
+    expect(screen.getByText("加载中…")).toBeTruthy();
+    expect(document.querySelector(".listing-progress")).toBeNull();
+    act(() => shell.fake.emit("listing-progress", { mem_unit: 0, read: 50, total: 3000 }));
+    act(() => shell.fake.emit("listing-progress", { mem_unit: 0, read: 1200, total: 3000 }));
+    expect(screen.getByText("内置：已读取 1200 / 3000")).toBeTruthy();
+    expect((document.querySelector(".listing-progress .progress-fill") as HTMLElement).style.width).toBe("40%");
+    // A malformed event changes nothing.
+    act(() => shell.fake.emit("listing-progress", { mem_unit: 0, read: "x", total: 0 }));
+    expect(screen.getByText("内置：已读取 1200 / 3000")).toBeTruthy();
+    await act(async () => answer([song(1, "晴天")]));
+    await screen.findByText("晴天");
+    expect(document.querySelector(".listing-progress")).toBeNull();
+    // Events after the list is in show nothing.
+    act(() => shell.fake.emit("listing-progress", { mem_unit: 1, read: 50, total: 3000 }));
+    expect(document.querySelector(".listing-progress")).toBeNull();
   });
 
   it("shows a failed listing in the list's place and lists again on 重试", async () => {

@@ -1,7 +1,8 @@
 // Route "songs": the songs of both memory units in one list.
 
-import { useCallback, useState, type MouseEvent } from "react";
-import { useApp } from "../../app/AppContext";
+import { useCallback, useRef, useState, type MouseEvent } from "react";
+import { useDialogs, useNotify, useView } from "../../app/AppContext";
+import { callCommand } from "../../app/commandBridge";
 import { ContextMenu } from "../shared/ContextMenu";
 import { EntryListView } from "../shared/EntryListView";
 import { useGone } from "../shared/hooks";
@@ -15,6 +16,7 @@ import { useEntryList } from "../shared/useEntryList";
 import { BatchDialog } from "./BatchDialog";
 import { MoreMenu } from "./MoreMenu";
 import { songSearchText, songSortValue } from "./songList";
+import { useRowKeys } from "./songRowKeys";
 import { MobileSongCards, SongTable } from "./SongTable";
 import { useBatchTools } from "./useBatchTools";
 
@@ -25,12 +27,15 @@ interface MenuState {
 }
 
 export function SongsPage() {
-  const { callCommand, notify, confirm, mobile, playSong, showDetail } = useApp();
+  const notify = useNotify();
+  const { confirm, playSong, showDetail } = useDialogs();
+  const { mobile } = useView();
   const gone = useGone();
   const model = useEntryList({ command: "list_songs", searchText: songSearchText, sortValue: songSortValue, rowClick: songRowClick });
   const [menu, setMenu] = useState<MenuState | null>(null);
   const [pickerSongs, setPickerSongs] = useState<SongEntry[] | null>(null);
   const [renaming, setRenaming] = useState<SongEntry | null>(null);
+  const paneRef = useRef<HTMLDivElement>(null);
   const { load, setSelected } = model;
   const reload = useCallback(() => {
     if (!gone.current) void load();
@@ -44,6 +49,41 @@ export function SongsPage() {
     setMenu({ x: event.clientX, y: event.clientY, song });
   };
 
+  const removeSong = (song: SongEntry) =>
+    confirm({
+      title: "删除歌曲",
+      message: `确认删除 "${songDisplayTitle(song)}"？此操作不可撤销。`,
+      danger: true,
+      onConfirm: async () => {
+        try {
+          await callCommand("delete_song", { fileNo: song.file_no, memUnit: song.mem_unit });
+          notify("删除成功");
+          reload();
+        } catch (error) {
+          notify(`删除失败: ${errorText(error)}`);
+        }
+      },
+    });
+
+  // The keyboard's context menu opens under the highlighted row (or at the list's corner while
+  // that row is scrolled out of the drawn range).
+  const openMenuAtRow = (song: SongEntry) => {
+    const pane = paneRef.current;
+    const anchor = pane?.querySelector(".song-table tbody tr.active") ?? pane?.querySelector(".table-scroll, .mobile-song-list");
+    const rect = anchor?.getBoundingClientRect();
+    setMenu({ x: (rect?.left ?? 0) + 24, y: rect ? (anchor?.matches("tr") ? rect.bottom : rect.top) : 0, song });
+  };
+
+  useRowKeys({
+    shown: model.list.shown,
+    highlight: model.highlight,
+    toggle: model.toggleRow,
+    open: showDetail,
+    remove: removeSong,
+    menu: openMenuAtRow,
+    checkShown: model.checkShown,
+  });
+
   const menuEntries = (song: SongEntry) =>
     songMenuEntries({
       play: () => void playSong(song),
@@ -55,23 +95,9 @@ export function SongsPage() {
         confirm({
           title: "修复编码",
           message: `将修复 "${songDisplayTitle(song)}" 的中文编码。继续？`,
-          onConfirm: () => repairSongEncoding(callCommand, notify, song, reload),
+          onConfirm: () => repairSongEncoding(notify, song, reload),
         }),
-      remove: () =>
-        confirm({
-          title: "删除歌曲",
-          message: `确认删除 "${songDisplayTitle(song)}"？此操作不可撤销。`,
-          danger: true,
-          onConfirm: async () => {
-            try {
-              await callCommand("delete_song", { fileNo: song.file_no, memUnit: song.mem_unit });
-              notify("删除成功");
-              reload();
-            } catch (error) {
-              notify(`删除失败: ${errorText(error)}`);
-            }
-          },
-        }),
+      remove: () => removeSong(song),
     });
 
   const rows = {
@@ -84,7 +110,7 @@ export function SongsPage() {
   };
 
   return (
-    <div className="pane songs-pane">
+    <div className="pane songs-pane" ref={paneRef}>
       <EntryListView
         model={model}
         emptyText="暂无歌曲，拖拽 MP3 文件上传"
@@ -92,7 +118,11 @@ export function SongsPage() {
         onAddToPlaylist={() => setPickerSongs(model.selectedEntries)}
         toolbarExtra={<MoreMenu selectedCount={model.selected.size} onChoose={batch.choose} />}
       >
-        {mobile ? <MobileSongCards {...rows} /> : <SongTable {...rows} scrollMemory={model.scrollMemory} />}
+        {mobile ? (
+          <MobileSongCards {...rows} />
+        ) : (
+          <SongTable {...rows} scrollMemory={model.scrollMemory} onKeyboardFocus={() => model.highlight < 0 && model.setHighlight(0)} />
+        )}
       </EntryListView>
       {menu && <ContextMenu x={menu.x} y={menu.y} entries={menuEntries(menu.song)} onClose={() => setMenu(null)} />}
       {pickerSongs && (

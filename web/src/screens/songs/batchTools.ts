@@ -1,31 +1,11 @@
 // The batch title tools of the songs page: which songs a run covers, how its preview, progress and
 // outcome read. The dialog and the menu only render what these functions give.
 
+import type { CommandCall } from "../../native/commands";
+import type { BatchRenameResult, RenameItemInput, RenamePreview } from "../../native/records";
 import { entryKey, errorText, type SongEntry } from "../shared/types";
 
-// One song as the title commands take it ("items").
-export interface RenameItemInput {
-  fileNo: number;
-  memUnit: number;
-  title: string;
-}
-
-export interface RenamePreview {
-  file_no: number;
-  mem_unit: number;
-  original: string;
-  new_title: string;
-  changed: boolean;
-}
-
-export interface BatchRenameResult {
-  file_no: number;
-  mem_unit: number;
-  success: boolean;
-  original: string;
-  new_title: string;
-  error: string;
-}
+export type { BatchRenameResult, RenameItemInput, RenamePreview } from "../../native/records";
 
 export interface BatchProgress {
   current: number;
@@ -263,7 +243,16 @@ export function doneTexts(results: { success: number; failed: number }, error: s
 
 // The command that carries a run out, and its arguments. `items` are the run's items on the
 // selection; the whole-list runs let the back-end collect the songs itself.
-export function runCommand(tool: BatchTool, items: RenameItemInput[], customWords: string[]): { name: string; args: Record<string, unknown> } {
+export type BatchRunCall = CommandCall<
+  | "repair_all_songs_encoding"
+  | "repair_selected_encoding"
+  | "batch_slug_all_songs"
+  | "batch_slug_songs"
+  | "batch_strip_all_songs"
+  | "batch_strip_songs"
+>;
+
+export function runCommand(tool: BatchTool, items: RenameItemInput[], customWords: string[]): BatchRunCall {
   if (tool.kind === "repair") {
     return tool.scope === "all" ? { name: "repair_all_songs_encoding", args: {} } : { name: "repair_selected_encoding", args: { items } };
   }

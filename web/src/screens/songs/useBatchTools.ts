@@ -1,7 +1,8 @@
 // The runs of the batch title tools: preview, confirm, run with progress, outcome.
 
 import { useCallback, useEffect, useRef, useState } from "react";
-import { useApp } from "../../app/AppContext";
+import { useDialogs, useNotify } from "../../app/AppContext";
+import { callCommand, sendCall } from "../../app/commandBridge";
 import { storedStopWords } from "../../app/settings";
 import { listen } from "../../native";
 import { errorText, type SongEntry } from "../shared/types";
@@ -42,7 +43,8 @@ export interface BatchTools {
 const PREVIEW_FAILURE: Record<"slug" | "strip", string> = { slug: "转拼音预览失败", strip: "去词预览失败" };
 
 export function useBatchTools({ songs, selected, clearSelection, reload, gone }: BatchToolsOptions): BatchTools {
-  const { callCommand, notify, confirm } = useApp();
+  const notify = useNotify();
+  const { confirm } = useDialogs();
   const [dialog, setDialog] = useState<BatchDialogState | null>(null);
   // Each opening of the dialog gets a number; answers of an earlier one are dropped.
   const opening = useRef(0);
@@ -64,7 +66,7 @@ export function useBatchTools({ songs, selected, clearSelection, reload, gone }:
   const startRun = useCallback(
     async (tool: BatchTool, items: RenameItemInput[], total: number) => {
       const token = ++opening.current;
-      const { name, args } = runCommand(tool, items, tool.kind === "strip" ? storedStopWords() : []);
+      const call = runCommand(tool, items, tool.kind === "strip" ? storedStopWords() : []);
       setDialog((current) => ({
         phase: "running",
         title: runTitle(tool),
@@ -76,7 +78,7 @@ export function useBatchTools({ songs, selected, clearSelection, reload, gone }:
       }));
       let outcome;
       try {
-        outcome = outcomeOfResults(tool.kind, normalizeResults(await callCommand(name, args)));
+        outcome = outcomeOfResults(tool.kind, normalizeResults(await sendCall(call)));
         if (gone.current) return;
         if (tool.scope === "selected") clearSelection();
         reload();
@@ -92,7 +94,7 @@ export function useBatchTools({ songs, selected, clearSelection, reload, gone }:
       if (outcome.notice) notify(outcome.notice);
     },
     // `live` reads refs only.
-    [callCommand, clearSelection, reload, notify, gone],
+    [clearSelection, reload, notify, gone],
   );
 
   const previewTexts = async (tool: BatchTool & { kind: "slug" | "strip" }) => {

@@ -1,7 +1,9 @@
 // The dialog that adds a folder-sync rule.
 
 import { useState } from "react";
-import { useApp } from "../../app/AppContext";
+import { useDeviceData, useNotify } from "../../app/AppContext";
+import { SD_ABSENT_HINT, sdCardAbsent } from "../../app/storageText";
+import { callCommand } from "../../app/commandBridge";
 import { loadDialog } from "../../native";
 import { useGone } from "../shared/hooks";
 import { Modal } from "../shared/Modal";
@@ -12,10 +14,15 @@ import { playlistChoiceLabel } from "./syncRules";
 const NO_PLAYLIST = "";
 
 export function AddSyncRuleDialog({ onClose, onAdded }: { onClose: () => void; onAdded: () => void }) {
-  const { callCommand, notify, playlistsCache, reloadPlaylists } = useApp();
+  const notify = useNotify();
+  const { playlistsCache, reloadPlaylists, storage } = useDeviceData();
   const gone = useGone();
   const [path, setPath] = useState("");
-  const [memUnit, setMemUnit] = useState(0);
+  const [chosenUnit, setMemUnit] = useState(0);
+  // A rule for a card that is not in could only fail; a choice made before it went away falls
+  // back to the internal memory.
+  const sdAbsent = sdCardAbsent(storage);
+  const memUnit = sdAbsent ? 0 : chosenUnit;
   // The chosen playlist's key (unit and file number): file numbers repeat across the two units,
   // and the cache may be re-read while the dialog is open.
   const [choice, setChoice] = useState(NO_PLAYLIST);
@@ -82,7 +89,7 @@ export function AddSyncRuleDialog({ onClose, onAdded }: { onClose: () => void; o
         </button>
       </div>
       <div className="sync-field-label">目标存储</div>
-      <UnitSwitch value={memUnit} onChange={setMemUnit} />
+      <UnitSwitch value={memUnit} onChange={setMemUnit} sdUnavailable={sdAbsent ? SD_ABSENT_HINT : null} />
       <label className="sync-field-label" htmlFor="sync-playlist">
         目标歌单（可选，留空则不同步到歌单）
       </label>

@@ -1,7 +1,8 @@
 // Route "sync": the folder-sync rules, with adding, running and deleting them.
 
 import { useCallback, useEffect, useRef, useState } from "react";
-import { useApp } from "../../app/AppContext";
+import { useDeviceData, useDialogs, useNotify } from "../../app/AppContext";
+import { callCommand } from "../../app/commandBridge";
 import { useGone } from "../shared/hooks";
 import { errorText } from "../shared/types";
 import { UnitBadge } from "../shared/UnitSwitch";
@@ -10,7 +11,9 @@ import { deletionWarning, normalizeRules, ruleDetails, syncReportNotice, type Sy
 import "./sync.css";
 
 export function SyncPage() {
-  const { callCommand, notify, confirm, refreshStorage } = useApp();
+  const notify = useNotify();
+  const { confirm } = useDialogs();
+  const { refreshStorage } = useDeviceData();
   const gone = useGone();
   const [rules, setRules] = useState<SyncRule[]>([]);
   const [loading, setLoading] = useState(false);
@@ -28,7 +31,7 @@ export function SyncPage() {
       if (!gone.current) notify(`加载同步规则失败: ${errorText(error)}`);
     }
     if (!gone.current) setLoading(false);
-  }, [callCommand, notify, gone]);
+  }, [notify, gone]);
 
   useEffect(() => {
     void load();

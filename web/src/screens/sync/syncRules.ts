@@ -3,21 +3,9 @@
 import { unitBadge } from "../shared/format";
 import { playlistDisplayName } from "../shared/names";
 import type { SongEntry } from "../shared/types";
+import type { SyncRule } from "../../native/records";
 
-export interface SyncRule {
-  id: string;
-  local_path: string;
-  mem_unit: number;
-  playlist_file_no: number | null;
-  last_sync_at: number | null;
-}
-
-export interface SyncReport {
-  added: string[];
-  deleted: string[];
-  skipped: string[];
-  errors: string[];
-}
+export type { SyncReport, SyncRule } from "../../native/records";
 
 function optionalCount(value: unknown): number | null {
   return typeof value === "number" && Number.isFinite(value) && value >= 0 ? value : null;

@@ -2,17 +2,19 @@
 
 import { cleanup } from "@testing-library/react";
 import { afterEach, beforeEach } from "vitest";
+import type { CommandName } from "../../native/commands";
 import { installFakeNative, removeFakeNative, type FakeNative } from "../../native/fakeNative";
 
 export interface FakeShell {
   readonly fake: FakeNative;
-  callsOf: (cmd: string) => Record<string, unknown>[];
+  callsOf: (cmd: CommandName) => Record<string, unknown>[];
 }
 
 export function useFakeShell(setup?: (fake: FakeNative) => void): FakeShell {
   let current: FakeNative;
   beforeEach(() => {
     localStorage.clear();
+    sessionStorage.clear();
     current = installFakeNative();
     setup?.(current);
   });

@@ -2,11 +2,12 @@
 
 import { act, render } from "@testing-library/react";
 import type { ReactNode } from "react";
-import { AppProvider, useApp, type AppContextValue } from "../../app/AppContext";
+import { AppProvider } from "../../app/AppContext";
+import { useAppProbe, type AppProbeValue } from "./appProbe";
 import { UploadQueueProvider, useUploadQueue, type UploadQueue } from "../upload/UploadQueueProvider";
 
 export interface Probe {
-  app: AppContextValue;
+  app: AppProbeValue;
   queue: UploadQueue;
 }
 
@@ -19,7 +20,7 @@ export async function settle(ms = 0): Promise<void> {
 export async function renderWithApp(children: ReactNode): Promise<Probe> {
   const probe = {} as Probe;
   function Spy() {
-    probe.app = useApp();
+    probe.app = useAppProbe();
     probe.queue = useUploadQueue();
     return null;
   }

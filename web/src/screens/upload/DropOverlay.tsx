@@ -1,25 +1,26 @@
 // The drag overlay and the drop dialog that asks for the target memory unit.
 
 import { useEffect, useState } from "react";
-import { useApp } from "../../app/AppContext";
+import { useDeviceData } from "../../app/AppContext";
+import { callCommand } from "../../app/commandBridge";
 import { SD_ABSENT_HINT, sdCardAbsent } from "../../app/storageText";
 import { Modal } from "../shared/Modal";
 import { useUploadQueue } from "./UploadQueueProvider";
 
 function DropDialog({ paths, onCancel, onChoose }: { paths: string[]; onCancel: () => void; onChoose: (unit: number) => void }) {
-  const { callCommand, storage } = useApp();
+  const { storage } = useDeviceData();
   const sdAbsent = sdCardAbsent(storage);
   const [count, setCount] = useState<number | null>(null);
 
   useEffect(() => {
     let gone = false;
-    callCommand<string[]>("expand_paths", { paths })
+    callCommand("expand_paths", { paths })
       .then((files) => !gone && setCount(Array.isArray(files) ? files.length : 0))
       .catch(() => !gone && setCount(0));
     return () => {
       gone = true;
     };
-  }, [paths, callCommand]);
+  }, [paths]);
 
   return (
     <Modal

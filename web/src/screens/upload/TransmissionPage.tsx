@@ -1,9 +1,17 @@
 // Route "transmission": the upload list with its progress.
 
 import { Fragment, memo, useCallback, useState } from "react";
-import { useApp } from "../../app/AppContext";
+import { useNotice } from "../../app/AppContext";
 import { fillPercent, formatSpacedSize } from "../shared/format";
-import { hasFailure, itemPercentText, itemRightText, itemStatusLabel, transmissionSummary, type UploadItem } from "./queueModel";
+import {
+  hasFailure,
+  interruptedIndexes,
+  itemPercentText,
+  itemRightText,
+  itemStatusLabel,
+  transmissionSummary,
+  type UploadItem,
+} from "./queueModel";
 import { useUploadProgress, useUploadQueue } from "./UploadQueueProvider";
 
 // `streaming`: the bar follows a file on its way, whose figures come about ten times a second;
@@ -57,8 +65,8 @@ const TransmissionRow = memo(function TransmissionRow({ item, index, open: opene
 });
 
 export function TransmissionPane() {
-  const { notice } = useApp();
-  const { uploadFiles: listed, uploading, closeList } = useUploadQueue();
+  const notice = useNotice();
+  const { uploadFiles: listed, uploading, closeList, resendInterrupted } = useUploadQueue();
   const uploadFiles = useUploadProgress(listed);
   // The failed row whose whole error is shown under it, by index.
   const [openError, setOpenError] = useState<number | null>(null);
@@ -87,6 +95,18 @@ export function TransmissionPane() {
       <div className="pane-header">
         <span className="pane-title">{summary.header}</span>
         <span className="transmission-badge">{summary.badge}</span>
+        {!uploading && interruptedIndexes(uploadFiles).length > 0 && (
+          <button
+            type="button"
+            className="batch-btn primary transmission-resend"
+            title="重新发送未传完的文件"
+            // The file that was on its way is still being asked about.
+            disabled={uploadFiles.some((item) => item.status === "checking")}
+            onClick={() => void resendInterrupted()}
+          >
+            重新发送
+          </button>
+        )}
         {!uploading && hasFailure(uploadFiles) && (
           <button type="button" className="batch-btn transmission-close" title="关闭传输列表" onClick={closeList}>
             关闭

@@ -69,16 +69,15 @@ describe("transmission page under progress", () => {
     act(() => {
       for (let block = 1; block <= 64; block += 1) shell.fake.emit("upload-progress", { transferred: block * 16384, total });
     });
-    const before = performance.now();
+    // Only promise steps run here, never a timer, so the hand-over cannot have come: what shows
+    // came with the file's end itself (a wall-clock bound would fail on a busy machine).
     await act(async () => {
       releases[0]();
-      await Promise.resolve();
+      for (let step = 0; step < 50; step += 1) await Promise.resolve();
     });
-    await waitFor(() => expect(probe.queue.uploadFiles[0]).toMatchObject({ status: "done", transferred: total, total }), { interval: 1 });
+    expect(probe.queue.uploadFiles[0]).toMatchObject({ status: "done", transferred: total, total });
     const row = screen.getByText("a.mp3").closest("tr")!;
     expect(row.textContent).toContain("已完成");
     expect(row.textContent).toContain("1.0 MB");
-    // The hand-over would have come later than this.
-    expect(performance.now() - before).toBeLessThan(PROGRESS_INTERVAL_MS);
   });
 });

@@ -1,7 +1,7 @@
 // Route "upload": pick MP3 files in the native dialog and send them to the queue.
 
 import { useState } from "react";
-import { useApp } from "../../app/AppContext";
+import { useDeviceData, useNotify, useView } from "../../app/AppContext";
 import { SD_ABSENT_HINT, sdCardAbsent } from "../../app/storageText";
 import { loadDialog } from "../../native";
 import { errorText } from "../shared/types";
@@ -10,7 +10,9 @@ import { dialogPaths } from "./queueModel";
 import { useUploadQueue } from "./UploadQueueProvider";
 
 export function UploadPage() {
-  const { notify, bumpRefresh, refreshStorage, storage } = useApp();
+  const notify = useNotify();
+  const { refreshStorage, storage } = useDeviceData();
+  const { bumpRefresh } = useView();
   const { uploading, pickFiles } = useUploadQueue();
   const [chosenUnit, setMemUnit] = useState(0);
   // Without a card every file would fail, so the card cannot be chosen (and a choice made

@@ -1,5 +1,6 @@
 // The upload queue of the root view: drops and file-dialog picks feed it, it uploads one file a
-// call, follows the progress events and keeps the tray tooltip current.
+// call, follows the progress events and keeps the tray tooltip current. Its list is kept in the
+// session storage, so that a reload of the page shows what was left unsent (queueSession.ts).
 
 import {
   createContext,
@@ -12,10 +13,11 @@ import {
   useSyncExternalStore,
   type ReactNode,
 } from "react";
-import { useApp } from "../../app/AppContext";
+import { useConnection, useDeviceData, useNotify, useSettings, useView } from "../../app/AppContext";
+import { callCommand } from "../../app/commandBridge";
 import { textOpts } from "../../app/settings";
 import { dragDrop, listen } from "../../native";
-import { errorText, type TransferProgress } from "../shared/types";
+import { errorText, normalizeSongList, type TransferProgress } from "../shared/types";
 import {
   applyOutcome,
   applyProgress,
@@ -26,8 +28,10 @@ import {
   outcomeOfCallFailure,
   pendingItems,
   queueEndNotice,
+  interruptedIndexes,
   type UploadItem,
 } from "./queueModel";
+import { checkedItem, loadSavedQueue, restoredItems, saveQueue, savedQueueOf } from "./queueSession";
 import { createProgressStore, type ProgressStore } from "./progressStore";
 
 export const QUEUE_LINGER_MS = 1500;
@@ -42,6 +46,8 @@ export interface UploadQueue {
   uploadFiles: readonly UploadItem[];
   /** Empties the list that a queue with failures left behind; nothing while a queue runs. */
   closeList: () => void;
+  /** Sends the files a reload of the page left unsent, to the unit they were meant for. */
+  resendInterrupted: () => Promise<void>;
   /** Starts the queue with paths and a memory unit; resolves when the last file is done. */
   pickFiles: (paths: string[], memUnit: number) => Promise<void>;
   /** A drag is over the window. */
@@ -56,6 +62,7 @@ const UploadQueueContext = createContext<UploadQueue>({
   uploading: false,
   uploadFiles: [],
   closeList: () => {},
+  resendInterrupted: async () => {},
   pickFiles: async () => {},
   dragging: false,
   droppedPaths: null,
@@ -70,9 +77,19 @@ function isProgress(payload: unknown): payload is TransferProgress {
 }
 
 export function UploadQueueProvider({ children }: { children?: ReactNode }) {
-  const { callCommand, notify, navigate, refreshStorage, bumpRefresh, settings, connected } = useApp();
+  const notify = useNotify();
+  const { navigate, bumpRefresh } = useView();
+  const { refreshStorage } = useDeviceData();
+  const { settings } = useSettings();
+  const { connected, connectedNow, playerLostNow, demoMode } = useConnection();
+  // What a page that went away left of its queue, read once.
+  const [restored] = useState(() => {
+    const saved = loadSavedQueue();
+    const items = saved && restoredItems(saved);
+    return saved && items ? { memUnit: saved.memUnit, paths: saved.items.map((item) => item.path), items } : null;
+  });
   const [uploading, setUploading] = useState(false);
-  const [uploadFiles, setUploadFiles] = useState<readonly UploadItem[]>([]);
+  const [uploadFiles, setUploadFiles] = useState<readonly UploadItem[]>(() => restored?.items ?? []);
   const [progress] = useState(createProgressStore);
   const [dragging, setDragging] = useState(false);
   const [droppedPaths, setDroppedPaths] = useState<string[] | null>(null);
@@ -81,9 +98,23 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
   const currentIndex = useRef(0);
   const settingsRef = useRef(settings);
   settingsRef.current = settings;
-  const connectedRef = useRef(connected);
-  connectedRef.current = connected;
   const lingerTimer = useRef<number | undefined>(undefined);
+  // The list's files and unit, beside the items, for the session storage and "重新发送".
+  const queuePaths = useRef<readonly string[]>(restored?.paths ?? []);
+  const queueUnit = useRef(restored?.memUnit ?? 0);
+  const listRef = useRef(uploadFiles);
+  listRef.current = uploadFiles;
+  // The size that the progress events gave the file on its way, which the list itself learns
+  // only when the file ends.
+  const savedTotal = useRef<{ index: number; total: number } | null>(null);
+  const persist = useCallback((items: readonly UploadItem[]) => {
+    const known = savedTotal.current;
+    const withTotal = known && items[known.index]?.total === 0 ? items.map((item, i) => (i === known.index ? { ...item, total: known.total } : item)) : items;
+    saveQueue(items.length === 0 ? null : savedQueueOf(queueUnit.current, queuePaths.current, withTotal));
+  }, []);
+
+  // The list as it changes goes to the session storage; an empty one leaves nothing there.
+  useEffect(() => persist(uploadFiles), [uploadFiles, persist]);
 
   useEffect(
     () => () => {
@@ -97,12 +128,18 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
   // progress store, not to the list, so the root view is not drawn again for each event.
   useEffect(() => {
     const onProgress = (payload: unknown) => {
-      if (!isProgress(payload)) return;
-      if (running.current) progress.record(currentIndex.current, payload);
+      if (!isProgress(payload) || !running.current) return;
+      const index = currentIndex.current;
+      progress.record(index, payload);
+      // The size of the file on its way is kept too: after a reload it tells the song apart.
+      if (savedTotal.current?.index !== index || savedTotal.current.total !== payload.total) {
+        savedTotal.current = { index, total: payload.total };
+        persist(listRef.current);
+      }
     };
     const stops = [listen("upload-progress", onProgress), listen("download-progress", onProgress)];
     return () => stops.forEach((stop) => stop());
-  }, [progress]);
+  }, [progress, persist]);
 
   // The tray tooltip follows the queue: [finished items, all items]. Files finish in order and
   // progress events change no count, so the pair is sent whenever one of its numbers changes.
@@ -110,7 +147,7 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
     (finished: number, count: number) => {
       callCommand("update_tray_tooltip", { connected: true, transferring: [finished, count] }).catch(() => {});
     },
-    [callCommand],
+    [],
   );
 
   // A queue with failures leaves its list, so the user can still read which files failed and why.
@@ -122,9 +159,9 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
         setUploadFiles([]);
         progress.reset();
       }
-      callCommand("update_tray_tooltip", { connected: connectedRef.current, transferring: null }).catch(() => {});
+      callCommand("update_tray_tooltip", { connected: connectedNow(), transferring: null }).catch(() => {});
     }, QUEUE_LINGER_MS);
-  }, [callCommand, progress]);
+  }, [progress, connectedNow]);
 
   const closeList = useCallback(() => {
     if (running.current) return;
@@ -143,7 +180,7 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
       navigate("transmission");
       let failed = 0;
       try {
-        const files = await callCommand<string[]>("expand_paths", { paths });
+        const files = await callCommand("expand_paths", { paths });
         const list = Array.isArray(files) ? files.filter((file): file is string => typeof file === "string") : [];
         if (list.length === 0) {
           notify("没有找到 MP3 文件");
@@ -153,12 +190,17 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
           return;
         }
         currentIndex.current = 0;
+        queuePaths.current = list;
+        queueUnit.current = memUnit;
+        savedTotal.current = null;
         setUploadFiles(pendingItems(list));
         reportTray(0, list.length);
         let success = 0;
-        const startedConnected = connectedRef.current;
+        const startedConnected = connectedNow();
+        // A player that left is said by its own notice, which the files' failures do not replace.
+        const lost = () => startedConnected && playerLostNow();
         for (let index = 0; index < list.length; index += 1) {
-          if (startedConnected && !connectedRef.current) {
+          if (startedConnected && !connectedNow()) {
             // The player is gone: the files not sent yet can only fail.
             const from = index;
             setUploadFiles((current) => failRemaining(current, from, DISCONNECTED_ERROR));
@@ -185,11 +227,11 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
           if (result.ok) success += 1;
           else {
             failed += 1;
-            notify(result.notice);
+            if (!lost()) notify(result.notice);
           }
           reportTray(index + 1, list.length);
         }
-        notify(queueEndNotice(success, failed));
+        if (!lost()) notify(queueEndNotice(success, failed));
         await refreshStorage();
         bumpRefresh();
       } catch (error) {
@@ -197,8 +239,40 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
       }
       finish(failed > 0);
     },
-    [callCommand, notify, navigate, refreshStorage, bumpRefresh, finish, reportTray, progress],
+    [notify, navigate, refreshStorage, bumpRefresh, finish, reportTray, progress, connectedNow, playerLostNow],
   );
+
+  const resendInterrupted = useCallback(async () => {
+    if (running.current) return;
+    const paths = interruptedIndexes(listRef.current).map((index) => queuePaths.current[index]);
+    if (paths.length > 0) await pickFiles(paths, queueUnit.current);
+  }, [pickFiles]);
+
+  // The file that was on its way when the page went away: once a player is connected, its unit
+  // is listed (after the upload that may still run has let the player go) and the list shows
+  // what the player answered.
+  useEffect(() => {
+    if (!connected || demoMode) return;
+    const index = uploadFiles.findIndex((item) => item.status === "checking");
+    if (index < 0) return;
+    let gone = false;
+    const asked = uploadFiles;
+    const memUnit = queueUnit.current;
+    void (async () => {
+      // Waits behind whatever holds the player, that upload first.
+      await callCommand("get_storage", { memUnit }).catch(() => {});
+      let answered: UploadItem;
+      try {
+        answered = checkedItem(asked[index], normalizeSongList(await callCommand("list_songs", { memUnit }), memUnit));
+      } catch (error) {
+        answered = { ...asked[index], status: "interrupted", error: `无法确认是否已传完：${errorText(error)}` };
+      }
+      if (!gone) setUploadFiles((current) => (current === asked ? current.map((item, i) => (i === index ? answered : item)) : current));
+    })();
+    return () => {
+      gone = true;
+    };
+  }, [connected, demoMode, uploadFiles]);
 
   // Drag and drop while connected: a drop outside an upload waits for the drop dialog.
   useEffect(() => {
@@ -221,8 +295,8 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
   const clearDropped = useCallback(() => setDroppedPaths(null), []);
 
   const value = useMemo<UploadQueue>(
-    () => ({ uploading, uploadFiles, closeList, pickFiles, dragging, droppedPaths, clearDropped }),
-    [uploading, uploadFiles, closeList, pickFiles, dragging, droppedPaths, clearDropped],
+    () => ({ uploading, uploadFiles, closeList, resendInterrupted, pickFiles, dragging, droppedPaths, clearDropped }),
+    [uploading, uploadFiles, closeList, resendInterrupted, pickFiles, dragging, droppedPaths, clearDropped],
   );
   return (
     <UploadQueueContext.Provider value={value}>

@@ -144,8 +144,8 @@ describe("transmission page", () => {
     expect(summary.badge).toBe("1 / 4 · 失败 1");
     // d has not started, so its size is unknown and the bytes are not the queue's yet.
     expect(summary.totalLine).toBe("1 / 4");
-    // (2 finished + a quarter of b) of 4 files.
-    expect(summary.percentText).toBe("56.3%");
+    // (1 delivered + a quarter of b) of 4 files; the failed c counts for nothing.
+    expect(summary.percentText).toBe("31.3%");
     expect(summary.current?.name).toBe("b");
     expect(hasFailure(items)).toBe(true);
     expect(hasFailure(items.slice(0, 2))).toBe(false);
@@ -167,20 +167,32 @@ describe("transmission page", () => {
     [
       "one failed before sending, one done",
       [file("failed"), file("done", 1000, 1000), file("uploading", 0, 0), pending, pending, pending],
-      "33.3%",
+      "16.7%",
       "1 / 6",
     ],
     [
       "last file half sent",
       [file("done", 1000, 1000), file("done", 1000, 1000), file("failed"), file("done", 1000, 1000), file("done", 1000, 1000), file("uploading", 500, 1000)],
-      "91.7%",
+      "75.0%",
       "4 / 6 · 4.4 KB / 4.9 KB",
     ],
     [
       "all ended",
       [file("done", 1000, 1000), file("done", 1000, 1000), file("failed"), file("done", 1000, 1000), file("done", 1000, 1000), file("done", 1000, 1000)],
-      "100.0%",
+      "83.3%",
       "5 / 6 · 4.9 KB / 4.9 KB",
+    ],
+    [
+      "the player pulled out while the first file was sent whole",
+      [file("failed", 1_468_006, 1_468_006), file("failed"), file("failed")],
+      "0.0%",
+      "0 / 3 · 0 B / 1.4 MB",
+    ],
+    [
+      "a file that failed half way beside one delivered",
+      [file("done", 1000, 1000), file("failed", 500, 1000)],
+      "50.0%",
+      "1 / 2 · 1000 B / 2.0 KB",
     ],
   ])("overall progress: %s", (_, queue, percentText, totalLine) => {
     const summary = transmissionSummary(queue, true);

@@ -4,7 +4,9 @@
 import type { BatchUploadResult, TransferProgress } from "../shared/types";
 import { fillPercent, formatSpacedSize } from "../shared/format";
 
-export type UploadStatus = "pending" | "uploading" | "done" | "failed";
+// "interrupted": left unsent (or cut off) by a page that went away; "checking": the file that was
+// on its way then, until the player is asked whether it arrived.
+export type UploadStatus = "pending" | "uploading" | "done" | "failed" | "interrupted" | "checking";
 
 export interface UploadItem {
   name: string;
@@ -122,9 +124,14 @@ export function dialogPaths(answer: unknown): string[] {
   return paths;
 }
 
-// Whether any item ended failed: such a queue keeps its list until the user closes it.
+// Whether any item ended failed or was interrupted: such a list stays until the user closes it.
 export function hasFailure(items: readonly UploadItem[]): boolean {
-  return items.some((item) => item.status === "failed");
+  return items.some((item) => item.status === "failed" || item.status === "interrupted");
+}
+
+// The indexes of the items a reload left unsent, which "重新发送" sends again.
+export function interruptedIndexes(items: readonly UploadItem[]): number[] {
+  return items.flatMap((item, index) => (item.status === "interrupted" ? [index] : []));
 }
 
 export interface TransmissionSummary {
@@ -144,21 +151,24 @@ export function transmissionSummary(items: readonly UploadItem[], uploading: boo
   const failed = items.filter((item) => item.status === "failed").length;
   const count = items.length;
   const totalBytes = items.reduce((sum, item) => sum + item.total, 0);
-  const sentBytes = items.reduce((sum, item) => sum + item.transferred, 0);
+  // Only what reached the player counts as sent: a failed file's bytes are not on it.
+  const sentBytes = items.reduce((sum, item) => (item.status === "done" || item.status === "uploading" ? sum + item.transferred : sum), 0);
   const finished = done + failed;
   const current = items.find((item) => item.status === "uploading") ?? null;
   const header = uploading && finished < count ? "正在传输" : finished === count ? "传输完成" : "传输";
-  const badge = failed > 0 ? `${done} / ${count} · 失败 ${failed}` : `${done} / ${count}`;
+  const interrupted = items.filter((item) => item.status === "interrupted").length;
+  const badge = `${done} / ${count}${failed > 0 ? ` · 失败 ${failed}` : ""}${interrupted > 0 ? ` · 中断 ${interrupted}` : ""}`;
   // A size is known from the file's first progress event on; until every file has one (or has
   // ended without), the byte sum would pass a part of the queue off as all of it.
-  const sizesKnown = items.every((item) => item.total > 0 || isFinished(item));
+  const sizesKnown = items.every((item) => item.total > 0 || isFinished(item) || item.status === "interrupted");
   const totalLine =
     sizesKnown && totalBytes > 0
       ? `${done} / ${count} · ${formatSpacedSize(sentBytes)} / ${formatSpacedSize(totalBytes)}`
       : `${done} / ${count}`;
-  // Every file weighs the same: the finished ones count whole, the current one by its fraction.
+  // Every file weighs the same: the delivered ones count whole, the current one by its fraction,
+  // a failed one not at all.
   const currentFraction = current ? fillPercent(current.transferred, current.total) / 100 : 0;
-  const percent = count > 0 ? Math.min(100, ((finished + currentFraction) / count) * 100) : 0;
+  const percent = count > 0 ? Math.min(100, ((done + currentFraction) / count) * 100) : 0;
   return {
     header,
     badge,
@@ -177,13 +187,14 @@ export function itemPercentText(item: UploadItem): string {
 }
 
 export function itemStatusLabel(status: UploadStatus): string {
-  return { uploading: "传输中", done: "已完成", failed: "失败", pending: "等待中" }[status];
+  return { uploading: "传输中", done: "已完成", failed: "失败", pending: "等待中", interrupted: "已中断", checking: "确认中" }[status];
 }
 
 // The right-hand text of a row of the transmission list.
 export function itemRightText(item: UploadItem): string {
-  if (item.status === "failed") return item.error ?? "";
+  if (item.status === "failed" || item.status === "interrupted") return item.error ?? "";
   if (item.status === "pending") return "等待中";
+  if (item.status === "checking") return "正在向设备确认…";
   if (item.status === "uploading") return item.total > 0 ? `${formatSpacedSize(item.transferred)} / ${formatSpacedSize(item.total)}` : "";
   return item.total > 0 ? formatSpacedSize(item.total) : "";
 }
