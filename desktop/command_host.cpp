@@ -30,15 +30,11 @@ struct CommandHost::Impl {
       : usb_bus(bus ? std::move(bus) : std::make_unique<NoUsbBus>()),
         device_state(*options.monotonic_clock),
         context{device_state, shell, *usb_bus, states, *options.clock, *options.sleeper} {
-    // The page hears at once that the player left, not at its next heartbeat. This takes the
-    // place of DeviceState's own hook, so it empties the song cache as that one does.
-    device_state.device().on_player_gone([this] {
-      device_state.song_cache().clear();
-      (void)emit_device_removed(context.shell);
-    });
+    // The page hears at once that the player left, not at its next heartbeat.
+    device_state.on_player_gone([this] { (void)emit_device_removed(context.shell); });
     // A removal heard while nothing holds the device lock closes the connection now; a command
     // that holds the lock does so when it lets the lock go, and one that waits for it on taking it.
-    usb_bus->on_device_left([slot = device_state.device_handle()] { (void)slot->try_lock(); });
+    usb_bus->on_device_left([state = device_state]() mutable { (void)state.try_lock(); });
   }
 
   // The bus's removal thread must not reach into what is dropped here.

@@ -13,6 +13,7 @@ namespace vexan::desktop {
 struct DeviceState::Slot {
   FairLock lock;
   std::unique_ptr<core::Transport> transport;
+  std::function<void()> on_player_gone;
 };
 
 std::optional<std::vector<SongEntry>> SongCache::fresh(std::uint8_t mem_unit) const {
@@ -90,6 +91,11 @@ void DeviceState::drop_if_gone() {
   transport.reset();
   // With the device lock held, which may be followed by the cache lock, never the reverse.
   song_cache_->clear();
+  if (slot_->on_player_gone) slot_->on_player_gone();
+}
+
+void DeviceState::on_player_gone(std::function<void()> callback) {
+  slot_->on_player_gone = std::move(callback);
 }
 
 void DeviceState::close_device() {

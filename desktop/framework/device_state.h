@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -84,6 +85,10 @@ class DeviceState final : public core::DeviceLock {
   // Drops the held transport (if any) under the device lock, then empties both cache slots.
   // A player that left the bus is let go the same way.
   void close_device();
+
+  // Runs, with the device lock held, each time a player that left the bus has been let go and
+  // the cache emptied; shared by every copy. Set it before any command runs.
+  void on_player_gone(std::function<void()> callback);
 
  private:
   struct Slot;
