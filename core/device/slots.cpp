@@ -1,5 +1,8 @@
 #include "core/device/slots.h"
 
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <utility>
 
 #include <fmt/format.h>
@@ -8,6 +11,7 @@
 #include "core/device/device_log.h"
 #include "core/device/requests.h"
 #include "core/device/slot_walk.h"
+#include "core/protocol/device_string.h"
 
 namespace vexan::core {
 namespace {
@@ -18,6 +22,35 @@ constexpr std::uint16_t kLastSlot = 3000;
 constexpr SlotWalkRange kListRange{.first = 1, .last = kLastSlot, .short_reply_step = {}};
 constexpr std::uint16_t kSearchFirst = 0;
 constexpr std::uint16_t kSearchLast = 2999;
+
+// Slots 0 to 2999 for a file just written, then slot 3000 when they held no match and no run
+// of empty slots ended the walk: a full unit puts a new file in the last slot, which the
+// listing shows.
+Status search_for_written_file(Transport& transport, std::uint8_t mem_unit, Sleeper& sleeper,
+                               const SlotVisitor& consider, const std::function<bool()>& found) {
+  const SlotWalkRange range{.first = kSearchFirst, .last = kSearchLast, .short_reply_step = {}};
+  VEXAN_TRY_ASSIGN(const SlotWalkEnd end,
+                   walk_slots(transport, mem_unit, range, sleeper, consider));
+  if (end != SlotWalkEnd::RangeEnd || found()) return {};
+  const SlotWalkRange last{.first = kLastSlot, .last = kLastSlot, .short_reply_step = {}};
+  VEXAN_TRY(walk_slots(transport, mem_unit, last, sleeper, consider));
+  return {};
+}
+
+// The text of a 64-byte slot: its bytes up to the first zero.
+ByteView slot_text(ByteView record, std::size_t offset) {
+  const ByteView slot = record.subspan(offset, kTextSlotSize);
+  return slot.first(
+      static_cast<std::size_t>(std::ranges::find(slot, std::uint8_t{0}) - slot.begin()));
+}
+
+bool same_texts(ByteView a, ByteView b) {
+  namespace at = file_record;
+  return std::ranges::all_of(
+      std::array{at::kName, at::kTitle, at::kArtist, at::kAlbum}, [&](std::size_t offset) {
+        return std::ranges::equal(slot_text(a, offset), slot_text(b, offset));
+      });
+}
 
 }  // namespace
 
@@ -78,15 +111,8 @@ Result<std::uint32_t> find_uploaded_file_no(Transport& transport, std::uint8_t m
     }
     return SlotWalk::Continue;
   };
-  const SlotWalkRange range{.first = kSearchFirst, .last = kSearchLast, .short_reply_step = {}};
-  VEXAN_TRY_ASSIGN(const SlotWalkEnd end,
-                   walk_slots(transport, mem_unit, range, sleeper, consider));
-  // A full unit puts a new file in the last slot, which the listing shows: look there too
-  // before reporting the file as lost.
-  if (end == SlotWalkEnd::RangeEnd && best_exact == 0 && best_fuzzy == 0) {
-    const SlotWalkRange last{.first = kLastSlot, .last = kLastSlot, .short_reply_step = {}};
-    VEXAN_TRY(walk_slots(transport, mem_unit, last, sleeper, consider));
-  }
+  VEXAN_TRY(search_for_written_file(transport, mem_unit, sleeper, consider,
+                                    [&] { return best_exact != 0 || best_fuzzy != 0; }));
 
   const auto logger = device_logger();
   if (best_exact != 0) {
@@ -112,6 +138,43 @@ Result<std::uint32_t> find_uploaded_file_no(Transport& transport, std::uint8_t m
   return CoreError::device(fmt::format(
       "上传后未找到文件：memUnit={} 已扫描 {} 个文件，期望 size={} type=0x{:x} modDate={}。{}",
       mem_unit, scanned, expected.size, expected.type, expected.mod_date, first_text));
+}
+
+Result<std::optional<std::uint32_t>> identify_stored_copy(Transport& transport,
+                                                          std::uint8_t mem_unit,
+                                                          ByteView sent_record,
+                                                          std::uint32_t other_than,
+                                                          Sleeper& sleeper) {
+  if (sent_record.size() < kFileRecordSize) {
+    return CoreError::device(fmt::format("identify_stored_copy: record holds {} bytes, need {}",
+                                         sent_record.size(), kFileRecordSize));
+  }
+  VEXAN_TRY_ASSIGN(const RioFile sent, parse_rio_file(sent_record));
+  std::vector<std::uint32_t> fitting;
+  std::vector<std::uint32_t> dated;
+  const SlotVisitor consider = [&](ByteView raw, const RioFile& file) {
+    if (file.file_no == other_than || file.size != sent.size || file.type != sent.type ||
+        !same_texts(raw, sent_record)) {
+      return SlotWalk::Continue;
+    }
+    fitting.push_back(file.file_no);
+    if (file.mod_date == sent.mod_date) dated.push_back(file.file_no);
+    return SlotWalk::Continue;
+  };
+  VEXAN_TRY(search_for_written_file(transport, mem_unit, sleeper, consider,
+                                    [&] { return !fitting.empty(); }));
+  const auto logger = device_logger();
+  if (dated.size() == 1 || fitting.size() == 1) {
+    const std::uint32_t file_no = dated.size() == 1 ? dated.front() : fitting.front();
+    logger->info("identify_stored_copy: memUnit={} file_no={} ({} by its date)", mem_unit, file_no,
+                 dated.size() == 1 ? "told apart" : "alone, not");
+    return std::optional<std::uint32_t>{file_no};
+  }
+  logger->warn(
+      "identify_stored_copy: memUnit={} size={} name={}: {} files fit the record, {} by its date; "
+      "none identified",
+      mem_unit, sent.size, sent.name, fitting.size(), dated.size());
+  return std::optional<std::uint32_t>{};
 }
 
 }  // namespace vexan::core

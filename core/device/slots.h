@@ -41,4 +41,17 @@ Result<std::uint32_t> find_uploaded_file_no(Transport& transport, std::uint8_t m
                                             const RioFile& expected,
                                             Sleeper& sleeper = real_sleeper());
 
+// The number of the copy just stored with `sent_record` (the 2048 bytes the host sent), told
+// apart from the unit's other files by its size, type and four texts as sent, byte for byte,
+// and by a number other than `other_than` (an older copy of the same song, which may share all
+// of them; 0 for none): the one such file whose modification date is the one sent, else the
+// only such file. None when no file fits, or several fit and the date does not single one out:
+// a file that is merely as long as the song may be another song. Slots are searched as
+// find_uploaded_file_no searches them.
+Result<std::optional<std::uint32_t>> identify_stored_copy(Transport& transport,
+                                                          std::uint8_t mem_unit,
+                                                          ByteView sent_record,
+                                                          std::uint32_t other_than,
+                                                          Sleeper& sleeper = real_sleeper());
+
 }  // namespace vexan::core

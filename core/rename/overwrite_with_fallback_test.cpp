@@ -140,7 +140,7 @@ TEST_F(SafeRewrite, VerifiedOverwriteKeepsTheNumberAndReadsTheRecordBackOnce) {
   EXPECT_EQ(logs.records(kTarget), expected_logs);
 }
 
-TEST_F(SafeRewrite, FirmwareThatKeepsTheOldTitleGetsANewCopyBeforeTheOldOneIsDeleted) {
+TEST_F(SafeRewrite, FirmwareThatKeepsTheOldTitleGetsANewCopyThatPlaylistsFollowBeforeTheOldGoes) {
   const std::uint32_t file_no = seed();
   sim_.player.set_ignore_overwrite_title(true);
   const LogCapture logs;
@@ -152,9 +152,9 @@ TEST_F(SafeRewrite, FirmwareThatKeepsTheOldTitleGetsANewCopyBeforeTheOldOneIsDel
   append(expected, slot_reads(1, 0, 0));             // read-back: still "Old"
   append(expected, write_lines(0x6c, 1, 0, data_));  // the new copy, into slot 1
   append(expected, slot_reads(1, 0, 201));           // its number: 200 empty slots end the scan
-  append(expected, delete_lines(1));
   append(expected, slot_reads(1, 1, 201));  // playlists naming the old number: the song's unit
   append(expected, slot_reads(0, 1, 200));  // and the other one
+  append(expected, delete_lines(1));        // the old number goes last
   EXPECT_EQ(sim_.wire(), expected);
 
   const auto files = sim_.player.files(1);
@@ -215,9 +215,9 @@ TEST_F(SafeRewrite, AFailedUploadKeepsTheOriginalAndReturnsTheUploadsError) {
   EXPECT_EQ(sim_.player.file(1, file_no)->data, data_);
 }
 
-// The new copy's search matches the old file too once the overwrite wrote its size and date;
-// when the old number wins, deleting it could remove the only copy.
-TEST_F(SafeRewrite, ANewCopyFoundUnderTheOldNumberNeverDeletesTheOldFile) {
+// The old file shares the new copy's size and date once the overwrite wrote them; the copy is
+// told apart by its record and its number, and the old file is deleted only after that.
+TEST_F(SafeRewrite, ANewCopyIsNeverTakenForTheOldFile) {
   SimFileInfo info{.name = "D:\\old.mp3", .title = "Old", .file_no = 50, .slot = 0};
   sim_.player.add_file(1, info, data_);
   sim_.player.set_next_file_no(1, 2);
@@ -225,13 +225,12 @@ TEST_F(SafeRewrite, ANewCopyFoundUnderTheOldNumberNeverDeletesTheOldFile) {
 
   const Result<Rewritten> status = rename(50, "New");
 
-  ASSERT_FALSE(status.ok());
-  EXPECT_EQ(status.error().display(),
-            "device error: overwrite_with_fallback: the new copy could not be told apart from "
-            "file_no=50; original kept (NOT deleted)");
-  for (const std::string& line : sim_.wire()) EXPECT_NE(line.rfind("control_in 0x78", 0), 0u);
-  EXPECT_TRUE(sim_.player.file(1, 50).has_value());
-  EXPECT_TRUE(sim_.player.file(1, 2).has_value());
+  ASSERT_TRUE(status.ok()) << status.error().display();
+  EXPECT_EQ(status->new_file_no, 2u);
+  EXPECT_FALSE(sim_.player.file(1, 50).has_value());
+  ASSERT_TRUE(sim_.player.file(1, 2).has_value());
+  EXPECT_EQ(stored(2).title, "New");
+  EXPECT_EQ(sim_.player.file(1, 2)->data, data_);
 }
 
 TEST_F(SafeRewrite, ATitleLongerThanTheFieldIsCutAndAlwaysTakesTheFallback) {
