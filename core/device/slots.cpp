@@ -37,18 +37,11 @@ Status search_for_written_file(Transport& transport, std::uint8_t mem_unit, Slee
   return {};
 }
 
-// The text of a 64-byte slot: its bytes up to the first zero.
-ByteView slot_text(ByteView record, std::size_t offset) {
-  const ByteView slot = record.subspan(offset, kTextSlotSize);
-  return slot.first(
-      static_cast<std::size_t>(std::ranges::find(slot, std::uint8_t{0}) - slot.begin()));
-}
-
 bool same_texts(ByteView a, ByteView b) {
   namespace at = file_record;
   return std::ranges::all_of(
       std::array{at::kName, at::kTitle, at::kArtist, at::kAlbum}, [&](std::size_t offset) {
-        return std::ranges::equal(slot_text(a, offset), slot_text(b, offset));
+        return std::ranges::equal(stored_text(a, offset), stored_text(b, offset));
       });
 }
 

@@ -20,11 +20,16 @@ std::uint32_t new_mod_date(const Clock& clock, std::uint32_t old_mod_date) {
 }
 
 // The record both the overwrite and the fallback's upload send: the record as the player holds
-// it with the entry's numbers and texts written over it. Every number but the date and the
-// flags is the player's own, so the two exchanges' forms of it are the same.
-Bytes rewritten_record(const DownloadedFile& song, const RioFile& entry) {
+// it with the entry's numbers and its fresh texts written over it. Every number but the date
+// and the flags is the player's own, so the two exchanges' forms of it are the same.
+Bytes rewritten_record(const DownloadedFile& song, const RioFile& entry, const FreshTexts& fresh) {
+  FileRecordPatch patch = patch_of_file(entry);
+  if (!fresh.name) patch.name.reset();
+  if (!fresh.title) patch.title.reset();
+  if (!fresh.artist) patch.artist.reset();
+  if (!fresh.album) patch.album.reset();
   Bytes record = song.raw_record;
-  patch_file_record(record, patch_of_file(entry));
+  patch_file_record(record, patch);
   return record;
 }
 
@@ -75,14 +80,15 @@ Result<bool> verify_title_updated(Transport& transport, std::uint8_t mem_unit,
 
 Result<Rewritten> overwrite_with_fallback(Transport& transport, std::uint8_t mem_unit,
                                           std::uint32_t file_no, DownloadedFile song, RioFile entry,
-                                          Sleeper& sleeper, const Clock& clock) {
+                                          const FreshTexts& fresh, Sleeper& sleeper,
+                                          const Clock& clock) {
   const auto logger = rename_logger();
   entry.mod_date = new_mod_date(clock, entry.mod_date);
   const std::string expected_title = entry.title;
   logger->info("overwrite_with_fallback: mem_unit={} file_no={} new title={} new mod_date={}",
                mem_unit, file_no, expected_title, entry.mod_date);
 
-  const Bytes record = rewritten_record(song, entry);
+  const Bytes record = rewritten_record(song, entry, fresh);
   const Status overwritten =
       overwrite_file_with_record(transport, mem_unit, file_no, song.data, record, sleeper);
   if (!overwritten) {
