@@ -16,8 +16,8 @@
 namespace vexan::core {
 namespace {
 
-// list_files reads slots 1..3000; the two searches read 0..2999, and the search for an
-// uploaded file also slot 3000 when it met no match and no end of the used slots before it.
+// list_files reads slots 1..3000; the searches read 0..2999, and slot 3000 too when they met
+// no match and no end of the used slots before it.
 constexpr std::uint16_t kLastSlot = 3000;
 constexpr SlotWalkRange kListRange{.first = 1, .last = kLastSlot, .short_reply_step = {}};
 constexpr std::uint16_t kSearchFirst = 0;
@@ -76,15 +76,39 @@ Result<std::optional<Bytes>> find_slot_buffer_by_file_no(Transport& transport,
                                                          std::uint8_t mem_unit,
                                                          std::uint32_t file_no, Sleeper& sleeper) {
   std::optional<Bytes> found;
-  const SlotWalkRange range{.first = kSearchFirst,
-                            .last = kSearchLast,
-                            .short_reply_step = "find_slot_buffer_by_file_no"};
-  VEXAN_TRY(walk_slots(transport, mem_unit, range, sleeper, [&](ByteView raw, const RioFile& file) {
+  constexpr std::string_view kStep = "find_slot_buffer_by_file_no";
+  const SlotVisitor consider = [&](ByteView raw, const RioFile& file) {
     if (file.file_no != file_no) return SlotWalk::Continue;
     found.emplace(raw.begin(), raw.end());
     return SlotWalk::Stop;
-  }));
+  };
+  const SlotWalkRange range{.first = kSearchFirst, .last = kSearchLast, .short_reply_step = kStep};
+  VEXAN_TRY_ASSIGN(const SlotWalkEnd end,
+                   walk_slots(transport, mem_unit, range, sleeper, consider));
+  if (end == SlotWalkEnd::RangeEnd) {
+    const SlotWalkRange last{.first = kLastSlot, .last = kLastSlot, .short_reply_step = kStep};
+    VEXAN_TRY(walk_slots(transport, mem_unit, last, sleeper, consider));
+  }
   return found;
+}
+
+Result<bool> unit_has_free_slot(Transport& transport, std::uint8_t mem_unit, Sleeper& sleeper) {
+  VEXAN_TRY_ASSIGN(const std::optional<RioFile> last,
+                   read_slot(transport, mem_unit, kLastSlot, sleeper));
+  if (!last) return true;
+  for (std::uint16_t slot = kListRange.first; slot < kLastSlot; ++slot) {
+    VEXAN_TRY_ASSIGN(const std::optional<RioFile> file,
+                     read_slot(transport, mem_unit, slot, sleeper));
+    if (!file) return true;
+  }
+  return false;
+}
+
+Status check_unit_has_room(Transport& transport, std::uint8_t mem_unit, Sleeper& sleeper) {
+  VEXAN_TRY_ASSIGN(const bool room, unit_has_free_slot(transport, mem_unit, sleeper));
+  if (room) return {};
+  device_logger()->error("check_unit_has_room: memUnit={} has no free file slot", mem_unit);
+  return CoreError::other(kUnitFullText);
 }
 
 Result<std::uint32_t> find_uploaded_file_no(Transport& transport, std::uint8_t mem_unit,

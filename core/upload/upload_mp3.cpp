@@ -33,6 +33,7 @@ Result<std::uint32_t> upload_mp3(Transport& transport, std::uint8_t mem_unit,
   logger->info("upload_mp3: header built id3v2_size={} audio_size={} title={} mod_date={}",
                prepared.id3v2_size, audio.size(), prepared.file.title, prepared.file.mod_date);
 
+  VEXAN_TRY(check_unit_has_room(transport, mem_unit, sleeper));
   VEXAN_TRY(precheck_space(transport, mem_unit, audio.size(), sleeper));
   logger->info("upload_mp3: precheck passed, starting USB upload");
 
