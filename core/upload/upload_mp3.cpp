@@ -27,6 +27,8 @@ Result<std::uint32_t> upload_mp3(Transport& transport, std::uint8_t mem_unit,
     return CoreError::other(fmt::format("读取文件失败: {}", reason));
   }
   logger->info("upload_mp3: file read {} bytes, building header", data->size());
+  // An empty file holds no song; the player would keep an empty file as one.
+  if (data->empty()) return CoreError::other("文件数据为空");
 
   const PreparedUpload prepared = prepare_upload_record(*data, name, options, clock);
   const ByteView audio = ByteView(*data).subspan(static_cast<std::size_t>(prepared.id3v2_size));

@@ -174,6 +174,17 @@ TEST_F(UploadMp3, UnreadableFileTouchesNothing) {
                                    "upload_mp3: read file failed: No such file or directory"}));
 }
 
+// A file of no bytes holds no song; a file that is only a tag is still uploaded as the format
+// has it, with no audio.
+TEST_F(UploadMp3, AnEmptyFileIsRefusedBeforeAnythingIsSent) {
+  const Result<std::uint32_t> file_no = upload(folder.write("empty.mp3", Bytes{}));
+  ASSERT_FALSE(file_no.ok());
+  EXPECT_EQ(file_no.error().kind(), CoreError::Kind::Other);
+  EXPECT_EQ(file_no.error().display(), "文件数据为空");
+  EXPECT_TRUE(sim.wire().empty());
+  EXPECT_TRUE(sim.player.files(0).empty());
+}
+
 TEST_F(UploadMp3, FailedSpaceCheckWritesNothing) {
   const fs::path path = folder.write("song.mp3", tagged_song(40000));
   sim.player.set_memory_size(0, 40000 + 2048 - 1);

@@ -30,8 +30,8 @@ core::Result<Json> upload_song(CommandContext& context, const CommandArgs& args)
   VEXAN_TRY_ASSIGN(const std::string path, args.local_path("path"));
   VEXAN_TRY_ASSIGN(const std::uint8_t mem_unit, args.u8("memUnit"));
   VEXAN_TRY_ASSIGN(const auto options, read_text_options(args));
-  // The upload itself refuses a unit without a free file slot, for every file of a batch,
-  // before anything is written.
+  // The upload itself refuses an empty file and a unit without a free file slot, for every
+  // file of a batch, before anything is written.
   VEXAN_TRY_ASSIGN(const std::uint32_t file_no,
                    context.device_state.device().with_transport([&](core::Transport& transport) {
                      return core::upload_mp3(transport, mem_unit, std::filesystem::path(path),

@@ -278,6 +278,24 @@ TEST_F(UploadCommands, ABatchThatFillsTheUnitRefusesTheFilesAfterTheLastSlot) {
   EXPECT_EQ(player_.files(1).size(), 3000u);
 }
 
+// An empty file is no song: it is refused before anything reaches the player.
+TEST_F(UploadCommands, AnEmptyFileIsRefusedBeforeAnythingIsSent) {
+  const std::string empty = song_file("empty.mp3", 0);
+  const std::string song = song_file("song.mp3", 100);
+  player_.clear_wire_log();
+
+  EXPECT_EQ(upload(empty, 0), (Answer{false, "\"文件数据为空\""}));
+  EXPECT_TRUE(player_.wire_log().empty());
+
+  const Answer batch = upload_batch({empty, song}, 0);
+  ASSERT_TRUE(batch.ok);
+  const Json results = Json::parse(batch.json);
+  EXPECT_EQ(results[0]["error"], "文件数据为空");
+  EXPECT_EQ(results[1]["success"], true);
+  ASSERT_EQ(player_.files(0).size(), 1u);
+  EXPECT_EQ(player_.files(0)[0].data, core::Bytes(100, 0x55));
+}
+
 // The file system reads a path only up to U+0000: "ok.mp3\0.txt" would upload ok.mp3 (or
 // write, walk or keep another path than the one given). Every local path argument refuses it
 // before the body runs.
