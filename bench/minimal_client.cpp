@@ -431,6 +431,20 @@ Upload upload_record(const std::filesystem::path& path, std::size_t audio_size, 
   return upload;
 }
 
+// The room check: a free file slot on unit 0, the last slot read first and the others only when
+// it is taken, as vexan looks for one.
+Status check_room(Player& player) {
+  Result<Bytes> last = read_slot(player, 0, 3000);
+  TRY(last);
+  if (read_u32_le(last.value(), 0) == 0) return Done{};
+  for (std::uint16_t slot = 1; slot < 3000; ++slot) {
+    Result<Bytes> record = read_slot(player, 0, slot);
+    TRY(record);
+    if (read_u32_le(record.value(), 0) == 0) return Done{};
+  }
+  return Error{"unit 0 has no free file slot"};
+}
+
 // The free-space check: the memory record of unit 0 must show the unit and room for the audio
 // and one file record.
 Status check_space(Player& player, std::size_t audio_size) {
@@ -526,7 +540,8 @@ int upload(Player& player, const std::filesystem::path& path, std::string& out) 
   const Upload record = upload_record(path, audio.size(), tags);
 
   const Clock::time_point start = Clock::now();
-  Status sent = check_space(player, audio.size());
+  Status sent = check_room(player);
+  if (sent.ok()) sent = check_space(player, audio.size());
   if (sent.ok()) {
     sent = write_file(player, audio, record.record);
     if (sent.ok()) sent = find_new_file(player, record);

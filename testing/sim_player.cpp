@@ -179,6 +179,11 @@ Status SimPlayer::reset() {
 
 std::optional<CoreError> SimPlayer::take_call_fault(const std::string& step) {
   ++calls_;
+  if (power_cut_at_ && calls_ == *power_cut_at_) {
+    power_cut_at_.reset();
+    power_loss_locked();
+    unplugged_ = true;
+  }
   if (disconnected_ || unplugged_)
     return CoreError::usb_device_gone(step + ": device disconnected");
   for (const CallFault& fault : call_faults_) {
@@ -622,8 +627,17 @@ void SimPlayer::disconnect() {
   disconnected_ = true;
 }
 
+void SimPlayer::cut_power_at_call(std::size_t n) {
+  const std::lock_guard lock(mutex_);
+  power_cut_at_ = calls_ + n;
+}
+
 void SimPlayer::power_loss() {
   const std::lock_guard lock(mutex_);
+  power_loss_locked();
+}
+
+void SimPlayer::power_loss_locked() {
   exchange_ = Exchange::Idle;
   transfer_ = Transfer{};
   replies_.clear();

@@ -133,6 +133,10 @@ class SimPlayer {
   // Every later call fails with "<step>: device disconnected" USB errors that say the device
   // is gone.
   void disconnect();
+  // The power goes when wire call n (counted from 1 from this moment over every kind of call)
+  // arrives: that call and every later one fail as after `unplug`, which the player now is,
+  // with what it had stored until then; `plug_in` brings it back.
+  void cut_power_at_call(std::size_t n);
 
   // --- Plugging ----------------------------------------------------------------------------
   // The player loses power: replies it had queued and the exchange it was in are gone.
@@ -205,6 +209,7 @@ class SimPlayer {
   void finish_write(ByteView record);
   void serve_block();
   void abort_exchange();
+  void power_loss_locked();
   Bytes memory_record_locked(std::uint8_t unit) const;
   std::uint32_t used(const Unit& unit) const;
   SimFile* find_file(std::uint8_t unit, std::uint32_t file_no);
@@ -227,6 +232,7 @@ class SimPlayer {
   std::size_t bulk_ins_ = 0;
   bool disconnected_ = false;
   bool unplugged_ = false;
+  std::optional<std::size_t> power_cut_at_;
   std::uint64_t plug_count_ = 0;
   std::vector<CallFault> call_faults_;
   std::vector<ReplyFault> reply_faults_;

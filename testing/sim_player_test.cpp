@@ -225,5 +225,30 @@ TEST(SimPlayer, ConcurrentCallersAreSerialised) {
   EXPECT_EQ(player.wire_log().size(), 1600u);
 }
 
+// A power cut at one wire call: the calls before it took effect, that call and every later one
+// fail, and the player comes back with what it had stored.
+TEST(SimPlayer, PowerCutAtACallKeepsWhatWasStoredBeforeIt) {
+  struct Case {
+    std::size_t cut_at;  // of the delete's four calls: request, "SRIODELS", record, "SRIODELD"
+    bool deleted;
+  };
+  for (const Case c : {Case{1, false}, Case{3, false}, Case{4, true}}) {
+    SimDevice sim;
+    const std::uint32_t file_no = sim.player.add_file(0, {.title = "a"}, Bytes(100, 1));
+    sim.player.cut_power_at_call(c.cut_at);
+
+    const Status deleted = core::delete_file(sim.transport, 0, file_no, sim.sleeper);
+
+    EXPECT_FALSE(deleted.ok()) << c.cut_at;
+    EXPECT_FALSE(sim.player.plugged_in()) << c.cut_at;
+    EXPECT_EQ(sim.player.pending_replies(), 0u) << c.cut_at;
+    sim.player.plug_in();
+    SimTransport fresh(sim.player);
+    const auto listed = core::list_files(fresh, 0, sim.sleeper);
+    ASSERT_TRUE(listed.ok()) << c.cut_at;
+    EXPECT_EQ(listed->empty(), c.deleted) << c.cut_at;
+  }
+}
+
 }  // namespace
 }  // namespace vexan::testing

@@ -84,15 +84,23 @@ Result<DownloadedFile> download_file(Transport& transport, std::uint8_t mem_unit
 }
 
 Result<DownloadedFile> download_whole_file(Transport& transport, std::uint8_t mem_unit,
-                                           std::uint32_t file_no, std::string_view what,
-                                           Sleeper& sleeper) {
-  VEXAN_TRY_ASSIGN(DownloadedFile file, download_file(transport, mem_unit, file_no, {}, sleeper));
+                                           std::uint32_t file_no, const WholeFileUse& use,
+                                           const ProgressCallback& progress, Sleeper& sleeper) {
+  VEXAN_TRY_ASSIGN(DownloadedFile file,
+                   download_file(transport, mem_unit, file_no, progress, sleeper));
   if (file.data.size() < file.record.size) {
-    return CoreError::device(
-        fmt::format("{} {} on memUnit {} came short: got {} of {} bytes; not rewritten", what,
-                    file_no, mem_unit, file.data.size(), file.record.size));
+    return CoreError::device(fmt::format("{} {} on memUnit {} came short: got {} of {} bytes; {}",
+                                         use.what, file_no, mem_unit, file.data.size(),
+                                         file.record.size, use.outcome));
   }
   return file;
+}
+
+Result<DownloadedFile> download_whole_file(Transport& transport, std::uint8_t mem_unit,
+                                           std::uint32_t file_no, std::string_view what,
+                                           Sleeper& sleeper) {
+  return download_whole_file(transport, mem_unit, file_no,
+                             WholeFileUse{.what = what, .outcome = "not rewritten"}, {}, sleeper);
 }
 
 }  // namespace vexan::core

@@ -25,9 +25,22 @@ Result<DownloadedFile> download_file(Transport& transport, std::uint8_t mem_unit
                                      std::uint32_t file_no, const ProgressCallback& progress = {},
                                      Sleeper& sleeper = real_sleeper());
 
-// A download for a rewrite: download_file accepts a player that ends early, and writing back
-// such data would cut the file on the player, so a shorter answer than the record's size is a
-// Device error ("{what} {file_no} on memUnit {unit} came short: ...; not rewritten").
+// What a download that is taken only whole is for, as its error names it.
+struct WholeFileUse {
+  std::string_view what;     // "song", "playlist file"
+  std::string_view outcome;  // what did not happen: "not rewritten", "not saved"
+};
+
+// A download taken only whole: download_file accepts a player that ends early, and keeping
+// such data (writing it back, saving it) would keep a cut file, so a shorter answer than the
+// record's size is a Device error ("{what} {file_no} on memUnit {unit} came short: got {} of
+// {} bytes; {outcome}").
+Result<DownloadedFile> download_whole_file(Transport& transport, std::uint8_t mem_unit,
+                                           std::uint32_t file_no, const WholeFileUse& use,
+                                           const ProgressCallback& progress = {},
+                                           Sleeper& sleeper = real_sleeper());
+
+// The same for a rewrite, whose shortfall reads "...; not rewritten".
 Result<DownloadedFile> download_whole_file(Transport& transport, std::uint8_t mem_unit,
                                            std::uint32_t file_no, std::string_view what,
                                            Sleeper& sleeper = real_sleeper());

@@ -1,5 +1,8 @@
 #include "core/device/slots.h"
 
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <utility>
 
 #include <fmt/format.h>
@@ -8,16 +11,39 @@
 #include "core/device/device_log.h"
 #include "core/device/requests.h"
 #include "core/device/slot_walk.h"
+#include "core/protocol/device_string.h"
 
 namespace vexan::core {
 namespace {
 
-// list_files reads slots 1..3000; the two searches read 0..2999, and the search for an
-// uploaded file also slot 3000 when it met no match and no end of the used slots before it.
+// list_files reads slots 1..3000; the searches read 0..2999, and slot 3000 too when they met
+// no match and no end of the used slots before it.
 constexpr std::uint16_t kLastSlot = kListLastSlot;
 constexpr SlotWalkRange kListRange{.first = 1, .last = kLastSlot, .short_reply_step = {}};
 constexpr std::uint16_t kSearchFirst = 0;
 constexpr std::uint16_t kSearchLast = 2999;
+
+// Slots 0 to 2999 for a file just written, then slot 3000 when they held no match and no run
+// of empty slots ended the walk: a full unit puts a new file in the last slot, which the
+// listing shows.
+Status search_for_written_file(Transport& transport, std::uint8_t mem_unit, Sleeper& sleeper,
+                               const SlotVisitor& consider, const std::function<bool()>& found) {
+  const SlotWalkRange range{.first = kSearchFirst, .last = kSearchLast, .short_reply_step = {}};
+  VEXAN_TRY_ASSIGN(const SlotWalkEnd end,
+                   walk_slots(transport, mem_unit, range, sleeper, consider));
+  if (end != SlotWalkEnd::RangeEnd || found()) return {};
+  const SlotWalkRange last{.first = kLastSlot, .last = kLastSlot, .short_reply_step = {}};
+  VEXAN_TRY(walk_slots(transport, mem_unit, last, sleeper, consider));
+  return {};
+}
+
+bool same_texts(ByteView a, ByteView b) {
+  namespace at = file_record;
+  return std::ranges::all_of(
+      std::array{at::kName, at::kTitle, at::kArtist, at::kAlbum}, [&](std::size_t offset) {
+        return std::ranges::equal(stored_text(a, offset), stored_text(b, offset));
+      });
+}
 
 }  // namespace
 
@@ -63,15 +89,39 @@ Result<std::optional<Bytes>> find_slot_buffer_by_file_no(Transport& transport,
                                                          std::uint8_t mem_unit,
                                                          std::uint32_t file_no, Sleeper& sleeper) {
   std::optional<Bytes> found;
-  const SlotWalkRange range{.first = kSearchFirst,
-                            .last = kSearchLast,
-                            .short_reply_step = "find_slot_buffer_by_file_no"};
-  VEXAN_TRY(walk_slots(transport, mem_unit, range, sleeper, [&](ByteView raw, const RioFile& file) {
+  constexpr std::string_view kStep = "find_slot_buffer_by_file_no";
+  const SlotVisitor consider = [&](ByteView raw, const RioFile& file) {
     if (file.file_no != file_no) return SlotWalk::Continue;
     found.emplace(raw.begin(), raw.end());
     return SlotWalk::Stop;
-  }));
+  };
+  const SlotWalkRange range{.first = kSearchFirst, .last = kSearchLast, .short_reply_step = kStep};
+  VEXAN_TRY_ASSIGN(const SlotWalkEnd end,
+                   walk_slots(transport, mem_unit, range, sleeper, consider));
+  if (end == SlotWalkEnd::RangeEnd) {
+    const SlotWalkRange last{.first = kLastSlot, .last = kLastSlot, .short_reply_step = kStep};
+    VEXAN_TRY(walk_slots(transport, mem_unit, last, sleeper, consider));
+  }
   return found;
+}
+
+Result<bool> unit_has_free_slot(Transport& transport, std::uint8_t mem_unit, Sleeper& sleeper) {
+  VEXAN_TRY_ASSIGN(const std::optional<RioFile> last,
+                   read_slot(transport, mem_unit, kLastSlot, sleeper));
+  if (!last) return true;
+  for (std::uint16_t slot = kListRange.first; slot < kLastSlot; ++slot) {
+    VEXAN_TRY_ASSIGN(const std::optional<RioFile> file,
+                     read_slot(transport, mem_unit, slot, sleeper));
+    if (!file) return true;
+  }
+  return false;
+}
+
+Status check_unit_has_room(Transport& transport, std::uint8_t mem_unit, Sleeper& sleeper) {
+  VEXAN_TRY_ASSIGN(const bool room, unit_has_free_slot(transport, mem_unit, sleeper));
+  if (room) return {};
+  device_logger()->error("check_unit_has_room: memUnit={} has no free file slot", mem_unit);
+  return CoreError::other(kUnitFullText);
 }
 
 Result<std::uint32_t> find_uploaded_file_no(Transport& transport, std::uint8_t mem_unit,
@@ -91,15 +141,8 @@ Result<std::uint32_t> find_uploaded_file_no(Transport& transport, std::uint8_t m
     }
     return SlotWalk::Continue;
   };
-  const SlotWalkRange range{.first = kSearchFirst, .last = kSearchLast, .short_reply_step = {}};
-  VEXAN_TRY_ASSIGN(const SlotWalkEnd end,
-                   walk_slots(transport, mem_unit, range, sleeper, consider));
-  // A full unit puts a new file in the last slot, which the listing shows: look there too
-  // before reporting the file as lost.
-  if (end == SlotWalkEnd::RangeEnd && best_exact == 0 && best_fuzzy == 0) {
-    const SlotWalkRange last{.first = kLastSlot, .last = kLastSlot, .short_reply_step = {}};
-    VEXAN_TRY(walk_slots(transport, mem_unit, last, sleeper, consider));
-  }
+  VEXAN_TRY(search_for_written_file(transport, mem_unit, sleeper, consider,
+                                    [&] { return best_exact != 0 || best_fuzzy != 0; }));
 
   const auto logger = device_logger();
   if (best_exact != 0) {
@@ -125,6 +168,43 @@ Result<std::uint32_t> find_uploaded_file_no(Transport& transport, std::uint8_t m
   return CoreError::device(fmt::format(
       "上传后未找到文件：memUnit={} 已扫描 {} 个文件，期望 size={} type=0x{:x} modDate={}。{}",
       mem_unit, scanned, expected.size, expected.type, expected.mod_date, first_text));
+}
+
+Result<std::optional<std::uint32_t>> identify_stored_copy(Transport& transport,
+                                                          std::uint8_t mem_unit,
+                                                          ByteView sent_record,
+                                                          std::uint32_t other_than,
+                                                          Sleeper& sleeper) {
+  if (sent_record.size() < kFileRecordSize) {
+    return CoreError::device(fmt::format("identify_stored_copy: record holds {} bytes, need {}",
+                                         sent_record.size(), kFileRecordSize));
+  }
+  VEXAN_TRY_ASSIGN(const RioFile sent, parse_rio_file(sent_record));
+  std::vector<std::uint32_t> fitting;
+  std::vector<std::uint32_t> dated;
+  const SlotVisitor consider = [&](ByteView raw, const RioFile& file) {
+    if (file.file_no == other_than || file.size != sent.size || file.type != sent.type ||
+        !same_texts(raw, sent_record)) {
+      return SlotWalk::Continue;
+    }
+    fitting.push_back(file.file_no);
+    if (file.mod_date == sent.mod_date) dated.push_back(file.file_no);
+    return SlotWalk::Continue;
+  };
+  VEXAN_TRY(search_for_written_file(transport, mem_unit, sleeper, consider,
+                                    [&] { return !fitting.empty(); }));
+  const auto logger = device_logger();
+  if (dated.size() == 1 || fitting.size() == 1) {
+    const std::uint32_t file_no = dated.size() == 1 ? dated.front() : fitting.front();
+    logger->info("identify_stored_copy: memUnit={} file_no={} ({} by its date)", mem_unit, file_no,
+                 dated.size() == 1 ? "told apart" : "alone, not");
+    return std::optional<std::uint32_t>{file_no};
+  }
+  logger->warn(
+      "identify_stored_copy: memUnit={} size={} name={}: {} files fit the record, {} by its date; "
+      "none identified",
+      mem_unit, sent.size, sent.name, fitting.size(), dated.size());
+  return std::optional<std::uint32_t>{};
 }
 
 }  // namespace vexan::core

@@ -38,8 +38,9 @@ Result<std::vector<RioFile>> list_files(Transport& transport, std::uint8_t mem_u
                                         Sleeper& sleeper = real_sleeper(),
                                         const SlotReadCallback& on_read = {});
 
-// The 2048 bytes of the lowest slot (0 to 2999) that holds `file_no`, exactly as the player
-// sent them; none when the walk ends without it.
+// The 2048 bytes of the lowest slot that holds `file_no`, exactly as the player sent them;
+// none when the walk ends without it. Slots 0 to 2999 are searched, and slot 3000 too when
+// no run of 200 empty slots ended the walk: the listing shows a file there.
 Result<std::optional<Bytes>> find_slot_buffer_by_file_no(Transport& transport,
                                                          std::uint8_t mem_unit,
                                                          std::uint32_t file_no,
@@ -53,5 +54,33 @@ Result<std::optional<Bytes>> find_slot_buffer_by_file_no(Transport& transport,
 Result<std::uint32_t> find_uploaded_file_no(Transport& transport, std::uint8_t mem_unit,
                                             const RioFile& expected,
                                             Sleeper& sleeper = real_sleeper());
+
+// The text of a refused upload into a unit whose file slots are all taken.
+inline constexpr const char* kUnitFullText = "设备文件数已达上限 (3000)";
+
+// Whether the unit has a free slot for one more file. Slots 1 to 3000 hold its files and a new
+// one goes into a free one. The last slot is read first: a unit whose slots fill from the
+// start has room exactly when it is free. Only when it is taken are slots 1 on read, up to
+// the first free one (files deleted leave holes).
+Result<bool> unit_has_free_slot(Transport& transport, std::uint8_t mem_unit,
+                                Sleeper& sleeper = real_sleeper());
+
+// Fails with Other kUnitFullText when the unit has no free slot, before anything is written:
+// a player may put a new file over the one in the last slot.
+Status check_unit_has_room(Transport& transport, std::uint8_t mem_unit,
+                           Sleeper& sleeper = real_sleeper());
+
+// The number of the copy just stored with `sent_record` (the 2048 bytes the host sent), told
+// apart from the unit's other files by its size, type and four texts as sent, byte for byte,
+// and by a number other than `other_than` (an older copy of the same song, which may share all
+// of them; 0 for none): the one such file whose modification date is the one sent, else the
+// only such file. None when no file fits, or several fit and the date does not single one out:
+// a file that is merely as long as the song may be another song. Slots are searched as
+// find_uploaded_file_no searches them.
+Result<std::optional<std::uint32_t>> identify_stored_copy(Transport& transport,
+                                                          std::uint8_t mem_unit,
+                                                          ByteView sent_record,
+                                                          std::uint32_t other_than,
+                                                          Sleeper& sleeper = real_sleeper());
 
 }  // namespace vexan::core

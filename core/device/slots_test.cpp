@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/device/download.h"
 #include "core/device/upload.h"
 #include "testing/byte_pattern.h"
 #include "testing/log_capture.h"
@@ -195,7 +196,9 @@ TEST(ListFiles, FailingReadDropsEverythingGathered) {
   EXPECT_EQ(files.error().display(), "USB transport error: bulk_in: device disconnected");
 }
 
-TEST(FindSlotBuffer, SlotZeroIsSearchedAndSlot3000IsNot) {
+// The listing shows a file in slot 3000, so the search that plays, downloads and renames it
+// reads that slot too once slots 0 to 2999 did not hold it.
+TEST(FindSlotBuffer, SlotZeroAndSlot3000AreSearched) {
   SimDevice sim;
   seed_every_150_slots(sim);
 
@@ -207,8 +210,18 @@ TEST(FindSlotBuffer, SlotZeroIsSearchedAndSlot3000IsNot) {
   sim.player.clear_wire_log();
   const auto in_slot_3000 = find_slot_buffer_by_file_no(sim.transport, 0, 3001, sim.sleeper);
   ASSERT_TRUE(in_slot_3000.ok());
-  EXPECT_FALSE(in_slot_3000->has_value());
-  EXPECT_EQ(sim.wire(), slot_reads(0, 0, 2999));
+  ASSERT_TRUE(in_slot_3000->has_value());
+  EXPECT_EQ(parse_rio_file(**in_slot_3000)->file_no, 3001u);
+  EXPECT_EQ(sim.wire(), slot_reads(0, 0, 3000));
+
+  sim.player.clear_wire_log();
+  const auto absent = find_slot_buffer_by_file_no(sim.transport, 0, 7, sim.sleeper);
+  ASSERT_TRUE(absent.ok());
+  EXPECT_FALSE(absent->has_value());
+  EXPECT_EQ(sim.wire(), slot_reads(0, 0, 3000));
+
+  const auto song = download_file(sim.transport, 0, 3001, {}, sim.sleeper);
+  EXPECT_TRUE(song.ok()) << song.error().display();
 }
 
 TEST(FindSlotBuffer, AnswersTheLowestSlotsBytesUnchanged) {
@@ -244,6 +257,69 @@ TEST(FindSlotBuffer, AbsentNumberEndsAfter200EmptySlots) {
   ASSERT_TRUE(found.ok());
   EXPECT_FALSE(found->has_value());
   EXPECT_EQ(sim.wire(), slot_reads(0, 0, 200));
+}
+
+// --- room for one more file ------------------------------------------------------------------
+
+// Slots 1 to 3000 hold a unit's files. A unit that fills from the start is full exactly when its
+// last slot is taken, which one read tells; only then are the others read, up to a free one.
+TEST(UnitHasFreeSlot, ReadsTheLastSlotFirstAndTheRestOnlyWhenItIsTaken) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint16_t> taken;
+    bool room;
+    std::vector<std::string> wire;
+  };
+  const auto slots = [](std::uint16_t first, std::uint16_t last, std::uint16_t hole = 0) {
+    std::vector<std::uint16_t> taken;
+    for (std::uint32_t slot = first; slot <= last; ++slot) {
+      if (slot != hole) taken.push_back(static_cast<std::uint16_t>(slot));
+    }
+    return taken;
+  };
+  const auto reads = [](std::vector<std::string> lines, const std::vector<std::string>& more) {
+    lines.insert(lines.end(), more.begin(), more.end());
+    return lines;
+  };
+  const Case cases[] = {
+      {"empty", {}, true, slot_reads(0, 3000, 3000)},
+      {"all but the last", slots(1, 2999), true, slot_reads(0, 3000, 3000)},
+      {"full", slots(1, 3000), false, reads(slot_reads(0, 3000, 3000), slot_reads(0, 1, 2999))},
+      {"a hole after deletes", slots(1, 3000, 1500), true,
+       reads(slot_reads(0, 3000, 3000), slot_reads(0, 1, 1500))},
+      // Slot 0 holds no file that counts: new files never go there.
+      {"full with slot 0 taken too", slots(0, 3000), false,
+       reads(slot_reads(0, 3000, 3000), slot_reads(0, 1, 2999))},
+  };
+  for (const Case& c : cases) {
+    SimDevice sim;
+    sim.player.set_wire_logging(false);
+    for (const std::uint16_t slot : c.taken) sim.player.add_file(0, at_slot(slot, slot + 1u), {});
+    sim.player.set_wire_logging(true);
+
+    const Result<bool> room = unit_has_free_slot(sim.transport, 0, sim.sleeper);
+
+    ASSERT_TRUE(room.ok()) << c.name;
+    EXPECT_EQ(*room, c.room) << c.name;
+    EXPECT_EQ(sim.wire(), c.wire) << c.name;
+    const Status checked = check_unit_has_room(sim.transport, 0, sim.sleeper);
+    EXPECT_EQ(checked.ok(), c.room) << c.name;
+    if (!c.room) {
+      EXPECT_EQ(checked.error().display(), "设备文件数已达上限 (3000)") << c.name;
+    }
+  }
+}
+
+TEST(UnitHasFreeSlot, AFailedReadIsAnErrorNotAnAnswer) {
+  SimDevice sim;
+  sim.player.fail_call(1, CoreError::usb("bulk_in: device disconnected"), 4);
+  const Result<bool> room = unit_has_free_slot(sim.transport, 0, sim.sleeper);
+  ASSERT_FALSE(room.ok());
+  EXPECT_EQ(room.error().kind(), CoreError::Kind::Usb);
+  sim.player.fail_call(1, CoreError::usb("bulk_in: device disconnected"), 4);
+  const Status checked = check_unit_has_room(sim.transport, 0, sim.sleeper);
+  ASSERT_FALSE(checked.ok());
+  EXPECT_EQ(checked.error().kind(), CoreError::Kind::Usb);
 }
 
 // --- find_uploaded_file_no ------------------------------------------------------------------

@@ -29,4 +29,12 @@ Status overwrite_file(Transport& transport, std::uint8_t mem_unit, std::uint32_t
                       std::optional<ByteView> header_buffer = std::nullopt,
                       Sleeper& sleeper = real_sleeper());
 
+// The two exchanges above with `record` (2048 bytes) sent exactly as given, for callers that
+// build the record themselves from one the player holds.
+Status upload_file_with_record(Transport& transport, std::uint8_t mem_unit, ByteView data,
+                               ByteView record, Sleeper& sleeper = real_sleeper());
+Status overwrite_file_with_record(Transport& transport, std::uint8_t mem_unit,
+                                  std::uint32_t file_no, ByteView data, ByteView record,
+                                  Sleeper& sleeper = real_sleeper());
+
 }  // namespace vexan::core

@@ -5,6 +5,7 @@
 
 #include "core/id3/id3_tags.h"
 #include "core/mp3/encoded_song_fixture.h"
+#include "testing/real_titles.h"
 
 namespace vexan::core {
 namespace {
@@ -67,6 +68,40 @@ INSTANTIATE_TEST_SUITE_P(
         TagForm{"latin1", "Café Déjà vu", "Sinéad", "Señorita"},
         TagForm{"gbk", "告白气球", "周杰伦", "东风破"},
         TagForm{"utf8raw", "告白气球", "Björk", "Album"}));
+
+class EncodingZeroTitles : public testing::EncodedSongFixture {
+ protected:
+  // Tags the file with encoding-0 frames in `form` ("latin1" or "gbk"), three titles at a time
+  // as title, artist and album, and checks that each reads back as itself.
+  template <std::size_t N>
+  void expect_read_as_written(const char* form, const std::array<std::string_view, N>& titles) {
+    if (!run_quietly("/usr/bin/python3 -c 'import mutagen'")) GTEST_SKIP() << "no mutagen";
+    const auto path = encode("song", 44100, 1, 1, 64, 'm');
+    for (std::size_t i = 0; i < N; i += 3) {
+      const std::string title(titles[i]);
+      const std::string artist(titles[std::min(i + 1, N - 1)]);
+      const std::string album(titles[std::min(i + 2, N - 1)]);
+      const std::string command = "/usr/bin/python3 " + shell_quoted(tag_writer()) + " " + form +
+                                  " " + shell_quoted(path.string()) + " " + shell_quoted(title) +
+                                  " " + shell_quoted(artist) + " " + shell_quoted(album);
+      ASSERT_TRUE(run_quietly(command)) << command;
+      const Id3Tags tags = read_id3_tags(read_whole_file(path));
+      EXPECT_EQ(tags.title, title);
+      EXPECT_EQ(tags.artist, artist);
+      EXPECT_EQ(tags.album, album);
+    }
+  }
+};
+
+// Latin-1 text, as the format means encoding 0, keeps its accents however they sit; the local
+// GBK code page that many taggers put there reads as Chinese, traditional characters included.
+TEST_F(EncodingZeroTitles, RealLatinOneTitlesKeepTheirAccents) {
+  expect_read_as_written("latin1", vexan::testing::kAccentedTitles);
+}
+
+TEST_F(EncodingZeroTitles, RealGbkTitlesReadAsChinese) {
+  expect_read_as_written("gbk", vexan::testing::kChineseTitles);
+}
 
 class LatinOneFiles : public testing::EncodedSongFixture {};
 

@@ -10,7 +10,8 @@ namespace vexan::core {
 namespace {
 
 // Encoding 0 is Latin-1 by the format, yet many taggers put UTF-8 or the local code page
-// (GBK) there; valid UTF-8 is kept, plausible GBK read as such, anything else is Latin-1.
+// (GBK) there; valid UTF-8 is kept, GBK is read as such when the text does not read as Latin
+// (decode_plausible_gbk), anything else is Latin-1.
 std::string decode_single_byte_text(ByteView bytes) {
   if (is_valid_utf8(bytes)) return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
   if (auto gbk = decode_plausible_gbk(bytes)) return std::move(*gbk);

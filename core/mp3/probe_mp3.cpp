@@ -17,11 +17,12 @@ std::optional<MpegFrameHeader> header_at(Bytes audio, std::size_t pos) {
 }
 
 // A header found by searching is believed only when the next frame of the same stream stands
-// where its length says, or when the data ends before a next header could stand. Junk ahead of
-// the audio often holds one header-like group of bytes; two in a row almost never.
+// where its length says, or when its frame ends exactly where the data does. Junk and other
+// formats often hold a header-like group of bytes; two in a row almost never. One whose frame
+// runs past the data, or that no header follows, is confirmed by nothing and is no frame.
 bool confirmed_by_next_frame(Bytes audio, std::size_t pos, const MpegFrameHeader& header) {
   const std::size_t next_pos = pos + header.frame_length;
-  if (next_pos + 4 > audio.size()) return true;
+  if (next_pos == audio.size()) return true;
   const auto next = header_at(audio, next_pos);
   return next && next->version == header.version && next->layer == header.layer &&
          next->sample_rate == header.sample_rate;

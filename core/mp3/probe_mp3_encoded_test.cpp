@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "core/mp3/encoded_song_fixture.h"
@@ -103,6 +104,64 @@ TEST_F(ProbeEncodedSongs, JunkAheadOfTheAudioDoesNotDecideTheAnswer) {
   const Mp3Info info = probe_mp3(song);
   EXPECT_EQ(info, probe_mp3(clean));
   EXPECT_EQ(info, (Mp3Info{1, 3, 44100, 128, 3, 2}));
+}
+
+// Free-format MP3 frames carry no bit rate in their headers, so the scan cannot step through
+// them; a header-like group of bytes in their audio that nothing follows is not a frame.
+TEST_F(ProbeEncodedSongs, FreeFormatFramesAreNotMisreadAsAnotherStream) {
+  if (!tool_available("sox")) GTEST_SKIP() << "sox is not installed";
+  const std::pair<const char*, const char*> cases[] = {
+      {"sine 440", "320"}, {"square 220", "96"}, {"whitenoise", "400"}, {"pinknoise", "400"}};
+  int index = 0;
+  for (const auto& [signal, kbps] : cases) {
+    const auto wav = dir_ / fmt::format("free{}.wav", index);
+    const auto mp3 = dir_ / fmt::format("free{}.mp3", index++);
+    // -R: the same noise on every run.
+    const std::string synth =
+        "sox -R -n -r 44100 -c 2 " + shell_quoted(wav.string()) + " synth 6 " + signal + " vol 0.6";
+    ASSERT_TRUE(run_quietly(synth)) << synth;
+    const std::string lame = "lame --quiet --freeformat -b " + std::string(kbps) + " " +
+                             shell_quoted(wav.string()) + " " + shell_quoted(mp3.string());
+    ASSERT_TRUE(run_quietly(lame)) << lame;
+    const auto data = read_whole_file(mp3);
+    ASSERT_GT(data.size(), 4u);
+    ASSERT_EQ(data[2] >> 4, 0) << "not a free-format header";
+    EXPECT_EQ(probe_mp3(data).found, 0u) << signal << " at " << kbps;
+  }
+}
+
+// WAV, FLAC, Ogg Vorbis and M4A files of tones and noise hold header-like byte groups; none is
+// followed by another frame, so none is taken for MPEG audio.
+TEST_F(ProbeEncodedSongs, OtherAudioFormatsAreNotTakenForMpeg) {
+  if (!tool_available("sox") || !tool_available("ffmpeg")) {
+    GTEST_SKIP() << "sox or ffmpeg is not installed";
+  }
+  const char* const signals[] = {"sine 440",   "pinknoise",      "whitenoise",
+                                 "square 220", "sine 1000-3000", "brownnoise"};
+  int made = 0;
+  for (const char* signal : signals) {
+    for (const char* rate : {"44100", "22050"}) {
+      const auto wav = dir_ / fmt::format("s{}.wav", made);
+      const std::string synth = "sox -R -n -r " + std::string(rate) + " -c 2 " +
+                                shell_quoted(wav.string()) + " synth 2 " + signal + " vol 0.6";
+      ASSERT_TRUE(run_quietly(synth)) << synth;
+      std::vector<std::filesystem::path> files = {wav};
+      for (const char* ext : {"flac", "ogg"}) {
+        files.push_back(dir_ / fmt::format("s{}.{}", made, ext));
+        const std::string convert =
+            "sox -R " + shell_quoted(wav.string()) + " " + shell_quoted(files.back().string());
+        ASSERT_TRUE(run_quietly(convert)) << convert;
+      }
+      files.push_back(dir_ / fmt::format("s{}.m4a", made));
+      const std::string aac = "ffmpeg -v error -y -i " + shell_quoted(wav.string()) +
+                              " -c:a aac -b:a 128k " + shell_quoted(files.back().string());
+      ASSERT_TRUE(run_quietly(aac)) << aac;
+      for (const auto& file : files) {
+        EXPECT_EQ(probe_mp3(read_whole_file(file)).found, 0u) << file.filename();
+      }
+      ++made;
+    }
+  }
 }
 
 }  // namespace

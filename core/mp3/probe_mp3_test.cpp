@@ -94,6 +94,22 @@ TEST(ProbeMp3, NothingToFind) {
   for (const auto& data : cases) EXPECT_EQ(probe_mp3(data).found, 0u) << data.size();
 }
 
+// A header-like group near the end whose frame would run past the data has no next header to
+// confirm it, and nothing else does: no frame. A real single frame that ends with the data is
+// one.
+TEST(ProbeMp3, AHeaderThatNothingConfirmsIsNoFrame) {
+  std::vector<std::uint8_t> junk(3000, 0x21);
+  const std::vector<std::uint8_t> header = {0xFF, 0xFB, 0x90, 0x00};  // 417 bytes long
+  std::copy(header.begin(), header.end(), junk.end() - 300);
+  EXPECT_EQ(probe_mp3(junk).found, 0u);
+
+  std::vector<std::uint8_t> one_frame;
+  append_frames(one_frame, 1, kMpeg1Layer3, k128kbps44100, 0);
+  EXPECT_EQ(probe_mp3(one_frame).found, 1u);
+  one_frame.pop_back();
+  EXPECT_EQ(probe_mp3(one_frame).found, 0u);
+}
+
 TEST(ProbeMp3, FalseSyncInJunkIsNotTakenForTheFirstFrame) {
   // Header-like bytes in the junk ahead of the audio: MPEG-2 Layer III 64 kbps 22050 Hz mono,
   // 208 bytes long. Whether or not the real frames start where that length ends, no frame of the

@@ -9,14 +9,6 @@
 namespace vexan::core {
 namespace {
 
-// The slot's bytes up to the first zero, at most 64; empty when the offset lies outside.
-ByteView slot_text(ByteView record, std::size_t offset) {
-  if (offset >= record.size()) return {};
-  const ByteView slot = record.subspan(offset, std::min(kTextSlotSize, record.size() - offset));
-  const auto end = std::find(slot.begin(), slot.end(), std::uint8_t{0});
-  return slot.first(static_cast<std::size_t>(end - slot.begin()));
-}
-
 // The code points of valid UTF-8 text as single bytes, or nothing when one is above U+00FF.
 std::optional<Bytes> code_points_as_bytes(ByteView utf8) {
   Bytes out;
@@ -36,8 +28,15 @@ std::string as_text(ByteView bytes) {
 
 }  // namespace
 
+ByteView stored_text(ByteView record, std::size_t offset) {
+  if (offset >= record.size()) return {};
+  const ByteView slot = record.subspan(offset, std::min(kTextSlotSize, record.size() - offset));
+  const auto end = std::find(slot.begin(), slot.end(), std::uint8_t{0});
+  return slot.first(static_cast<std::size_t>(end - slot.begin()));
+}
+
 std::string decode_device_string(ByteView record, std::size_t offset) {
-  const ByteView bytes = slot_text(record, offset);
+  const ByteView bytes = stored_text(record, offset);
   if (is_valid_utf8(bytes)) {
     const bool ascii =
         std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b < 0x80; });
@@ -47,7 +46,7 @@ std::string decode_device_string(ByteView record, std::size_t offset) {
     // Text whose every character fits a byte may be UTF-8 or GBK stored as the UTF-8 form of
     // its bytes read one by one; undo that when the bytes make sense.
     if (is_valid_utf8(*narrowed)) return as_text(*narrowed);
-    // Only a plausible GBK reading is taken: "Björk" must stay "Björk".
+    // Only a plausible GBK reading is taken: "Björk" and "Coração" must stay as they are.
     if (auto gbk = decode_plausible_gbk(*narrowed)) return std::move(*gbk);
     return as_text(bytes);
   }
@@ -57,7 +56,7 @@ std::string decode_device_string(ByteView record, std::size_t offset) {
 }
 
 std::string read_record_cstr(ByteView record, std::size_t offset) {
-  return decode_utf8_lossy(slot_text(record, offset));
+  return decode_utf8_lossy(stored_text(record, offset));
 }
 
 void write_text_slot(std::span<std::uint8_t> record, std::size_t offset, std::string_view text) {

@@ -17,6 +17,10 @@ inline constexpr std::size_t kTextSlotSize = 64;
 // and Latin-1 as the last resort. Never fails.
 std::string decode_device_string(ByteView record, std::size_t offset);
 
+// The bytes of the 64-byte slot at `offset` up to its first zero, as the player stored them;
+// empty when the offset lies outside the record.
+ByteView stored_text(ByteView record, std::size_t offset);
+
 // A memory record text: up to the first zero byte (at most 64 bytes) as lossy UTF-8.
 std::string read_record_cstr(ByteView record, std::size_t offset);
 

@@ -4,6 +4,7 @@
 
 #include "core/protocol/file_record.h"
 #include "core/protocol/utf8.h"
+#include "testing/real_titles.h"
 
 namespace vexan::core {
 namespace {
@@ -61,8 +62,8 @@ Bytes each_byte_as_utf8(const Bytes& bytes) {
   return utf8_bytes(text);
 }
 
-// The restoring step takes GBK only when every pair has a trail byte of 0x80 or above, which
-// Chinese text nearly always has and accented Latin text next to plain letters never has.
+// The restoring step takes GBK only when the text does not read as Latin, which GBK read one byte
+// per character almost never does and accented Latin text nearly always does.
 TEST(DecodeDeviceString, RestoresGbkStoredAsItsBytesButNotAccentedLatin) {
   const struct {
     const char* name;
@@ -94,6 +95,22 @@ TEST(DecodeDeviceString, RestoresGbkStoredAsItsBytesButNotAccentedLatin) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(decode_device_string(record_with_title(c.slot), kSlot), c.text) << c.name;
+  }
+}
+
+// Real titles as vexan writes them (UTF-8) read as themselves; Chinese ones stored as the UTF-8
+// of their GBK bytes, or as those bytes themselves, read as Chinese.
+TEST(DecodeDeviceString, RealAccentedTitlesStayAndRealGbkTitlesAreRestored) {
+  for (const std::string_view title : vexan::testing::kAccentedTitles) {
+    EXPECT_EQ(decode_device_string(record_with_title(utf8_bytes(title)), kSlot), title);
+  }
+  for (const std::string_view title : vexan::testing::kChineseTitles) {
+    const std::string gbk = vexan::testing::gbk_bytes(title);
+    ASSERT_FALSE(gbk.empty()) << title;
+    const std::string stored = vexan::testing::bytes_as_latin1_utf8(gbk);
+    ASSERT_LE(stored.size(), kTextSlotSize) << title;
+    EXPECT_EQ(decode_device_string(record_with_title(utf8_bytes(stored)), kSlot), title);
+    EXPECT_EQ(decode_device_string(record_with_title(utf8_bytes(gbk)), kSlot), title);
   }
 }
 

@@ -1,31 +1,106 @@
 #include "core/protocol/gbk_plausible.h"
 
+#include <algorithm>
+
 #include "core/protocol/gb18030.h"
+#include "core/protocol/utf8.h"
 
 namespace vexan::core {
 namespace {
+
+bool is_ascii_letter(std::uint8_t b) {
+  return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+}
+
+bool is_ascii_digit(std::uint8_t b) {
+  return b >= '0' && b <= '9';
+}
+
+// A Latin-1 letter: U+00C0..U+00FF without the multiplication and division signs.
+bool is_latin_letter(std::uint8_t b) {
+  return b >= 0xC0 && b != 0xD7 && b != 0xF7;
+}
+
+bool is_letter(std::uint8_t b) {
+  return is_ascii_letter(b) || is_latin_letter(b);
+}
+
+// Whether the non-ASCII character at `i` sits where Latin text puts such a character.
+bool sits_naturally(ByteView text, std::size_t i) {
+  const std::uint8_t c = text[i];
+  const auto at = [&](std::ptrdiff_t offset) -> std::optional<std::uint8_t> {
+    const std::ptrdiff_t pos = static_cast<std::ptrdiff_t>(i) + offset;
+    if (pos < 0 || pos >= static_cast<std::ptrdiff_t>(text.size())) return std::nullopt;
+    return text[static_cast<std::size_t>(pos)];
+  };
+  const auto is = [](std::optional<std::uint8_t> b, bool (*test)(std::uint8_t)) {
+    return b && test(*b);
+  };
+  if (is_latin_letter(c)) {
+    // Inside a word: an ASCII letter beside it, or beside the next Latin-1 letter on one side.
+    return is(at(-1), is_ascii_letter) || is(at(1), is_ascii_letter) ||
+           (is(at(-1), is_latin_letter) && is(at(-2), is_ascii_letter)) ||
+           (is(at(1), is_latin_letter) && is(at(2), is_ascii_letter));
+  }
+  switch (c) {
+    case 0xBF:  // ¿
+    case 0xA1:  // ¡
+      return !is(at(-1), is_letter) && !is(at(-1), is_ascii_digit) && is(at(1), is_letter);
+    case 0xB0:  // °
+      return is(at(-1), is_ascii_digit);
+    case 0xAB:  // «
+    case 0xBB:  // »
+      return !at(-1) || !at(1) || at(-1) == ' ' || at(1) == ' ';
+    default:
+      return false;
+  }
+}
 
 bool is_lead_byte(std::uint8_t b) {
   return b >= 0x81 && b <= 0xFE;
 }
 
-// Whether every lead byte is followed by a second byte of 0x80 or above (a digit there would
-// start a four-byte sequence; a byte below 0x80 is most likely a Latin letter).
-bool multi_byte_characters_are_plausible(ByteView bytes) {
+// A lead byte followed by a digit starts a four-byte sequence, which GBK text never holds.
+bool has_four_byte_sequence(ByteView bytes) {
   for (std::size_t pos = 0; pos < bytes.size(); ++pos) {
     if (!is_lead_byte(bytes[pos])) continue;
-    if (pos + 1 >= bytes.size() || bytes[pos + 1] < 0x80) return false;
+    if (pos + 1 < bytes.size() && is_ascii_digit(bytes[pos + 1])) return true;
     ++pos;
   }
-  return true;
+  return false;
+}
+
+bool is_private_use(char32_t cp) {
+  return (cp >= 0xE000 && cp <= 0xF8FF) || cp >= 0xF0000;
+}
+
+bool has_private_use(const std::string& utf8) {
+  const ByteView bytes = text_bytes(utf8);
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    const Utf8Step step = next_utf8_step(bytes, pos);
+    if (is_private_use(step.code_point)) return true;
+    pos += step.length;
+  }
+  return false;
 }
 
 }  // namespace
 
+bool reads_as_latin(ByteView bytes) {
+  std::size_t non_ascii = 0;
+  std::size_t natural = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] < 0x80) continue;
+    ++non_ascii;
+    if (sits_naturally(bytes, i)) ++natural;
+  }
+  return non_ascii > 0 && 2 * natural >= non_ascii;
+}
+
 std::optional<std::string> decode_plausible_gbk(ByteView bytes) {
-  if (!multi_byte_characters_are_plausible(bytes)) return std::nullopt;
+  if (reads_as_latin(bytes) || has_four_byte_sequence(bytes)) return std::nullopt;
   Gb18030Text gbk = decode_gb18030(bytes);
-  if (gbk.had_errors) return std::nullopt;
+  if (gbk.had_errors || has_private_use(gbk.text)) return std::nullopt;
   return std::move(gbk.text);
 }
 

@@ -7,9 +7,16 @@
 
 namespace vexan::core {
 
-// The GBK reading of bytes when it is both error-free and plausible: every two-byte character
-// has a second byte of 0x80 or above, and no four-byte sequence occurs. Real GBK text almost
-// always passes; Latin-1 accents followed by a Latin letter ("Björk") never do.
+// Whether bytes read one per character (ISO 8859-1) read as Latin text: at least half of their
+// non-ASCII characters sit where Latin text puts them (a letter U+00C0..U+00FF other than × and
+// ÷ inside a word, touching an ASCII letter directly or through one more such letter; "¿" or
+// "¡" opening a word; "°" after a digit; "«" or "»" beside a space or at an end). GBK read this
+// way gives runs of symbols and accented capitals standing alone, which almost never do.
+// Bytes without a non-ASCII character do not count as Latin.
+bool reads_as_latin(ByteView bytes);
+
+// The GBK reading of bytes when it is the likely one: the bytes do not read as Latin, and the
+// reading has no error, no four-byte sequence (GBK text has none) and no private-use character.
 std::optional<std::string> decode_plausible_gbk(ByteView bytes);
 
 }  // namespace vexan::core

@@ -7,12 +7,14 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "core/device/slots.h"
 #include "core/protocol/block_crc.h"
 #include "core/protocol/byte_order.h"
 #include "core/protocol/file_record.h"
 #include "core/rename/rename_song.h"
 #include "testing/byte_pattern.h"
 #include "testing/log_capture.h"
+#include "testing/real_titles.h"
 #include "testing/sim_device.h"
 
 namespace vexan::core::rename {
@@ -140,7 +142,7 @@ TEST_F(SafeRewrite, VerifiedOverwriteKeepsTheNumberAndReadsTheRecordBackOnce) {
   EXPECT_EQ(logs.records(kTarget), expected_logs);
 }
 
-TEST_F(SafeRewrite, FirmwareThatKeepsTheOldTitleGetsANewCopyBeforeTheOldOneIsDeleted) {
+TEST_F(SafeRewrite, FirmwareThatKeepsTheOldTitleGetsANewCopyThatPlaylistsFollowBeforeTheOldGoes) {
   const std::uint32_t file_no = seed();
   sim_.player.set_ignore_overwrite_title(true);
   const LogCapture logs;
@@ -152,9 +154,9 @@ TEST_F(SafeRewrite, FirmwareThatKeepsTheOldTitleGetsANewCopyBeforeTheOldOneIsDel
   append(expected, slot_reads(1, 0, 0));             // read-back: still "Old"
   append(expected, write_lines(0x6c, 1, 0, data_));  // the new copy, into slot 1
   append(expected, slot_reads(1, 0, 201));           // its number: 200 empty slots end the scan
-  append(expected, delete_lines(1));
   append(expected, slot_reads(1, 1, 201));  // playlists naming the old number: the song's unit
   append(expected, slot_reads(0, 1, 200));  // and the other one
+  append(expected, delete_lines(1));        // the old number goes last
   EXPECT_EQ(sim_.wire(), expected);
 
   const auto files = sim_.player.files(1);
@@ -215,9 +217,9 @@ TEST_F(SafeRewrite, AFailedUploadKeepsTheOriginalAndReturnsTheUploadsError) {
   EXPECT_EQ(sim_.player.file(1, file_no)->data, data_);
 }
 
-// The new copy's search matches the old file too once the overwrite wrote its size and date;
-// when the old number wins, deleting it could remove the only copy.
-TEST_F(SafeRewrite, ANewCopyFoundUnderTheOldNumberNeverDeletesTheOldFile) {
+// The old file shares the new copy's size and date once the overwrite wrote them; the copy is
+// told apart by its record and its number, and the old file is deleted only after that.
+TEST_F(SafeRewrite, ANewCopyIsNeverTakenForTheOldFile) {
   SimFileInfo info{.name = "D:\\old.mp3", .title = "Old", .file_no = 50, .slot = 0};
   sim_.player.add_file(1, info, data_);
   sim_.player.set_next_file_no(1, 2);
@@ -225,13 +227,12 @@ TEST_F(SafeRewrite, ANewCopyFoundUnderTheOldNumberNeverDeletesTheOldFile) {
 
   const Result<Rewritten> status = rename(50, "New");
 
-  ASSERT_FALSE(status.ok());
-  EXPECT_EQ(status.error().display(),
-            "device error: overwrite_with_fallback: the new copy could not be told apart from "
-            "file_no=50; original kept (NOT deleted)");
-  for (const std::string& line : sim_.wire()) EXPECT_NE(line.rfind("control_in 0x78", 0), 0u);
-  EXPECT_TRUE(sim_.player.file(1, 50).has_value());
-  EXPECT_TRUE(sim_.player.file(1, 2).has_value());
+  ASSERT_TRUE(status.ok()) << status.error().display();
+  EXPECT_EQ(status->new_file_no, 2u);
+  EXPECT_FALSE(sim_.player.file(1, 50).has_value());
+  ASSERT_TRUE(sim_.player.file(1, 2).has_value());
+  EXPECT_EQ(stored(2).title, "New");
+  EXPECT_EQ(sim_.player.file(1, 2)->data, data_);
 }
 
 TEST_F(SafeRewrite, ATitleLongerThanTheFieldIsCutAndAlwaysTakesTheFallback) {
@@ -379,6 +380,106 @@ TEST(AccentedTexts, RenameAndRepairStoreTheSameBytesAgain) {
     for (const std::size_t offset : {file_record::kTitle, file_record::kArtist}) {
       EXPECT_EQ(slot(repaired_after, offset), slot(repaired_before, offset)) << text;
     }
+  }
+}
+
+Bytes text_slot(const Bytes& record, std::size_t offset) {
+  return Bytes(record.begin() + static_cast<std::ptrdiff_t>(offset),
+               record.begin() + static_cast<std::ptrdiff_t>(offset + 64));
+}
+
+// Real accented titles, three to a song as title, artist and album: listed as themselves,
+// renamed to another accented title in place (no new copy), the other fields stored again byte
+// for byte, and repaired without a byte changed.
+TEST(AccentedTexts, RealTitlesSurviveListingRenameAndRepair) {
+  const auto& titles = vexan::testing::kAccentedTitles;
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    const std::string title(titles[i]);
+    const std::string artist(titles[(i + 1) % titles.size()]);
+    const std::string album(titles[(i + 2) % titles.size()]);
+    const std::string renamed_to(titles[(i + 3) % titles.size()]);
+    SimDevice sim;
+    const std::uint32_t file_no = sim.player.add_file(
+        0,
+        SimFileInfo{
+            .name = "D:\\" + album + ".mp3", .title = title, .artist = artist, .album = album},
+        Bytes(10, 1));
+    const Bytes before = sim.player.file(0, file_no)->record;
+
+    const auto listed = list_files(sim.transport, 0, sim.sleeper);
+    ASSERT_TRUE(listed.ok());
+    ASSERT_EQ(listed->size(), 1u);
+    EXPECT_EQ(listed->front().title, title);
+    EXPECT_EQ(listed->front().artist, artist);
+    EXPECT_EQ(listed->front().album, album);
+
+    const Result<Rewritten> renamed =
+        rename_song_title(sim.transport, 0, file_no, renamed_to, sim.sleeper, now_clock());
+    ASSERT_TRUE(renamed.ok()) << title;
+    EXPECT_EQ(renamed->new_file_no, std::nullopt) << renamed_to;
+    const Bytes after_rename = sim.player.file(0, file_no)->record;
+    EXPECT_EQ(parse_rio_file(after_rename)->title, renamed_to);
+    for (const std::size_t offset :
+         {file_record::kName, file_record::kArtist, file_record::kAlbum}) {
+      EXPECT_EQ(text_slot(after_rename, offset), text_slot(before, offset)) << title;
+    }
+
+    ASSERT_TRUE(repair_song_encoding(sim.transport, 0, file_no, sim.sleeper, now_clock()).ok());
+    const Bytes after_repair = sim.player.file(0, file_no)->record;
+    for (const std::size_t offset :
+         {file_record::kName, file_record::kTitle, file_record::kArtist, file_record::kAlbum}) {
+      EXPECT_EQ(text_slot(after_repair, offset), text_slot(after_rename, offset)) << title;
+    }
+  }
+}
+
+// Whatever the reading makes of a stored text, a rename writes it back as the player held it:
+// here Latin-1 bytes, GBK bytes, and bytes that are neither.
+TEST(StoredTexts, ARenameStoresTheFieldsItDoesNotChangeAsTheyWere) {
+  SimDevice sim;
+  const std::string gbk = vexan::testing::gbk_bytes("东风破");
+  const std::uint32_t file_no = sim.player.add_file(
+      0,
+      SimFileInfo{.name = "D:\\Bj\xF6rk.mp3", .title = "Old", .artist = "Bj\xF6rk", .album = gbk},
+      Bytes(10, 1));
+  const Bytes before = sim.player.file(0, file_no)->record;
+
+  ASSERT_TRUE(rename_song_title(sim.transport, 0, file_no, "New", sim.sleeper, now_clock()).ok());
+
+  const Bytes after = sim.player.file(0, file_no)->record;
+  for (const std::size_t offset : {file_record::kName, file_record::kArtist, file_record::kAlbum}) {
+    EXPECT_EQ(text_slot(after, offset), text_slot(before, offset)) << offset;
+  }
+  EXPECT_EQ(parse_rio_file(after)->title, "New");
+}
+
+// A repair changes exactly the texts whose reading differs from their bytes, and stores those
+// as read, in UTF-8.
+TEST(StoredTexts, ARepairRewritesOnlyTheTextsItReadsDifferently) {
+  SimDevice sim;
+  const std::string gbk = vexan::testing::gbk_bytes("告白气球");
+  const std::string mojibake =
+      vexan::testing::bytes_as_latin1_utf8(vexan::testing::gbk_bytes("东风破"));
+  const std::uint32_t file_no = sim.player.add_file(0,
+                                                    SimFileInfo{.name = "D:\\a.mp3",
+                                                                .title = gbk,
+                                                                .artist = "Bj\xC3\xB6rk",
+                                                                .album = mojibake,
+                                                                .bits = 1},
+                                                    Bytes(10, 1));
+  const Bytes before = sim.player.file(0, file_no)->record;
+
+  ASSERT_TRUE(repair_song_encoding(sim.transport, 0, file_no, sim.sleeper, now_clock()).ok());
+
+  const Bytes after = sim.player.file(0, file_no)->record;
+  const auto slot_text = [&](std::size_t offset) {
+    const Bytes slot = text_slot(after, offset);
+    return std::string(slot.begin(), std::ranges::find(slot, std::uint8_t{0}));
+  };
+  EXPECT_EQ(slot_text(file_record::kTitle), "告白气球");
+  EXPECT_EQ(slot_text(file_record::kAlbum), "东风破");
+  for (const std::size_t offset : {file_record::kName, file_record::kArtist}) {
+    EXPECT_EQ(text_slot(after, offset), text_slot(before, offset)) << offset;
   }
 }
 

@@ -6,12 +6,63 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "core/device/delete.h"
 #include "core/device/slots.h"
 #include "core/playlist/playlist_edits.h"
 #include "core/playlist/playlist_reference.h"
 #include "core/rename/rename_log.h"
 
 namespace vexan::core::rename {
+namespace {
+
+bool unit_is_absent(Transport& transport, std::uint8_t unit, Sleeper& sleeper) {
+  const Result<RioMem> memory = get_mem_info(transport, unit, sleeper);
+  return memory && !memory->present();
+}
+
+}  // namespace
+
+std::string playlist_note(const Rewritten& rewritten) {
+  if (rewritten.playlist_error.empty()) return {};
+  return fmt::format("已改写，但歌单未能指向新文件：{}", rewritten.playlist_error);
+}
+
+Result<Rewritten> replace_with_new_copy(Transport& transport, std::uint8_t mem_unit,
+                                        std::uint32_t old_file_no, ByteView sent_record,
+                                        Sleeper& sleeper, const Clock& clock) {
+  const auto logger = rename_logger();
+  VEXAN_TRY_ASSIGN(const std::optional<std::uint32_t> new_file_no,
+                   identify_stored_copy(transport, mem_unit, sent_record, old_file_no, sleeper));
+  if (!new_file_no) {
+    // Pointing playlists at a file that is merely as long as the song could hand them another
+    // song; deleting the old number would leave them naming nothing.
+    const std::string why = fmt::format(
+        "the new copy of file_no={} could not be identified on memUnit {}; playlists left as "
+        "they were and file_no={} kept",
+        old_file_no, mem_unit, old_file_no);
+    logger->error("replace_with_new_copy: {}", why);
+    return Rewritten{.new_file_no = std::nullopt, .playlist_error = why};
+  }
+  logger->info("replace_with_new_copy: memUnit={} file_no={} -> new copy file_no={}", mem_unit,
+               old_file_no, *new_file_no);
+  if (const Status followed =
+          follow_song_in_playlists(transport, mem_unit, old_file_no, *new_file_no, sleeper, clock);
+      !followed) {
+    const std::string why =
+        fmt::format("{}; file_no={} kept", followed.error().display(), old_file_no);
+    logger->error("replace_with_new_copy: {}", why);
+    return Rewritten{.new_file_no = new_file_no, .playlist_error = why};
+  }
+  VEXAN_TRY(delete_file(transport, mem_unit, old_file_no, sleeper));
+  return Rewritten{.new_file_no = new_file_no, .playlist_error = {}};
+}
+
+Result<Rewritten> replace_with_new_copy(Transport& transport, std::uint8_t mem_unit,
+                                        std::uint32_t old_file_no, const RioFile& stored,
+                                        Sleeper& sleeper, const Clock& clock) {
+  return replace_with_new_copy(transport, mem_unit, old_file_no, build_file_record(stored), sleeper,
+                               clock);
+}
 
 Status follow_song_in_playlists(Transport& transport, std::uint8_t mem_unit,
                                 std::uint32_t old_file_no, std::uint32_t new_file_no,
@@ -25,11 +76,12 @@ Status follow_song_in_playlists(Transport& transport, std::uint8_t mem_unit,
   for (const std::uint8_t unit : units) {
     const Result<std::vector<RioFile>> files = list_files(transport, unit, sleeper);
     if (!files) {
-      if (unit == mem_unit) {
-        failures.push_back(fmt::format("memUnit {}: {}", unit, files.error().display()));
-      } else {
-        logger->info("overwrite_with_fallback: playlists on memUnit {} not listed: {}", unit,
+      // An absent card holds no playlist to follow; any other unit that cannot be listed may.
+      if (unit != mem_unit && unit_is_absent(transport, unit, sleeper)) {
+        logger->info("replace_with_new_copy: playlists on memUnit {} not listed (absent): {}", unit,
                      files.error().display());
+      } else {
+        failures.push_back(fmt::format("memUnit {}: {}", unit, files.error().display()));
       }
       continue;
     }
@@ -39,13 +91,13 @@ Status follow_song_in_playlists(Transport& transport, std::uint8_t mem_unit,
           transport, file.file_no, unit, old_rio_num, new_rio_num, sleeper, clock);
       if (!changed) {
         logger->error(
-            "overwrite_with_fallback: playlist {} on memUnit {} still names old file_no={}: {}",
+            "replace_with_new_copy: playlist {} on memUnit {} still names old file_no={}: {}",
             file.file_no, unit, old_file_no, changed.error().display());
         failures.push_back(fmt::format("playlist {} on memUnit {}: {}", file.file_no, unit,
                                        changed.error().display()));
       } else if (*changed > 0) {
         logger->info(
-            "overwrite_with_fallback: playlist {} on memUnit {}: {} entries now name file_no={}",
+            "replace_with_new_copy: playlist {} on memUnit {}: {} entries now name file_no={}",
             file.file_no, unit, *changed, new_file_no);
       }
     }

@@ -1,17 +1,50 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "core/device/transport.h"
+#include "core/protocol/file_record.h"
 #include "core/result.h"
 #include "core/time.h"
 
 namespace vexan::core::rename {
 
-// After a song was stored again under `new_file_no` and its old number deleted, makes every
-// playlist on either unit that names the old number name the new one, in the same place.
-// Every playlist is tried; the failures come back together as one Device error. The song's
-// own unit must be listed; the other one may be absent (no SD card), which is only logged.
+// How a song that got a new copy ended, when nothing failed outright.
+struct Rewritten {
+  // The song's number after it moved to a new copy; none when it kept its own, or when the new
+  // copy could not be identified (then the old number is kept too).
+  std::optional<std::uint32_t> new_file_no;
+  // Why some playlist may still name the old number, which is then kept on the player beside
+  // the new copy; empty when none does.
+  std::string playlist_error;
+};
+
+// The text a result line carries for a rewrite that stood: empty, or why playlists still name
+// the song's old number.
+std::string playlist_note(const Rewritten& rewritten);
+
+// A song of `mem_unit` was stored again as a new copy with `sent_record` (the 2048 bytes the
+// host sent) and its number `old_file_no` is to go. In this order, so that a cut at any point
+// leaves at worst both copies and never a playlist entry that names nothing: the new copy is
+// identified exactly (identify_stored_copy), every playlist of both units that names the old
+// number is made to name the new one, and only then is the old number deleted. When the copy
+// is not identified, or a playlist could not be rewritten, the old number stays and the result
+// says why. A failed search or delete is returned as its error.
+Result<Rewritten> replace_with_new_copy(Transport& transport, std::uint8_t mem_unit,
+                                        std::uint32_t old_file_no, ByteView sent_record,
+                                        Sleeper& sleeper, const Clock& clock);
+
+// The same for a copy stored from a record built from `stored` alone (build_file_record).
+Result<Rewritten> replace_with_new_copy(Transport& transport, std::uint8_t mem_unit,
+                                        std::uint32_t old_file_no, const RioFile& stored,
+                                        Sleeper& sleeper, const Clock& clock);
+
+// Makes every playlist on either unit that names song `old_file_no` of `mem_unit` name
+// `new_file_no` instead, in the same place. Every playlist is tried; the failures come back
+// together as one Device error. The song's own unit must be listed; the other one may be
+// absent (no SD card), which is only logged.
 Status follow_song_in_playlists(Transport& transport, std::uint8_t mem_unit,
                                 std::uint32_t old_file_no, std::uint32_t new_file_no,
                                 Sleeper& sleeper, const Clock& clock);

@@ -15,9 +15,11 @@
 namespace vexan::core {
 
 // Uploads one local MP3 file to the unit and answers the new song's file number. The file
-// is read whole; its ID3v2 tag gives the record's texts and is not sent. Nothing is written
-// to the player before the free-space check has passed. `progress` is called after every
-// block the player acknowledged, with this file's audio bytes sent so far and their total.
+// is read whole; its ID3v2 tag gives the record's texts and is not sent. An empty file is
+// refused before anything is sent, and nothing is written to the player before the unit is
+// known to have a free file slot and the free-space check has
+// passed. `progress` is called after every block the player acknowledged, with this file's audio
+// bytes sent so far and their total.
 Result<std::uint32_t> upload_mp3(Transport& transport, std::uint8_t mem_unit,
                                  const std::filesystem::path& path,
                                  const UploadTextOptions& options,

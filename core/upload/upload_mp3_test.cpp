@@ -92,12 +92,13 @@ TEST_F(UploadMp3, SendsTheAudioAfterTheTagUnderTheTagsTextsWithProgress) {
   EXPECT_EQ(stored->mod_date, kNow);
   EXPECT_EQ(stored->type, kFileTypeMpg3);
   EXPECT_EQ(progress, (Progress{{16384, 40000}, {32768, 40000}, {40000, 40000}}));
-  // The memory query comes before the first write.
+  // The read of the last file slot and the memory query come before the first write.
   const std::vector<std::string> wire = sim.wire();
-  ASSERT_GE(wire.size(), 3u);
+  ASSERT_GE(wire.size(), 5u);
   EXPECT_EQ(
-      std::vector<std::string>(wire.begin(), wire.begin() + 3),
-      (std::vector<std::string>{"control_in 0x68 0 0", "bulk_in 256", "control_in 0x6c 0 0"}));
+      std::vector<std::string>(wire.begin(), wire.begin() + 5),
+      (std::vector<std::string>{"control_in 0x69 0 3000", "bulk_in 2048", "control_in 0x68 0 0",
+                                "bulk_in 256", "control_in 0x6c 0 0"}));
   EXPECT_EQ(sim.player.aborts(), 0u);
 
   const std::vector<LogRecord> expected = {
@@ -147,12 +148,14 @@ TEST_F(UploadMp3, TagOnlyFileSendsNoBlocksAndReportsNoProgress) {
 
   EXPECT_TRUE(progress.empty());
   const std::vector<std::string> expected = {
-      "control_in 0x68 0 0", "bulk_in 256",        "control_in 0x6c 0 0", "bulk_in 64",
-      "bulk_in 64",          "bulk_out CRIOINFO",  "bulk_out 2048",       "bulk_in 64",
-      "control_in 0x60 0 0", "control_in 0x69 0 0"};
+      "control_in 0x69 0 3000", "bulk_in 2048", "control_in 0x68 0 0", "bulk_in 256",
+      "control_in 0x6c 0 0",    "bulk_in 64",   "bulk_in 64",          "bulk_out CRIOINFO",
+      "bulk_out 2048",          "bulk_in 64",   "control_in 0x60 0 0", "control_in 0x69 0 0"};
   const std::vector<std::string> wire = sim.wire();
   ASSERT_GE(wire.size(), expected.size());
-  EXPECT_EQ(std::vector<std::string>(wire.begin(), wire.begin() + 10), expected);
+  EXPECT_EQ(std::vector<std::string>(wire.begin(),
+                                     wire.begin() + static_cast<std::ptrdiff_t>(expected.size())),
+            expected);
   EXPECT_EQ(sim.player.files(0).at(0).data, Bytes{});
 }
 
@@ -171,6 +174,17 @@ TEST_F(UploadMp3, UnreadableFileTouchesNothing) {
                                    "upload_mp3: read file failed: No such file or directory"}));
 }
 
+// A file of no bytes holds no song; a file that is only a tag is still uploaded as the format
+// has it, with no audio.
+TEST_F(UploadMp3, AnEmptyFileIsRefusedBeforeAnythingIsSent) {
+  const Result<std::uint32_t> file_no = upload(folder.write("empty.mp3", Bytes{}));
+  ASSERT_FALSE(file_no.ok());
+  EXPECT_EQ(file_no.error().kind(), CoreError::Kind::Other);
+  EXPECT_EQ(file_no.error().display(), "文件数据为空");
+  EXPECT_TRUE(sim.wire().empty());
+  EXPECT_TRUE(sim.player.files(0).empty());
+}
+
 TEST_F(UploadMp3, FailedSpaceCheckWritesNothing) {
   const fs::path path = folder.write("song.mp3", tagged_song(40000));
   sim.player.set_memory_size(0, 40000 + 2048 - 1);
@@ -180,23 +194,25 @@ TEST_F(UploadMp3, FailedSpaceCheckWritesNothing) {
   ASSERT_FALSE(file_no.ok());
   EXPECT_TRUE(file_no.error().display().starts_with(
       "device error: 存储空间不足：需要 42048 字节（41.1KB），仅有 42047 字节空闲（41.1KB）。"));
-  EXPECT_EQ(sim.wire(), (std::vector<std::string>{"control_in 0x68 0 0", "bulk_in 256"}));
+  EXPECT_EQ(sim.wire(), (std::vector<std::string>{"control_in 0x69 0 3000", "bulk_in 2048",
+                                                  "control_in 0x68 0 0", "bulk_in 256"}));
   EXPECT_TRUE(sim.player.files(0).empty());
 }
 
 TEST_F(UploadMp3, FailedSearchAfterTheUploadEndsInOneAbort) {
   const fs::path path = folder.write("song.mp3", tagged_song(100));
-  sim.player.inject_status(0x69, {0x00}, 4);
+  // The free-slot read, the memory query and the one-block upload make 14 calls; every attempt
+  // of the search's first slot read fails.
+  sim.player.fail_call(15, CoreError::usb("LIBUSB_ERROR_IO"), 4);
 
   const Result<std::uint32_t> file_no = upload(path);
 
   ASSERT_FALSE(file_no.ok());
-  EXPECT_EQ(file_no.error().display(),
-            "device error: send_command(0x69, 0, 0): status[0]=0x00 (expected 0x01)");
+  EXPECT_EQ(file_no.error().display(), "USB transport error: LIBUSB_ERROR_IO");
   EXPECT_EQ(wire_from("control_in 0x60"),
-            (std::vector<std::string>{"control_in 0x60 0 0", "control_in 0x69 0 0",
-                                      "control_in 0x69 0 0", "control_in 0x69 0 0",
-                                      "control_in 0x69 0 0", "bulk_out CRIOABRT"}));
+            (std::vector<std::string>{"control_in 0x60 0 0", "control_in 0x69 0 0 failed",
+                                      "control_in 0x69 0 0 failed", "control_in 0x69 0 0 failed",
+                                      "control_in 0x69 0 0 failed", "bulk_out CRIOABRT"}));
   EXPECT_EQ(sim.player.aborts(), 1u);
 }
 
@@ -209,7 +225,9 @@ TEST_F(UploadMp3, FailedTransferIsAbortedOnceByTheTransferItself) {
   ASSERT_FALSE(file_no.ok());
   EXPECT_EQ(sim.player.aborts(), 1u);
   EXPECT_EQ(sim.wire().back(), "bulk_out CRIOABRT");
-  EXPECT_TRUE(wire_from("control_in 0x69").empty());
+  for (const std::string& line : wire_from("control_in 0x6c")) {
+    EXPECT_FALSE(line.starts_with("control_in 0x69")) << line;
+  }
 }
 
 TEST_F(UploadMp3, BatchGoesOnPastAFailedFileAndAnswersInOrder) {

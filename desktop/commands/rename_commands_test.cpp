@@ -95,6 +95,26 @@ TEST_F(RenameCommands, RenameOnFirmwareThatKeepsTheTitleStoresANewCopyThenDelete
   EXPECT_TRUE(harness_.shell().events().empty());
 }
 
+// A playlist that cannot follow the song to its new copy is reported, as the batches report it;
+// the rename itself stood, so the unit's cache is emptied all the same.
+TEST_F(RenameCommands, RenameAnswersAPlaylistThatCouldNotFollowTheNewCopy) {
+  const std::uint32_t file_no = seed(1, "Old");
+  const std::uint32_t broken = player_.add_playlist(0, "broken", core::Bytes{'X', 'Y'});
+  player_.set_ignore_overwrite_title(true);
+  connect();
+  fill_caches();
+
+  const Answer answer = harness_.invoke(
+      "rename_song", fmt::format(R"({{"fileNo":{},"memUnit":1,"newTitle":"New"}})", file_no));
+
+  EXPECT_FALSE(answer.ok);
+  EXPECT_EQ(answer.json.rfind(R"("已改写，但歌单未能指向新文件：)", 0), 0u) << answer.json;
+  EXPECT_NE(answer.json.find(fmt::format("playlist {} on memUnit 0", broken)), std::string::npos)
+      << answer.json;
+  EXPECT_EQ(title_of(1, file_no), "Old");  // the old copy stays beside the new one
+  EXPECT_FALSE(cached(1));
+}
+
 TEST_F(RenameCommands, RenameFailuresAnswerTheirTextAndKeepTheCache) {
   EXPECT_EQ(harness_.invoke("rename_song", R"({"fileNo":1,"memUnit":0,"newTitle":"x"})"),
             (Answer{false, R"("设备未连接")"}));

@@ -49,11 +49,12 @@ core::Result<Json> repair_song_encoding(CommandContext& context, const CommandAr
   VEXAN_TRY_ASSIGN(const std::uint32_t file_no, args.u32("fileNo"));
   VEXAN_TRY_ASSIGN(const std::uint8_t mem_unit, args.u8("memUnit"));
   return context.device_state.with_transport([&](core::Transport& transport) -> core::Result<Json> {
-    VEXAN_TRY(core::rename::repair_song_encoding(transport, mem_unit, file_no, context.sleeper,
-                                                 context.clock));
+    VEXAN_TRY_ASSIGN(const core::rename::Rewritten rewritten,
+                     core::rename::repair_song_encoding(transport, mem_unit, file_no,
+                                                        context.sleeper, context.clock));
     // Still under the device lock: device lock, then song-cache lock.
     context.device_state.invalidate_song_cache(mem_unit);
-    return Json();
+    return rewrite_answer(rewritten);
   });
 }
 

@@ -76,6 +76,23 @@ TEST_F(RepairCommands, OneSongIsRewrittenWithBitZeroClearAndItsUnitsCacheEmptied
   EXPECT_TRUE(cached(0));
 }
 
+TEST_F(RepairCommands, OneSongAnswersAPlaylistThatCouldNotFollowTheNewCopy) {
+  const auto song = seed(1, "乱码", 0x1);
+  const std::uint32_t broken = player_.add_playlist(0, "broken", core::Bytes{'X', 'Y'});
+  connect();
+  // The overwrite is refused, so the repair stores a new copy.
+  player_.inject_status(0x88, core::Bytes(12, 0), 4);
+
+  const Answer answer =
+      harness_.invoke("repair_song_encoding", fmt::format(R"({{"fileNo":{},"memUnit":1}})", song));
+
+  EXPECT_FALSE(answer.ok);
+  EXPECT_EQ(answer.json.rfind(R"("已改写，但歌单未能指向新文件：)", 0), 0u) << answer.json;
+  EXPECT_NE(answer.json.find(fmt::format("playlist {} on memUnit 0", broken)), std::string::npos)
+      << answer.json;
+  EXPECT_FALSE(cached(1));
+}
+
 TEST_F(RepairCommands, WholePlayerRepairsMarkedSongsOfBothUnitsWithAnEventBeforeEach) {
   const auto clean = seed(0, "Clean", 0x0);
   const auto a = seed(0, "A", 0x111);

@@ -20,12 +20,17 @@ core::Result<Json> download_song(CommandContext& context, const CommandArgs& arg
     // A lost event never stops the transfer.
     (void)emit_transfer_progress(context.shell, kDownloadProgressEvent, transferred, total);
   };
-  VEXAN_TRY_ASSIGN(
-      const auto song, context.device_state.with_transport([&](core::Transport& transport) {
-        return core::download_file(transport, mem_unit, file_no, progress, context.sleeper);
-      }));
+  // Only the song's exact bytes are saved: a player that answers less than the record's size
+  // fails the command, and the target path keeps what it held.
+  const core::WholeFileUse use{.what = "song", .outcome = "not saved"};
+  VEXAN_TRY_ASSIGN(const auto song,
+                   context.device_state.with_transport([&](core::Transport& transport) {
+                     return core::download_whole_file(transport, mem_unit, file_no, use, progress,
+                                                      context.sleeper);
+                   }));
 
-  // The device lock is free again while the file is written.
+  // The device lock is free again while the file is written, beside the target and renamed
+  // over it once whole.
   const auto written = core::replace_file_contents(std::filesystem::path(save_path), song.data);
   if (!written) {
     return core::CoreError::other(fmt::format("写入文件失败: {}", written.error().text()));

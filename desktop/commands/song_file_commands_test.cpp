@@ -114,6 +114,55 @@ TEST_F(SongFileCommands, FailedDownloadLeavesTheLocalFileUntouched) {
   EXPECT_EQ(folder_names(), std::vector<std::string>{"a.mp3"});
 }
 
+// A player that answers less than the record's size (a last block cut short, or an early end
+// after which the last block it sent was padded with zeros) gives no song to save: the command
+// fails with the shortfall, and the target path keeps what it held, or stays free.
+TEST_F(SongFileCommands, AShortAnswerIsNeverSavedAsTheSong) {
+  struct Case {
+    const char* name;
+    std::uint32_t record_size;
+    std::size_t data_size;
+    // 0: none; else the bulk read cut to 9999 bytes (slot 0's record, two answers to the read
+    // request, the block's token: the fifth read is the first block)
+    std::size_t truncated_read;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"last block one byte short", 10'000, 10'000, 5,
+       "device error: song {} on memUnit 1 came short: got 9999 of 10000 bytes; not saved"},
+      {"player ends after 20000 of 50000 bytes", 50'000, 20'000, 0,
+       "device error: song {} on memUnit 1 came short: got 32768 of 50000 bytes; not saved"},
+  };
+  for (const Case& c : cases) {
+    for (const bool target_exists : {false, true}) {
+      SCOPED_TRACE(fmt::format("{}, target {}", c.name, target_exists ? "exists" : "absent"));
+      vexan::testing::SimFileInfo info = testing::file_info("short");
+      info.slot = 0;
+      info.record_size = c.record_size;
+      const std::uint32_t file_no = player_.add_file(1, info, pattern(c.data_size));
+      const fs::path target = folder_ / "short.mp3";
+      if (target_exists) std::ofstream(target) << "keep me";
+      if (c.truncated_read != 0) player_.truncate_reply(c.truncated_read, 9'999);
+
+      Json args = Json::object();
+      args["fileNo"] = file_no;
+      args["memUnit"] = 1;
+      args["savePath"] = target.native();
+      const Answer answer = harness_.invoke("download_song", to_compact_json(args));
+
+      EXPECT_EQ(answer, (Answer{false, Json(fmt::format(fmt::runtime(c.error), file_no)).dump()}));
+      if (target_exists) {
+        EXPECT_EQ(read_file(target), core::Bytes({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
+        EXPECT_EQ(folder_names(), std::vector<std::string>{"short.mp3"});
+        fs::remove(target);
+      } else {
+        EXPECT_EQ(folder_names(), std::vector<std::string>{});
+      }
+      ASSERT_TRUE(player_.remove_file(1, file_no));
+    }
+  }
+}
+
 TEST_F(SongFileCommands, DownloadIntoAMissingFolderFailsAfterTheTransfer) {
   const Answer answer = download(song_no_, folder_ / "missing" / "a.mp3");
   EXPECT_EQ(answer, (Answer{false, "\"写入文件失败: No such file or directory\""}));

@@ -227,6 +227,37 @@ TEST_F(MirrorSync, FailedUploadBecomesAMessageAndTheRunGoesOn) {
   EXPECT_EQ(stored_rule()["last_sync_at"], 1700000000);
 }
 
+// A unit whose 3000 slots hold 2999 of the folder's songs and a playlist has no room for the
+// folder's three new ones: each is refused with the limit's text before anything is written.
+TEST_F(MirrorSync, AFullUnitRefusesEveryNewSongBeforeAnythingIsWritten) {
+  player_.set_wire_logging(false);
+  for (std::uint16_t slot = 1; slot <= 3000; ++slot) {
+    vexan::testing::SimFileInfo info;
+    info.name = fmt::format("D:\\{}.mp3", slot);
+    info.slot = slot;
+    if (slot == 3000) info.type = vexan::testing::kPlaylistType;
+    player_.add_file(1, info, core::Bytes(10, 1));
+    if (slot < 3000) song_file(fmt::format("{}.mp3", slot), 10);
+  }
+  for (const char* name : {"new-a.mp3", "new-b.mp3", "new-c.mp3"}) song_file(name);
+  rule(folder().native(), 1);
+  player_.set_wire_logging(true);
+
+  const SyncReport report = report_of(run());
+
+  EXPECT_EQ(report.added, std::vector<std::string>{});
+  EXPECT_EQ(report.deleted, std::vector<std::string>{});
+  EXPECT_EQ(report.errors,
+            (std::vector<std::string>{"上传 new-a.mp3 失败: 设备文件数已达上限 (3000)",
+                                      "上传 new-b.mp3 失败: 设备文件数已达上限 (3000)",
+                                      "上传 new-c.mp3 失败: 设备文件数已达上限 (3000)"}));
+  for (const std::string& line : vexan::testing::wire_summary(player_.wire_log())) {
+    EXPECT_FALSE(line.starts_with("control_in 0x6c")) << line;
+    EXPECT_FALSE(line.starts_with("control_in 0x78")) << line;
+  }
+  EXPECT_EQ(player_.files(1).size(), 3000u);
+}
+
 TEST_F(MirrorSync, UploadedSongsJoinThePlaylist) {
   const auto playlist = player_.add_playlist(0, "list", core::serialize_fidl({}));
   const auto old_song = player_.add_file(0, file_info("old"), core::Bytes(500, 1));
@@ -338,7 +369,8 @@ TEST_F(MirrorSync, StepsReachThePlayerInTheirOrder) {
   EXPECT_EQ(requests, (std::vector<std::uint8_t>{
                           0x69,                    // the one listing
                           0x78,                    // the delete, before any upload
-                          0x68, 0x6C, 0x60, 0x69,  // upload: space, write, finalize, number
+                          0x69,                    // upload: a free slot,
+                          0x68, 0x6C, 0x60, 0x69,  // space, write, finalize, number
                           0x70, 0x68, 0x88, 0x60,  // playlist: download, space, overwrite
                       }));
 }

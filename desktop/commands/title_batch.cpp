@@ -12,6 +12,13 @@ core::rename::RenameProgressCallback rename_progress(ShellPort& shell, std::stri
   };
 }
 
+core::Result<Json> rewrite_answer(const core::rename::Rewritten& rewritten) {
+  if (std::string note = core::rename::playlist_note(rewritten); !note.empty()) {
+    return core::CoreError::other(std::move(note));
+  }
+  return Json();
+}
+
 Json finish_title_batch(DeviceState& state,
                         const std::vector<core::rename::BatchRenameResult>& results) {
   for (const std::uint8_t unit : kTitleUnits) state.invalidate_song_cache(unit);

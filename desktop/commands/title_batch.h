@@ -8,6 +8,7 @@
 
 #include "core/device/device_lock.h"
 #include "core/rename/batch_rename.h"
+#include "core/rename/playlists_follow.h"
 #include "core/result.h"
 #include "desktop/framework/command_context.h"
 #include "desktop/framework/device_state.h"
@@ -42,6 +43,10 @@ auto for_each_title_unit(core::DeviceLock& device, Work&& work)
 // 1 (whatever the items' units) and answers the result list.
 template <class Batch>
 core::Result<Json> run_title_batch(CommandContext& context, Batch&& batch);
+
+// The answer of a command that rewrote one song: null, or, when playlists could not follow the
+// song to a new copy, that note as its error text, as the batches carry it in their lines.
+core::Result<Json> rewrite_answer(const core::rename::Rewritten& rewritten);
 
 Json finish_title_batch(DeviceState& state,
                         const std::vector<core::rename::BatchRenameResult>& results);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/testing_harness.h"
+#include "testing/wire_summary.h"
 
 namespace vexan::desktop {
 namespace {
@@ -185,47 +186,114 @@ TEST_F(UploadCommands, CloseDuringAnUploadWaitsForIt) {
   EXPECT_EQ(player_.files(0).size(), 1u);
 }
 
-// A unit with 3000 files has no slot left. With a fresh listing that shows it the upload is
-// refused before anything is sent; without one the player refuses the write. Either way no
-// stored file changes.
-TEST_F(UploadCommands, AFullUnitRefusesOneMoreSongAndKeepsEveryFile) {
-  player_.set_wire_logging(false);
-  for (std::uint16_t slot = 1; slot <= 3000; ++slot) {
+// The requests that write to the player (upload, overwrite, delete), in wire order.
+std::vector<std::string> writes(const SimPlayer& player) {
+  std::vector<std::string> lines;
+  for (const std::string& line : vexan::testing::wire_summary(player.wire_log())) {
+    for (const char* request : {"control_in 0x6c", "control_in 0x88", "control_in 0x78"}) {
+      if (line.starts_with(request)) lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+// Fills unit 1's slots 1 to `files` with songs, the last one a playlist when asked.
+void fill_unit(SimPlayer& player, std::uint16_t files, bool last_is_playlist) {
+  player.set_wire_logging(false);
+  for (std::uint16_t slot = 1; slot <= files; ++slot) {
     vexan::testing::SimFileInfo info;
     info.name = fmt::format("D:\\{}.mp3", slot);
     info.slot = slot;
-    player_.add_file(1, info, core::Bytes(10, 1));
+    if (last_is_playlist && slot == files) info.type = vexan::testing::kPlaylistType;
+    player.add_file(1, info, core::Bytes(10, 1));
   }
-  player_.set_wire_logging(true);
-  const auto before = player_.files(1);
-  const std::string path = song_file("one-more.mp3", 1000);
-  const auto unchanged = [&] {
-    const auto after = player_.files(1);
-    if (after.size() != before.size()) return false;
-    for (std::size_t i = 0; i < after.size(); ++i) {
-      if (after[i].record != before[i].record || after[i].data != before[i].data) return false;
+  player.set_wire_logging(true);
+}
+
+// A unit whose 3000 slots are taken, by songs or by songs and a playlist, refuses one more song
+// with the limit's text before anything that writes is sent, however fresh the song list is,
+// for a single upload and for every file of a batch; no stored file changes.
+TEST_F(UploadCommands, AFullUnitRefusesOneMoreSongAndKeepsEveryFile) {
+  for (const bool with_playlist : {false, true}) {
+    SCOPED_TRACE(with_playlist ? "2999 songs and a playlist" : "3000 songs");
+    SimPlayer player;
+    CommandHarness harness{&player};
+    ASSERT_TRUE(harness.connect());
+    fill_unit(player, 3000, with_playlist);
+    const auto before = player.files(1);
+    const std::string path = song_file("one-more.mp3", 1000);
+    const std::string refusal = fmt::format(
+        R"json({{"path":{},"success":false,"file_no":-1,"error":"设备文件数已达上限 (3000)"}})json",
+        Json(path).dump());
+
+    for (const bool listed : {false, true}) {
+      if (listed) {
+        ASSERT_TRUE(harness.invoke("list_songs", R"({"memUnit":1})").ok);
+      }
+      player.clear_wire_log();
+      Json args = Json::object();
+      args["path"] = path;
+      args["memUnit"] = 1;
+      EXPECT_EQ(harness.invoke("upload_song", to_compact_json(args)),
+                (Answer{false, "\"设备文件数已达上限 (3000)\""}));
+      Json batch = Json::object();
+      batch["paths"] = std::vector<std::string>{path, path, path};
+      batch["memUnit"] = 1;
+      EXPECT_EQ(harness.invoke("upload_song_batch", to_compact_json(batch)).json,
+                fmt::format("[{0},{0},{0}]", refusal));
+      EXPECT_EQ(writes(player), std::vector<std::string>{});
     }
-    return true;
-  };
+    const auto after = player.files(1);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      EXPECT_EQ(after[i].record, before[i].record);
+      EXPECT_EQ(after[i].data, before[i].data);
+    }
+    // Another unit is not refused.
+    Json other = Json::object();
+    other["path"] = path;
+    other["memUnit"] = 0;
+    EXPECT_TRUE(harness.invoke("upload_song", to_compact_json(other)).ok);
+  }
+}
 
-  harness_.device_state().song_cache().store(1, std::vector<SongEntry>(3000));
+// Each file of a batch is checked before it is sent: into 2999 files the first of three fits
+// and the other two are refused without a write request.
+TEST_F(UploadCommands, ABatchThatFillsTheUnitRefusesTheFilesAfterTheLastSlot) {
+  fill_unit(player_, 2999, false);
   player_.clear_wire_log();
-  EXPECT_EQ(upload(path, 1), (Answer{false, "\"设备文件数已达上限 (3000)\""}));
-  const Answer batch = upload_batch({path, path}, 1);
-  const std::string refusal = fmt::format(
-      R"json({{"path":{},"success":false,"file_no":-1,"error":"设备文件数已达上限 (3000)"}})json",
-      Json(path).dump());
-  EXPECT_EQ(batch.json, fmt::format("[{0},{0}]", refusal));
-  EXPECT_TRUE(player_.wire_log().empty());
-  // Another unit, or a stale listing, is not refused up front.
-  EXPECT_TRUE(upload(path, 0).ok);
+  const std::string path = song_file("more.mp3", 1000);
 
-  harness_.device_state().invalidate_song_cache(1);
-  const Answer refused = upload(path, 1);
-  ASSERT_FALSE(refused.ok);
-  EXPECT_EQ(refused.json,
-            "\"device error: send_command(0x6c, 1, 0): status[0]=0x00 (expected 0x01)\"");
-  EXPECT_TRUE(unchanged());
+  const Answer answer = upload_batch({path, path, path}, 1);
+
+  ASSERT_TRUE(answer.ok);
+  const Json results = Json::parse(answer.json);
+  ASSERT_EQ(results.size(), 3u);
+  EXPECT_EQ(results[0]["success"], true);
+  for (const std::size_t i : {1, 2}) {
+    EXPECT_EQ(results[i]["success"], false);
+    EXPECT_EQ(results[i]["error"], "设备文件数已达上限 (3000)");
+  }
+  EXPECT_EQ(writes(player_), std::vector<std::string>{"control_in 0x6c 1 0"});
+  EXPECT_EQ(player_.files(1).size(), 3000u);
+}
+
+// An empty file is no song: it is refused before anything reaches the player.
+TEST_F(UploadCommands, AnEmptyFileIsRefusedBeforeAnythingIsSent) {
+  const std::string empty = song_file("empty.mp3", 0);
+  const std::string song = song_file("song.mp3", 100);
+  player_.clear_wire_log();
+
+  EXPECT_EQ(upload(empty, 0), (Answer{false, "\"文件数据为空\""}));
+  EXPECT_TRUE(player_.wire_log().empty());
+
+  const Answer batch = upload_batch({empty, song}, 0);
+  ASSERT_TRUE(batch.ok);
+  const Json results = Json::parse(batch.json);
+  EXPECT_EQ(results[0]["error"], "文件数据为空");
+  EXPECT_EQ(results[1]["success"], true);
+  ASSERT_EQ(player_.files(0).size(), 1u);
+  EXPECT_EQ(player_.files(0)[0].data, core::Bytes(100, 0x55));
 }
 
 // The file system reads a path only up to U+0000: "ok.mp3\0.txt" would upload ok.mp3 (or
