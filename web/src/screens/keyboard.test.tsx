@@ -61,8 +61,9 @@ const DIALOGS: Record<string, DialogCase> = {
     ),
     open: async (user) => {
       await screen.findByText("晴天");
-      await user.keyboard("{ArrowDown}{Enter}");
-      return null;
+      const list = screen.getByLabelText("歌曲列表");
+      await focusAndPress(user, list, "{ArrowDown}{Enter}");
+      return list;
     },
     selector: ".detail-modal",
   },
@@ -135,9 +136,10 @@ const DIALOGS: Record<string, DialogCase> = {
     view: () => <SongsPage />,
     open: async (user) => {
       await screen.findByText("晴天");
-      await user.keyboard("{ArrowDown}{ContextMenu}");
+      const list = screen.getByLabelText("歌曲列表");
+      await focusAndPress(user, list, "{ArrowDown}{ContextMenu}");
       await user.click(button("重命名"));
-      return null;
+      return list;
     },
     selector: ".rename-modal",
     untouched: () => expect(shell.callsOf("rename_song")).toEqual([]),
@@ -198,9 +200,10 @@ describe("dialogs from the keyboard", () => {
   });
 });
 
-describe("the delete and sync confirm cards from the keyboard", () => {
+describe("the danger cards from the keyboard", () => {
   // Opens the card and answers a check that nothing was deleted.
-  const CARDS: Record<string, { view: () => ReactNode; open: (user: User) => Promise<void>; deleted: () => boolean; title: string }> = {
+  // `safe`: the button the card opens on.
+  const CARDS: Record<string, { view: () => ReactNode; open: (user: User) => Promise<void>; deleted: () => boolean; title: string; safe: string }> = {
     "delete song": {
       view: () => <SongsPage />,
       open: async (user) => {
@@ -209,6 +212,7 @@ describe("the delete and sync confirm cards from the keyboard", () => {
       },
       deleted: () => shell.callsOf("delete_song").length > 0,
       title: "删除歌曲",
+      safe: "取消",
     },
     sync: {
       view: () => <SyncPage />,
@@ -220,6 +224,15 @@ describe("the delete and sync confirm cards from the keyboard", () => {
       // The dry run went first; a real run is a call without "dryRun".
       deleted: () => shell.callsOf("run_sync").some((args) => !args.dryRun),
       title: "同步将删除歌曲",
+      safe: "取消",
+    },
+    // Closing during a transfer: its buttons are ×, 继续传输 and 强制关闭.
+    "close during a transfer": {
+      view: () => <TitleBar route={null} transferring />,
+      open: async (user) => focusAndPress(user, screen.getByTitle("关闭")),
+      deleted: () => shell.fake.windowCalls.includes("destroy"),
+      title: "危险操作",
+      safe: "继续传输",
     },
   };
 
@@ -227,7 +240,7 @@ describe("the delete and sync confirm cards from the keyboard", () => {
     Object.entries(CARDS).flatMap(([name, card]) =>
       [
         ["Enter right after opening", "{Enter}", false],
-        ["Tab twice back to 取消 and Enter", "{Tab}{Tab}{Enter}", false],
+        ["Tab twice, round to a safe button, and Enter", "{Tab}{Tab}{Enter}", false],
         ["Escape", "{Escape}", false],
         ["Tab to the confirm button and Enter", "{Tab}{Enter}", true],
       ].map(([keys, typed, deletes]) => [name, keys as string, card, typed as string, deletes as boolean] as const),
@@ -238,7 +251,7 @@ describe("the delete and sync confirm cards from the keyboard", () => {
     await card.open(user);
     const shown = top();
     expect(shown?.textContent).toContain(card.title);
-    expect(document.activeElement?.textContent).toBe("取消");
+    expect(document.activeElement?.textContent).toBe(card.safe);
     await user.keyboard(typed);
     await settle();
     expect(top()).toBeNull();
@@ -287,6 +300,20 @@ describe("the highlighted song row", () => {
     await user.keyboard("{Control>}a{/Control}");
     expect(checked()).toHaveLength(3);
     expect(shell.callsOf("delete_song")).toEqual([]);
+  });
+
+  it("checks with Ctrl+A only the rows a search shows", async () => {
+    const user = userEvent.setup();
+    await renderWithApp(<SongsPage />);
+    await screen.findByText("晴天");
+    await user.click(screen.getByPlaceholderText("搜索…"));
+    await user.keyboard("夜");
+    await waitFor(() => expect(document.querySelector(".filter-count")?.textContent).toBe("1 / 3"));
+    await focusAndPress(user, screen.getByLabelText("歌曲列表"), "{Control>}a{/Control}");
+    expect(checked()).toEqual([expect.stringContaining("夜曲")]);
+    await user.clear(screen.getByPlaceholderText("搜索…"));
+    await screen.findByText("晴天");
+    expect(checked()).toEqual([expect.stringContaining("夜曲")]);
   });
 
   it("leaves the search field's own keys alone", async () => {

@@ -52,6 +52,11 @@ describe("upload queue", () => {
     expect(probe.app.notice).toBe("上传完成：成功 1 首，失败 1 首");
     expect(screen.getByText("传输完成")).toBeTruthy();
     expect(screen.getByText("存储空间不足")).toBeTruthy();
+    // The failed row's bar stays where the file stopped; above, only the delivered file counts.
+    const bars = [...document.querySelectorAll<HTMLElement>(".transmission-table tbody .progress-fill")].map((bar) => bar.style.width);
+    expect(bars).toEqual(["100%", "50%"]);
+    expect(document.querySelector(".transmission-summary-line .tabular")?.textContent).toBe("1 / 2 · 39.1 KB / 39.3 KB");
+    expect(document.querySelector(".transmission-summary-line .percent")?.textContent).toBe("50.0%");
 
     const trayPairs = shell.callsOf("update_tray_tooltip")
       .map((args) => args.transferring)
