@@ -26,6 +26,7 @@ const shell = useFakeShell((fake) => {
   fake.respond("list_usb_devices", () => []);
   fake.respond("expand_paths", (args) => args.paths);
   fake.respond("get_song_detail", () => null);
+  fake.respond("list_playlist_songs", () => [song(1, "晴天")]);
   fake.respond("preview_slug", () => [{ file_no: 1, mem_unit: 0, original: "晴天", new_title: "Qing-Tian", changed: true }]);
   fake.respond("list_sync_rules", () => [{ id: "r1", local_path: "D:\\Music", mem_unit: 0, playlist_file_no: null, last_sync_at: null }]);
   fake.respond("run_sync", () => ({ added: [], deleted: ["旧歌.mp3"], skipped: [], errors: [] }));
@@ -259,23 +260,28 @@ describe("the danger cards from the keyboard", () => {
   });
 });
 
-describe("the highlighted song row", () => {
-  const checked = () => [...document.querySelectorAll(".song-table tbody tr.checked")].map((row) => row.textContent);
+const checked = () => [...document.querySelectorAll(".song-table tbody tr.checked")].map((row) => row.textContent);
 
+// Tab from the search field reaches the list, which highlights its first row (by name); Space
+// checks that row and takes the check mark off again.
+async function tabToListAndSpace(user: User, label: string, first: string): Promise<HTMLElement> {
+  const list = screen.getByLabelText(label);
+  act(() => (screen.getByPlaceholderText("搜索…") as HTMLElement).focus());
+  while (document.activeElement !== list) await user.keyboard("{Tab}");
+  expect(document.querySelector(".song-table tbody tr.active")?.textContent).toContain(first);
+  await user.keyboard(" ");
+  expect(checked()).toEqual([expect.stringContaining(first)]);
+  await user.keyboard(" ");
+  expect(checked()).toEqual([]);
+  return list;
+}
+
+describe("the highlighted song row", () => {
   it("reaches the list by Tab and acts on Space, Enter, Delete, the Menu key, Shift+F10 and Ctrl+A", async () => {
     const user = userEvent.setup();
     const probe = await renderWithApp(<SongsPage />);
     await screen.findByText("晴天");
-    const list = screen.getByLabelText("歌曲列表");
-    // Tab from the search field reaches the list, which highlights its first row (by name).
-    act(() => (screen.getByPlaceholderText("搜索…") as HTMLElement).focus());
-    while (document.activeElement !== list) await user.keyboard("{Tab}");
-    expect(document.querySelector(".song-table tbody tr.active")?.textContent).toContain("稻香");
-
-    await user.keyboard(" ");
-    expect(checked()).toEqual([expect.stringContaining("稻香")]);
-    await user.keyboard(" ");
-    expect(checked()).toEqual([]);
+    const list = await tabToListAndSpace(user, "歌曲列表", "稻香");
 
     await user.keyboard("{ArrowDown}{Enter}");
     expect(probe.app.detailSong?.title).toBe("晴天");
@@ -325,5 +331,24 @@ describe("the highlighted song row", () => {
     await user.keyboard("晴 {Control>}a{/Control}{Delete}");
     expect(checked()).toEqual([]);
     expect(top()).toBeNull();
+  });
+});
+
+describe("the highlighted playlist row", () => {
+  it("reaches the list by Tab, checks on Space and Ctrl+A, opens on Enter, and has no Delete or menu key", async () => {
+    const user = userEvent.setup();
+    await renderWithApp(<PlaylistsPage />);
+    await screen.findByText("通勤");
+    await tabToListAndSpace(user, "歌单列表", "通勤");
+    await user.keyboard("{Delete}{ContextMenu}");
+    expect(top()).toBeNull();
+    expect(document.querySelector(".context-menu")).toBeNull();
+    await user.keyboard("{Control>}a{/Control}");
+    expect(checked()).toEqual([expect.stringContaining("通勤")]);
+
+    await user.keyboard("{Enter}");
+    await screen.findByText("晴天");
+    expect(shell.callsOf("list_playlist_songs")).toEqual([{ playlistFileNo: 9, memUnit: 0 }]);
+    expect(shell.callsOf("delete_song")).toEqual([]);
   });
 });

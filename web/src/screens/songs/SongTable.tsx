@@ -3,6 +3,7 @@
 import { memo, useCallback, useEffect, useLayoutEffect, useRef, useState, type MouseEvent, type RefObject, type UIEvent } from "react";
 import { formatBitRate, formatDurationCell, formatShortSize } from "../shared/format";
 import { songDisplayTitle } from "../shared/names";
+import { keyboardListProps } from "../shared/rowKeys";
 import { entryKey, type SongEntry } from "../shared/types";
 import { UnitBadge } from "../shared/UnitSwitch";
 import { clampScroll, DEFAULT_VIEW_HEIGHT, rowAlignedScrollTop, scrollTargetForRow, visibleRowRange } from "../shared/virtualRows";
@@ -69,7 +70,6 @@ export function SongTable({
   onKeyboardFocus,
 }: SongTableProps) {
   const box = useRef<HTMLDivElement>(null);
-  // A press of the pointer comes before the focus it gives.
   const pointerDown = useRef(false);
   const [scrollTop, setScrollTop] = useState(() => scrollMemory?.current ?? 0);
   const [viewHeight, setViewHeight] = useState(DEFAULT_VIEW_HEIGHT);
@@ -129,14 +129,8 @@ export function SongTable({
     <div
       className="table-scroll"
       ref={box}
-      tabIndex={0}
-      aria-label="歌曲列表"
+      {...keyboardListProps(pointerDown, "歌曲列表", onKeyboardFocus)}
       onScroll={onScroll}
-      onMouseDown={() => void (pointerDown.current = true)}
-      onMouseUp={() => void (pointerDown.current = false)}
-      onFocus={(event) => {
-        if (event.target === event.currentTarget && !pointerDown.current) onKeyboardFocus?.();
-      }}
     >
       <table className="song-table">
         <thead>

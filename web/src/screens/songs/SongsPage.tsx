@@ -16,7 +16,7 @@ import { useEntryList } from "../shared/useEntryList";
 import { BatchDialog } from "./BatchDialog";
 import { MoreMenu } from "./MoreMenu";
 import { songSearchText, songSortValue } from "./songList";
-import { useRowKeys } from "./songRowKeys";
+import { useRowKeys } from "../shared/rowKeys";
 import { MobileSongCards, SongTable } from "./SongTable";
 import { useBatchTools } from "./useBatchTools";
 

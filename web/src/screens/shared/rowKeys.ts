@@ -1,10 +1,11 @@
-// The keys of the highlighted song row: Space checks or unchecks it, Enter opens its detail,
+// The keys of the highlighted row of a list: Space checks or unchecks it, Enter opens it,
 // Delete asks to delete it, the Menu key or Shift+F10 opens its context menu, and Ctrl+A checks
-// every row shown. Like the arrow keys they work anywhere in the window, except in a text field
-// (whose own keys they are) and while a dialog or menu lies over the list; Space and Enter on a
-// focused button press that button instead.
+// every row shown (a list without a delete or a menu leaves those keys alone). Like the arrow
+// keys they work anywhere in the window, except in a text field (whose own keys they are) and
+// while a dialog or menu lies over the list; Space and Enter on a focused button press that
+// button instead. The list itself takes the focus as one control (`keyboardListProps`).
 
-import { useEffect, useRef } from "react";
+import { useEffect, useRef, type FocusEvent } from "react";
 import { anyLayerOpen } from "../shared/modalLayer";
 
 export interface RowKeyActions<T> {
@@ -12,9 +13,11 @@ export interface RowKeyActions<T> {
   highlight: number;
   toggle: (index: number) => void;
   open: (row: T) => void;
-  remove: (row: T) => void;
-  menu: (row: T) => void;
+  remove?: (row: T) => void;
+  menu?: (row: T) => void;
   checkShown: () => void;
+  /** Another view covers the list: its keys rest. */
+  paused?: boolean;
 }
 
 function isTextField(target: EventTarget | null): boolean {
@@ -49,8 +52,8 @@ export function useRowKeys<T>(actions: RowKeyActions<T>): void {
     const onKey = (event: KeyboardEvent) => {
       if (event.defaultPrevented || anyLayerOpen()) return;
       const key = rowKeyOf(event);
-      if (key === null) return;
       const current = latest.current;
+      if (key === null || current.paused) return;
       if (key === "checkShown") {
         event.preventDefault();
         current.checkShown();
@@ -58,13 +61,27 @@ export function useRowKeys<T>(actions: RowKeyActions<T>): void {
       }
       const row = current.shown[current.highlight];
       if (row === undefined) return;
+      const action = key === "toggle" ? () => current.toggle(current.highlight) : key === "open" ? current.open : key === "remove" ? current.remove : current.menu;
+      if (!action) return;
       event.preventDefault();
-      if (key === "toggle") current.toggle(current.highlight);
-      else if (key === "open") current.open(row);
-      else if (key === "remove") current.remove(row);
-      else current.menu(row);
+      action(row);
     };
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
   }, []);
+}
+
+// The props of a list's scroll box that let it take the focus as one control. A focus that the
+// keyboard gives (Tab) calls `onKeyboardFocus`, where the list highlights its first row; a press
+// of the pointer comes before the focus it gives, and highlights the row it hits instead.
+export function keyboardListProps(pointerDown: { current: boolean }, label: string, onKeyboardFocus?: () => void) {
+  return {
+    tabIndex: 0,
+    "aria-label": label,
+    onMouseDown: () => void (pointerDown.current = true),
+    onMouseUp: () => void (pointerDown.current = false),
+    onFocus: (event: FocusEvent<HTMLElement>) => {
+      if (event.target === event.currentTarget && !pointerDown.current) onKeyboardFocus?.();
+    },
+  };
 }
