@@ -351,4 +351,24 @@ describe("the highlighted playlist row", () => {
     expect(shell.callsOf("list_playlist_songs")).toEqual([{ playlistFileNo: 9, memUnit: 0 }]);
     expect(shell.callsOf("delete_song")).toEqual([]);
   });
+
+  it("opens a playlist whose song rows act on Enter, Delete and the Menu key as their menu does", async () => {
+    const user = userEvent.setup();
+    const probe = await renderWithApp(<PlaylistsPage />);
+    await screen.findByText("通勤");
+    await user.keyboard("{ArrowDown}{Enter}");
+    await screen.findByText("晴天");
+    const list = screen.getByLabelText("歌单内的歌曲");
+    await focusAndPress(user, list, "{Enter}");
+    expect(document.querySelector(".song-table tbody tr.active")?.textContent).toContain("晴天");
+    expect(probe.app.detailSong?.title).toBe("晴天");
+    await user.keyboard("{Delete}");
+    expect(probe.app.notice).toBe("请在歌曲页面删除");
+    await user.keyboard("{Shift>}{F10}{/Shift}");
+    expect(document.activeElement?.textContent).toBe("播放试听");
+    await user.keyboard("{Escape}");
+    expect(document.querySelector(".context-menu")).toBeNull();
+    expect(document.activeElement).toBe(list);
+    expect(shell.callsOf("delete_song")).toEqual([]);
+  });
 });

@@ -5,9 +5,10 @@ import { useDialogs, useNotify } from "../../app/AppContext";
 import { callCommand } from "../../app/commandBridge";
 import { ContextMenu } from "../shared/ContextMenu";
 import { formatDurationCell, formatShortSize } from "../shared/format";
-import { useGone } from "../shared/hooks";
+import { useArrowHighlight, useGone } from "../shared/hooks";
 import { playlistDisplayName, songDisplayTitle } from "../shared/names";
 import { RenameDialog } from "../shared/RenameDialog";
+import { keyboardListProps, menuPointAtRow, useRowKeys } from "../shared/rowKeys";
 import { repairSongEncoding, songMenuEntries } from "../shared/songMenu";
 import { entryKey, errorText, normalizeSongList, type SongEntry } from "../shared/types";
 import { UnitBadge } from "../shared/UnitSwitch";
@@ -27,6 +28,9 @@ export function PlaylistDetail({ playlist, onBack }: { playlist: SongEntry; onBa
   const [menu, setMenu] = useState<MenuState | null>(null);
   const [renaming, setRenaming] = useState<SongEntry | null>(null);
   const loadRun = useRef(0);
+  const paneRef = useRef<HTMLDivElement>(null);
+  const pointerDown = useRef(false);
+  const [highlight, setHighlight] = useArrowHighlight(songs);
 
   const load = useCallback(async () => {
     const run = ++loadRun.current;
@@ -48,6 +52,7 @@ export function PlaylistDetail({ playlist, onBack }: { playlist: SongEntry; onBa
     void load();
   }, [load]);
 
+  const removeHint = () => notify("请在歌曲页面删除");
   const menuEntries = (song: SongEntry) =>
     songMenuEntries({
       play: () => void playSong(song),
@@ -56,8 +61,18 @@ export function PlaylistDetail({ playlist, onBack }: { playlist: SongEntry; onBa
       rename: () => setRenaming(song),
       download: () => notify("请在歌曲页面下载"),
       repair: () => void repairSongEncoding(notify, song, () => !gone.current && void load()),
-      remove: () => notify("请在歌曲页面删除"),
+      remove: removeHint,
     });
+
+  // The highlighted row acts on the keys of the song list: Enter opens its detail, Delete and the
+  // Menu key or Shift+F10 do what the row's menu does. The view has no check marks.
+  useRowKeys({
+    shown: songs,
+    highlight,
+    open: showDetail,
+    remove: removeHint,
+    menu: (song) => setMenu({ ...menuPointAtRow(paneRef.current), song }),
+  });
 
   const onContextMenu = (song: SongEntry, event: MouseEvent) => {
     event.preventDefault();
@@ -70,7 +85,7 @@ export function PlaylistDetail({ playlist, onBack }: { playlist: SongEntry; onBa
   else if (songs.length === 0) body = <div className="empty-text">歌单为空</div>;
   else
     body = (
-      <div className="table-scroll">
+      <div className="table-scroll" {...keyboardListProps(pointerDown, "歌单内的歌曲", () => highlight < 0 && setHighlight(0))}>
         <table className="song-table">
           <thead>
             <tr>
@@ -84,6 +99,8 @@ export function PlaylistDetail({ playlist, onBack }: { playlist: SongEntry; onBa
             {songs.map((song, index) => (
               <tr
                 key={`${entryKey(song)}#${index}`}
+                className={index === highlight ? "active" : undefined}
+                onClick={() => setHighlight(index)}
                 onDoubleClick={() => void playSong(song)}
                 onContextMenu={(event) => onContextMenu(song, event)}
               >
@@ -101,7 +118,7 @@ export function PlaylistDetail({ playlist, onBack }: { playlist: SongEntry; onBa
     );
 
   return (
-    <div className="pane playlist-detail">
+    <div className="pane playlist-detail" ref={paneRef}>
       <div className="detail-header">
         <button type="button" className="back-btn" title="返回" onClick={onBack}>
           ←

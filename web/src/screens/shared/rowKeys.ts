@@ -1,9 +1,9 @@
 // The keys of the highlighted row of a list: Space checks or unchecks it, Enter opens it,
 // Delete asks to delete it, the Menu key or Shift+F10 opens its context menu, and Ctrl+A checks
-// every row shown (a list without a delete or a menu leaves those keys alone). Like the arrow
-// keys they work anywhere in the window, except in a text field (whose own keys they are) and
-// while a dialog or menu lies over the list; Space and Enter on a focused button press that
-// button instead. The list itself takes the focus as one control (`keyboardListProps`).
+// every row shown (a list without check marks, a delete or a menu leaves those keys alone).
+// Like the arrow keys they work anywhere in the window, except in a text field (whose own keys
+// they are) and while a dialog or menu lies over the list; Space and Enter on a focused button
+// press that button instead. The list itself takes the focus as one control (`keyboardListProps`).
 
 import { useEffect, useRef, type FocusEvent } from "react";
 import { anyLayerOpen } from "../shared/modalLayer";
@@ -11,11 +11,11 @@ import { anyLayerOpen } from "../shared/modalLayer";
 export interface RowKeyActions<T> {
   shown: readonly T[];
   highlight: number;
-  toggle: (index: number) => void;
+  toggle?: (index: number) => void;
   open: (row: T) => void;
   remove?: (row: T) => void;
   menu?: (row: T) => void;
-  checkShown: () => void;
+  checkShown?: () => void;
   /** Another view covers the list: its keys rest. */
   paused?: boolean;
 }
@@ -55,14 +55,15 @@ export function useRowKeys<T>(actions: RowKeyActions<T>): void {
       const current = latest.current;
       if (key === null || current.paused) return;
       if (key === "checkShown") {
+        if (!current.checkShown) return;
         event.preventDefault();
         current.checkShown();
         return;
       }
       const row = current.shown[current.highlight];
-      if (row === undefined) return;
-      const action = key === "toggle" ? () => current.toggle(current.highlight) : key === "open" ? current.open : key === "remove" ? current.remove : current.menu;
-      if (!action) return;
+      const { toggle } = current;
+      const action = key === "toggle" ? toggle && (() => toggle(current.highlight)) : key === "open" ? current.open : key === "remove" ? current.remove : current.menu;
+      if (row === undefined || !action) return;
       event.preventDefault();
       action(row);
     };
@@ -84,4 +85,12 @@ export function keyboardListProps(pointerDown: { current: boolean }, label: stri
       if (event.target === event.currentTarget && !pointerDown.current) onKeyboardFocus?.();
     },
   };
+}
+
+// Where the keyboard's context menu opens: under the highlighted row (or at the list's corner
+// while that row is scrolled out of the drawn range).
+export function menuPointAtRow(pane: HTMLElement | null): { x: number; y: number } {
+  const anchor = pane?.querySelector(".song-table tbody tr.active") ?? pane?.querySelector(".table-scroll, .mobile-song-list");
+  const rect = anchor?.getBoundingClientRect();
+  return { x: (rect?.left ?? 0) + 24, y: rect ? (anchor?.matches("tr") ? rect.bottom : rect.top) : 0 };
 }

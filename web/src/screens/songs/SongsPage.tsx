@@ -16,7 +16,7 @@ import { useEntryList } from "../shared/useEntryList";
 import { BatchDialog } from "./BatchDialog";
 import { MoreMenu } from "./MoreMenu";
 import { songSearchText, songSortValue } from "./songList";
-import { useRowKeys } from "../shared/rowKeys";
+import { menuPointAtRow, useRowKeys } from "../shared/rowKeys";
 import { MobileSongCards, SongTable } from "./SongTable";
 import { useBatchTools } from "./useBatchTools";
 
@@ -65,14 +65,7 @@ export function SongsPage() {
       },
     });
 
-  // The keyboard's context menu opens under the highlighted row (or at the list's corner while
-  // that row is scrolled out of the drawn range).
-  const openMenuAtRow = (song: SongEntry) => {
-    const pane = paneRef.current;
-    const anchor = pane?.querySelector(".song-table tbody tr.active") ?? pane?.querySelector(".table-scroll, .mobile-song-list");
-    const rect = anchor?.getBoundingClientRect();
-    setMenu({ x: (rect?.left ?? 0) + 24, y: rect ? (anchor?.matches("tr") ? rect.bottom : rect.top) : 0, song });
-  };
+  const openMenuAtRow = (song: SongEntry) => setMenu({ ...menuPointAtRow(paneRef.current), song });
 
   useRowKeys({
     shown: model.list.shown,
