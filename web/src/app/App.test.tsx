@@ -477,7 +477,7 @@ describe("shared panels", () => {
     expect(order.indexOf("content-area")).toBeLessThan(order.indexOf("notice-toast"));
   });
 
-  it("a long notice shows whole on hover and opens as selectable text on a click", async () => {
+  it("a long notice shows whole on hover and opens as selectable text on a click or a key", async () => {
     await renderRoot();
     act(() => app.enterConnected());
     const long = `上传失败：${"内存单元 1 不存在（SD 卡未插入？）".repeat(6)}`;
@@ -490,6 +490,12 @@ describe("shared panels", () => {
     expect(toast().className).toBe("notice-toast open");
     expect(text().className).toContain("selectable-text");
     expect(text().textContent).toBe(long);
+    // The keyboard folds and opens it too, with Enter or Space on the focused text.
+    act(() => text().focus());
+    await userEvent.keyboard("{Enter}");
+    expect(toast().className).toBe("notice-toast");
+    await userEvent.keyboard(" ");
+    expect(toast().className).toBe("notice-toast open");
     // Another text replaces it folded.
     act(() => app.notify("删除成功"));
     expect(toast().className).toBe("notice-toast");

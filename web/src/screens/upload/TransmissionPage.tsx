@@ -3,6 +3,7 @@
 import { Fragment, memo, useCallback, useState } from "react";
 import { useNotice } from "../../app/AppContext";
 import { fillPercent, formatSpacedSize } from "../shared/format";
+import { pressable } from "../shared/pressable";
 import {
   hasFailure,
   interruptedIndexes,
@@ -37,13 +38,14 @@ interface RowProps {
 }
 
 // One file of the list. Progress replaces only the item on its way, so the other rows keep their
-// props and are not drawn again for each hand-over.
+// props and are not drawn again for each hand-over. A failed row opens to show its whole error,
+// on a click or, once Tab has reached it, on Enter or Space.
 const TransmissionRow = memo(function TransmissionRow({ item, index, open: opened, onToggle }: RowProps) {
   const failed = item.status === "failed";
   const open = failed && opened;
   return (
     <Fragment>
-      <tr className={failed ? `failed${open ? " open" : ""}` : item.status} onClick={failed ? () => onToggle(index) : undefined}>
+      <tr className={failed ? `failed${open ? " open" : ""}` : item.status} {...(failed ? pressable(() => onToggle(index), open) : {})}>
         <td title={item.name}>{item.name}</td>
         <td className={`col-status ${statusClass(item)}`}>{itemStatusLabel(item.status)}</td>
         <td className="col-progress">

@@ -1,4 +1,5 @@
 import { act, fireEvent, screen, waitFor } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
 import { describe, expect, it } from "vitest";
 import { useFakeShell } from "../testing/fakeShell";
 import { renderWithApp, settle } from "../testing/renderWithApp";
@@ -107,7 +108,7 @@ describe("upload queue", () => {
     expect(probe.queue.uploadFiles.map((item) => item.name)).toEqual(["good.mp3"]);
   });
 
-  it("shows the whole error of a failed row on hover and, after a click, as selectable text", async () => {
+  it("shows the whole error of a failed row on hover and, after a click or a key, as selectable text", async () => {
     const error = "内存单元 1 不存在（SD 卡未插入？）".repeat(3);
     shell.fake.respond("expand_paths", () => ["/a.mp3"]);
     shell.fake.respond("upload_song_batch", () => [{ path: "/a.mp3", success: false, file_no: -1, error }]);
@@ -120,6 +121,14 @@ describe("upload queue", () => {
     const detail = document.querySelector(".error-detail .selectable-text");
     expect(detail?.textContent).toBe(error);
     fireEvent.click(cell.closest("tr")!);
+    expect(document.querySelector(".error-detail")).toBeNull();
+    // From the keyboard: Tab reaches the row, Enter opens it and Space folds it again.
+    const user = userEvent.setup();
+    while (document.activeElement !== cell.closest("tr")) await user.keyboard("{Tab}");
+    expect(cell.closest("tr")!.getAttribute("aria-expanded")).toBe("false");
+    await user.keyboard("{Enter}");
+    expect(document.querySelector(".error-detail .selectable-text")?.textContent).toBe(error);
+    await user.keyboard(" ");
     expect(document.querySelector(".error-detail")).toBeNull();
   });
 
