@@ -308,6 +308,21 @@ describe("the highlighted song row", () => {
     expect(shell.callsOf("delete_song")).toEqual([]);
   });
 
+  it("opens 更多 on its first entry that can be chosen, steps with the arrows and gives the focus back", async () => {
+    const user = userEvent.setup();
+    await renderWithApp(<SongsPage />);
+    await screen.findByText("晴天");
+    const more = button("更多");
+    await focusAndPress(user, more);
+    expect(document.activeElement?.textContent).toBe("全部转拼音");
+    await user.keyboard("{ArrowDown}");
+    expect(document.activeElement?.textContent).toBe("全部去词");
+    expect(document.querySelector(".song-table tbody tr.active")).toBeNull();
+    await user.keyboard("{Escape}");
+    expect(document.querySelector(".batch-more-menu")).toBeNull();
+    expect(document.activeElement).toBe(more);
+  });
+
   it("checks with Ctrl+A only the rows a search shows", async () => {
     const user = userEvent.setup();
     await renderWithApp(<SongsPage />);

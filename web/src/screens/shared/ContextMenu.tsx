@@ -14,7 +14,7 @@ export function menuPosition(x: number, y: number, width: number, height: number
 }
 
 // ArrowDown and ArrowUp step through the entries, round at the ends.
-function stepFocus(menu: HTMLElement, event: KeyboardEvent) {
+export function stepFocus(menu: HTMLElement, event: KeyboardEvent) {
   if (event.key !== "ArrowDown" && event.key !== "ArrowUp") return;
   event.preventDefault();
   const items = focusableIn(menu);

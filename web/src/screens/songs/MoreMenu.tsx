@@ -1,8 +1,29 @@
-// The toolbar's "更多" button and its menu of batch title tools.
+// The toolbar's "更多" button and its menu of batch title tools. Like the row's context menu,
+// the open menu takes the focus to its first entry that can be chosen, steps with the arrow
+// keys, and gives the focus back to "更多" when it closes.
 
-import { useState } from "react";
+import { useRef, useState, type ReactNode } from "react";
+import { stepFocus } from "../shared/ContextMenu";
 import { useDismissOnOutsideInput } from "../shared/hooks";
+import { useModalLayer } from "../shared/modalLayer";
 import type { BatchTool } from "./batchTools";
+
+function MenuList({ onClose, children }: { onClose: () => void; children: ReactNode }) {
+  const menu = useRef<HTMLDivElement>(null);
+  useModalLayer(menu, { onCancel: onClose });
+  return (
+    <div
+      ref={menu}
+      className="batch-more-menu"
+      role="menu"
+      tabIndex={-1}
+      onKeyDown={(event) => menu.current && stepFocus(menu.current, event)}
+      onClick={(event) => event.stopPropagation()}
+    >
+      {children}
+    </div>
+  );
+}
 
 export function MoreMenu({ selectedCount, onChoose }: { selectedCount: number; onChoose: (tool: BatchTool) => void }) {
   const [open, setOpen] = useState(false);
@@ -36,7 +57,7 @@ export function MoreMenu({ selectedCount, onChoose }: { selectedCount: number; o
         更多
       </button>
       {open && (
-        <div className="batch-more-menu" role="menu" onClick={(event) => event.stopPropagation()}>
+        <MenuList onClose={() => setOpen(false)}>
           <div className="menu-group-title">仅选中（{selectedCount}）</div>
           {item("转拼音", { kind: "slug", scope: "selected" }, none)}
           {item("去词", { kind: "strip", scope: "selected" }, none)}
@@ -47,7 +68,7 @@ export function MoreMenu({ selectedCount, onChoose }: { selectedCount: number; o
           {item("全部去词", { kind: "strip", scope: "all" })}
           <hr />
           {item("修复所有编码", { kind: "repair", scope: "all" })}
-        </div>
+        </MenuList>
       )}
     </span>
   );
