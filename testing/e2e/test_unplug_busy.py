@@ -74,6 +74,13 @@ class UnplugBusy(unittest.TestCase):
             self.assertEqual(text_of(s, ".transmission-summary .percent"), "0.0%")
             self.assertRegex(text_of(s, ".transmission-summary-line .tabular"),
                              r"^0 / 2( · 0 B / .+)?$")
+            # A failed row's bar stays where its file stopped: part of the first, none of the second.
+            widths = s.execute("return [...document.querySelectorAll("
+                               "'.transmission-table tbody .progress-fill')]"
+                               ".map((bar) => parseFloat(bar.style.width))")
+            self.assertEqual(len(widths), 2, widths)
+            self.assertTrue(0 < widths[0] < 100, widths)
+            self.assertEqual(widths[1], 0, widths)
             save_screenshot(s, "unplugged-during-upload")
 
 
