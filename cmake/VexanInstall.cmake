@@ -28,17 +28,19 @@ install(FILES ${vexan_install_gen}/org.vexan.desktop.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # The package's documents: the copyright notices of what the program carries, a changelog and
-# the manual page.
-file(READ ${vexan_install_src}/copyright.head vexan_copyright)
-foreach(notice core/protocol/NOTICE-whatwg-encoding.txt core/titles/NOTICE-unicode.txt)
-  file(READ ${PROJECT_SOURCE_DIR}/${notice} vexan_notice)
-  string(APPEND vexan_copyright "${vexan_notice}\n")
-endforeach()
-file(WRITE ${vexan_install_gen}/copyright "${vexan_copyright}")
+# the manual page. The copyright file is made at build time: its paragraphs of the page's npm
+# packages come from their package files, which the page's build installs.
+add_custom_command(OUTPUT ${vexan_install_gen}/copyright
+  COMMAND ${VEXAN_PYTHON} ${PROJECT_SOURCE_DIR}/tools/install/make_copyright.py
+          ${vexan_install_src}/copyright.head ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/web
+          ${vexan_install_gen}/copyright
+  DEPENDS ${vexan_install_src}/copyright.head ${PROJECT_SOURCE_DIR}/tools/install/make_copyright.py
+          ${PROJECT_SOURCE_DIR}/tools/install/dep5.py ${PROJECT_SOURCE_DIR}/web/package-lock.json
+          ${PROJECT_SOURCE_DIR}/core/protocol/NOTICE-whatwg-encoding.txt
+          ${PROJECT_SOURCE_DIR}/core/titles/NOTICE-unicode.txt
+  COMMENT "Writing the package's copyright file"
+  VERBATIM)
 configure_file(${vexan_install_src}/changelog.in ${vexan_install_gen}/changelog @ONLY)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  ${vexan_install_src}/copyright.head ${PROJECT_SOURCE_DIR}/core/protocol/NOTICE-whatwg-encoding.txt
-  ${PROJECT_SOURCE_DIR}/core/titles/NOTICE-unicode.txt)
 find_program(VEXAN_GZIP gzip REQUIRED)
 add_custom_command(OUTPUT ${vexan_install_gen}/changelog.gz
   COMMAND ${VEXAN_GZIP} -9nfk ${vexan_install_gen}/changelog
@@ -52,7 +54,10 @@ add_custom_command(OUTPUT ${vexan_install_gen}/vexan.1.gz
   COMMENT "Compressing the manual page"
   VERBATIM)
 add_custom_target(vexan_package_docs ALL
-  DEPENDS ${vexan_install_gen}/changelog.gz ${vexan_install_gen}/vexan.1.gz)
+  DEPENDS ${vexan_install_gen}/copyright ${vexan_install_gen}/changelog.gz
+          ${vexan_install_gen}/vexan.1.gz)
+# The page's build puts web/node_modules in place.
+add_dependencies(vexan_package_docs vexan)
 install(FILES ${vexan_install_gen}/copyright ${vexan_install_gen}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${vexan_install_gen}/vexan.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

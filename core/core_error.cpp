@@ -10,6 +10,12 @@ CoreError CoreError::usb_device_gone(std::string text) {
   return e;
 }
 
+CoreError CoreError::usb_access_denied(std::string text) {
+  CoreError e(Kind::Usb, std::move(text));
+  e.access_denied_ = true;
+  return e;
+}
+
 CoreError CoreError::with_text(std::string text) const {
   CoreError e = *this;
   e.text_ = std::move(text);

@@ -23,6 +23,8 @@ class CoreError {
   static CoreError usb(std::string text) { return CoreError(Kind::Usb, std::move(text)); }
   // A Usb failure that found the device gone from the bus. Its text reads like any other.
   static CoreError usb_device_gone(std::string text);
+  // A Usb failure for lack of access to the device (its node's permissions).
+  static CoreError usb_access_denied(std::string text);
   static CoreError magic(std::string expected, std::string got);
   static CoreError device(std::string text) { return CoreError(Kind::Device, std::move(text)); }
   static CoreError file_not_found(std::uint32_t file_no);
@@ -51,6 +53,8 @@ class CoreError {
   // Whether the link found its device gone from the bus. Callers decide on this, never on the
   // wording of the text.
   bool device_gone() const { return device_gone_; }
+  // Whether the system refused access to the device; decided like device_gone().
+  bool access_denied() const { return access_denied_; }
 
   // The same failure, with whatever it knows, under another text: e.g. the step that met it
   // put in front of the text it came with.
@@ -72,6 +76,7 @@ class CoreError {
   std::uint64_t need_ = 0;
   std::uint64_t have_ = 0;
   bool device_gone_ = false;
+  bool access_denied_ = false;
 };
 
 // Turns a failed device operation into the error text of a command.

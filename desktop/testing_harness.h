@@ -183,7 +183,13 @@ class FakeUsbBus final : public core::UsbBus {
             std::make_unique<LatchedTransport>(*players_.at(i), latch_, alive_));
       }
     }
+    if (open_error_) return *open_error_;
     return core::CoreError::usb("open: LIBUSB_ERROR_ACCESS");
+  }
+  // What opening a device with no player behind it answers instead of the default.
+  void fail_open(std::optional<core::CoreError> error) {
+    const std::lock_guard lock(mutex_);
+    open_error_ = std::move(error);
   }
 
   void add_device(core::UsbDeviceDescription device, vexan::testing::SimPlayer* player = nullptr) {
@@ -226,6 +232,7 @@ class FakeUsbBus final : public core::UsbBus {
   std::vector<core::UsbDeviceDescription> devices_;
   std::map<std::size_t, vexan::testing::SimPlayer*> players_;
   std::optional<core::CoreError> list_error_;
+  std::optional<core::CoreError> open_error_;
   std::vector<core::UsbDeviceDescription> opened_;
   Latch latch_;
   int alive_ = 0;

@@ -17,6 +17,7 @@ constexpr unsigned kGetInterfaceTimeoutMs = 1000;
 
 CoreError layer_error(int code) {
   if (code == LIBUSB_ERROR_NO_DEVICE) return CoreError::usb_device_gone(libusb_text(code));
+  if (code == LIBUSB_ERROR_ACCESS) return CoreError::usb_access_denied(libusb_text(code));
   return CoreError::usb(libusb_text(code));
 }
 

@@ -97,7 +97,7 @@ class FakeDevice final : public UsbDeviceOpener {
  public:
   core::Result<std::unique_ptr<UsbDeviceHandle>> open() override {
     state.log.push_back("open");
-    if (state.open_failure) return core::CoreError::usb(*state.open_failure);
+    if (state.open_failure) return core::CoreError::usb_access_denied(*state.open_failure);
     return std::unique_ptr<UsbDeviceHandle>(std::make_unique<FakeHandle>(state));
   }
   FakeState state;
@@ -145,6 +145,8 @@ TEST(OpenTransport, OpenFailureIsNotRetried) {
   ASSERT_FALSE(transport);
   EXPECT_EQ(error_text(transport.error()),
             "USB transport error: open device: Access denied (insufficient permissions)");
+  // The step's text goes in front; what the failure is stays for the caller to read.
+  EXPECT_TRUE(transport.error().access_denied());
   EXPECT_THAT(sleeper.pauses(), IsEmpty());
   EXPECT_THAT(device.state.log, ElementsAre("open"));
 }

@@ -10,6 +10,7 @@
 #include <fmt/ranges.h>
 
 #include "core/device/handshake.h"
+#include "core/log.h"
 #include "desktop/framework/result_json.h"
 
 namespace vexan::desktop {
@@ -26,6 +27,14 @@ core::Result<std::vector<core::UsbDeviceDescription>> enumerate(core::UsbBus& bu
   return devices;
 }
 
+// A device the user may not open is what a missing udev rule looks like; the failure keeps its
+// text and gains one line that says how to get access, and goes to the log.
+core::CoreError open_failure(const core::CoreError& error) {
+  if (!error.access_denied()) return error;
+  core::log::get("vexan_desktop::commands")->warn("opening the player: {}", error.display());
+  return error.with_text(fmt::format("{}\n{}", error.text(), kAccessDeniedHint));
+}
+
 // Opens and handshakes the first enumerated device that `wanted` accepts, without the device
 // lock, then swaps it in under the lock. A failure leaves the held device as it was.
 core::Result<Json> connect(CommandContext& context, const DevicePredicate& wanted,
@@ -34,7 +43,9 @@ core::Result<Json> connect(CommandContext& context, const DevicePredicate& wante
   const auto chosen = std::ranges::find_if(devices, wanted);
   if (chosen == devices.end()) return core::CoreError::device(none_found);
 
-  VEXAN_TRY_ASSIGN(std::unique_ptr<core::Transport> transport, context.usb_bus.open(*chosen));
+  auto opened = context.usb_bus.open(*chosen);
+  if (!opened) return open_failure(opened.error());
+  std::unique_ptr<core::Transport> transport = std::move(opened).value();
   // On failure the new transport is dropped here, closing the device again.
   VEXAN_TRY(core::open_handshake(*transport, context.clock));
 

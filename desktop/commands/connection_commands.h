@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "core/device/usb_bus.h"
 #include "core/result.h"
 #include "desktop/framework/command_args.h"
@@ -8,6 +10,11 @@
 #include "desktop/framework/result_types.h"
 
 namespace vexan::desktop {
+
+// The line an open failure for lack of access gains: how the user gets access to the player.
+inline constexpr std::string_view kAccessDeniedHint =
+    "没有打开播放器的权限：请安装 vexan 软件包（从源码运行时，把 shell/install/70-vexan.rules "
+    "复制到 /etc/udev/rules.d/），然后重新插入播放器。";
 
 UsbDeviceInfo usb_device_info_from(const core::UsbDeviceDescription& device);
 

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "desktop/testing_harness.h"
+#include "testing/log_capture.h"
 
 namespace vexan::desktop {
 namespace {
 
 using testing::Answer;
 using testing::CommandHarness;
+using vexan::testing::LogCapture;
 using vexan::testing::SimPlayer;
 
 constexpr const char* kNoRio =
@@ -75,6 +77,44 @@ TEST(ConnectionCommands, ForceOpenTakesTheExactIdsAndNamesThem) {
   EXPECT_EQ(harness.invoke("open_device_force", R"({"vid":1114,"pid":20488})"),
             (Answer{true, R"({"connected":true,"model":"USB 0x045a:0x5008"})"}));
   EXPECT_EQ(harness.bus().opened(), std::vector{device(0x045A, 0x5008)});
+}
+
+// Only a refusal of access gains the line on getting access, and only it is logged; the text the
+// failure came with stays in front.
+TEST(ConnectionCommands, OpenRefusedForLackOfAccessSaysHowToGetAccess) {
+  struct Case {
+    core::CoreError failure;
+    std::string answer;
+    bool logged;
+  };
+  const std::string denied = "open device: Access denied (insufficient permissions)";
+  const std::vector<Case> cases{
+      {core::CoreError::usb_access_denied(denied),
+       "USB transport error: " + denied + "\n" + std::string(kAccessDeniedHint), true},
+      // The same words without the kind are not a refusal of access.
+      {core::CoreError::usb(denied), "USB transport error: " + denied, false},
+      {core::CoreError::usb_device_gone("open device: No such device"),
+       "USB transport error: open device: No such device", false},
+  };
+  for (const Case& c : cases) {
+    CommandHarness harness;
+    harness.bus().add_device(testing::rio_device(0x5006));
+    harness.bus().fail_open(c.failure);
+    const LogCapture logs;
+
+    const Answer answer = harness.invoke("open_device");
+
+    EXPECT_EQ(answer, (Answer{false, Json(c.answer).dump()})) << c.answer;
+    const auto records = logs.records("vexan_desktop::commands");
+    if (c.logged) {
+      ASSERT_EQ(records.size(), 1u);
+      EXPECT_EQ(records[0].level, spdlog::level::warn);
+      EXPECT_EQ(records[0].message, "opening the player: USB transport error: " + denied);
+    } else {
+      EXPECT_TRUE(records.empty()) << c.answer;
+    }
+    EXPECT_EQ(harness.invoke("is_connected"), (Answer{true, "false"}));
+  }
 }
 
 TEST(ConnectionCommands, FailedOpenKeepsTheHeldTransport) {

@@ -9,6 +9,8 @@ out=$2
 mapfile -t files < <(grep -v '^[[:space:]]*$' "$3")
 exec 9>"${TMPDIR:-/tmp}/vexan-page-build-$(printf %s "$(cd "$web" && pwd)" | md5sum | cut -c1-12).lock"
 flock 9
+source "$(dirname "$0")/../node/page_node.sh"
+vexan_page_node
 cd "$web"
 if [[ ! -d node_modules || package-lock.json -nt node_modules ]]; then
   npm ci --no-audit --no-fund

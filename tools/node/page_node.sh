@@ -1,0 +1,33 @@
+# Sourced by what runs the page's toolchain (its build and its tests). The locked toolchain needs
+# Node.js ^20.19, ^22.13 or >= 24; where the machine's node is older (Debian 12 ships 18), this
+# puts a pinned Node.js first on PATH, taken from the npm registry's node-linux-<arch> package
+# (its integrity fixed by tools/node/package-lock.json) into tools/node/node_modules.
+# Usage: source tools/node/page_node.sh; vexan_page_node
+vexan_page_node() {
+  local here
+  here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  if command -v node >/dev/null 2>&1 && node -e '
+      const [major, minor] = process.versions.node.split(".").map(Number);
+      process.exit((major === 20 && minor >= 19) || (major === 22 && minor >= 13) || major >= 24 ? 0 : 1);'; then
+    return 0
+  fi
+  local arch
+  case $(uname -m) in
+    x86_64) arch=x64 ;;
+    aarch64) arch=arm64 ;;
+    *) echo "page_node: no pinned Node.js for $(uname -m); install Node.js >= 22.13" >&2; return 1 ;;
+  esac
+  local bin="$here/node_modules/node-linux-$arch/bin"
+  if [[ ! -x $bin/node ]]; then
+    command -v npm >/dev/null 2>&1 || { echo "page_node: npm is missing; run scripts/setup" >&2; return 1; }
+    echo "page_node: node $(node --version 2>/dev/null || echo "(none)") is too old for the page's toolchain; installing the pinned one into $here/node_modules" >&2
+    (
+      # Several builds may ask at once.
+      exec 9>"$here/.install.lock"
+      flock 9
+      [[ -x $bin/node ]] || (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
+    ) || return 1
+    [[ -x $bin/node ]] || { echo "page_node: npm did not install node-linux-$arch" >&2; return 1; }
+  fi
+  export PATH="$bin:$PATH"
+}
