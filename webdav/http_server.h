@@ -8,6 +8,7 @@
 #include <string_view>
 #include <variant>
 
+#include "webdav/connection_count.h"
 #include "webdav/dav_share.h"
 #include "webdav/device_access.h"
 
@@ -23,7 +24,7 @@ struct RequestShares {
   // How long a connection may wait for a request's header, or for more of its body.
   std::chrono::milliseconds idle_limit{15'000};
   // Connections served at once; the accept thread counts them and refuses more.
-  std::shared_ptr<std::atomic<int>> open_connections = std::make_shared<std::atomic<int>>(0);
+  std::shared_ptr<ConnectionCount> open_connections = std::make_shared<ConnectionCount>();
 };
 
 // At most this many connections are served at once; the next is answered 503 and closed.
