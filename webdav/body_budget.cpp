@@ -1,8 +1,19 @@
 #include "webdav/body_budget.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace vexan::webdav {
 
-BodyBudget::BodyBudget(std::uint64_t cap) : cap_(cap) {}
+void return_freed_memory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
+BodyBudget::BodyBudget(std::uint64_t cap, std::function<void()> return_memory)
+    : cap_(cap), return_memory_(std::move(return_memory)) {}
 
 bool BodyBudget::take(std::uint64_t bytes) {
   const std::lock_guard lock(mutex_);
@@ -23,6 +34,7 @@ std::uint64_t BodyBudget::held() const {
 
 BodyReservation::~BodyReservation() {
   budget_.give_back(held_);
+  if (held_ >= kLargeBodyBytes) budget_.return_memory();
 }
 
 bool BodyReservation::hold(std::uint64_t bytes) {

@@ -18,7 +18,8 @@ WebDavServer::WebDavServer(Options options)
     : address_(std::move(options.address)),
       idle_limit_(options.idle_limit),
       body_pace_(options.body_pace),
-      body_budget_(std::make_shared<BodyBudget>(options.body_budget_cap)),
+      body_budget_(
+          std::make_shared<BodyBudget>(options.body_budget_cap, std::move(options.return_memory))),
       stop_flag_(std::make_shared<std::atomic<bool>>(false)),
       share_(std::make_shared<DavShare>(*options.clock)),
       status_slot_(webdav_status::Stopped{}) {}

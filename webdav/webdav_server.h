@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -35,6 +36,8 @@ class WebDavServer {
     BodyPaceLimit body_pace{};
     // The bytes held for all request bodies at once; a body that would pass it is refused.
     std::uint64_t body_budget_cap = kBodyBudgetCap;
+    // Hands freed memory back to the system after a large body.
+    std::function<void()> return_memory = return_freed_memory;
   };
 
   WebDavServer() : WebDavServer(Options{}) {}
