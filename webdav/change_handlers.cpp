@@ -12,6 +12,7 @@
 #include "webdav/dav_path.h"
 #include "webdav/failure_status.h"
 #include "webdav/name_lookup.h"
+#include "webdav/put_room.h"
 #include "webdav/remove_from_playlist.h"
 #include "webdav/song_name_check.h"
 
@@ -160,23 +161,15 @@ std::optional<DavResponse> refuse_put_name(const DavPath& path, std::string_view
 std::optional<DavResponse> precheck_put(std::string_view url, std::uint64_t content_length,
                                         core::DeviceLock& device) {
   const DavPath path = parse_dav_path(url);
-  std::optional<std::uint8_t> unit;
-  if (const auto* storage = std::get_if<Storage>(&path)) unit = storage->mem_unit;
-  if (const auto* song = std::get_if<SongFile>(&path)) unit = song->mem_unit;
-  if (std::holds_alternative<Playlist>(path)) unit = 0;
+  const std::optional<std::uint8_t> unit = put_unit(path);
   if (!unit) return std::nullopt;
   const core::DeviceLease lease = device.lock();
   if (!lease.connected()) return text_answer(503, core::kNotConnectedText);
   if (auto refused = refuse_put_name(path, last_path_segment(url))) return refused;
   if (content_length == 0) return std::nullopt;
-  const auto mem = core::get_mem_info(*lease.transport(), *unit);
-  if (!mem) return text_answer(503, mem.error().display());
-  // An absent unit is refused by the upload itself, as before.
-  if (!mem->present()) return std::nullopt;
-  // The body's tag is not known yet, so its whole length is counted, tag included.
-  const core::Status room = core::check_free_space(*mem, *unit, content_length);
-  if (room) return std::nullopt;
-  return text_answer(507, fmt::format("上传失败: {}", room.error().text()));
+  auto room = read_put_room(*lease.transport(), *unit);
+  if (auto* refused = std::get_if<DavResponse>(&room)) return std::move(*refused);
+  return std::get<PutRoom>(room).refuse(content_length);
 }
 
 DavResponse handle_put(std::string_view url, core::ByteView body, core::DeviceLock& device,

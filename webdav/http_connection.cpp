@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
@@ -8,6 +11,7 @@
 #include "webdav/http_answer.h"
 #include "webdav/http_connection_impl.h"
 #include "webdav/lock_handlers.h"
+#include "webdav/put_room.h"
 #include "webdav/request_dispatcher.h"
 
 namespace vexan::webdav {
@@ -30,6 +34,10 @@ constexpr std::chrono::seconds kDrainLimit{1};
 constexpr std::size_t kDrainBytes = 1024 * 1024;
 
 constexpr std::string_view kBusyText = "连接过多，请稍后再试";
+constexpr std::string_view kBodiesBusyText = "同时上传的数据过多，请稍后再试";
+// A chunked body grows in steps that the body budget grants before the bytes arrive: half
+// its size again, or this much near the cap. One read brings far less than a step.
+constexpr std::size_t kBodyStep = 256 * 1024;
 
 bool is_http_parse_error(const error_code& ec) {
   return ec.category() == http::make_error_code(http::error::bad_method).category() &&
@@ -98,6 +106,13 @@ class ConnectionServer {
     return false;
   }
 
+  // Answers a request whose body is left unread, and ends the connection.
+  bool refuse_unread(DavResponse response, unsigned version) {
+    send(std::move(response), version, false, false);
+    drain();
+    return false;
+  }
+
   // Ends the sending side after a refusal and reads a little of what the client still sends.
   void drain() {
     error_code ec;
@@ -120,11 +135,69 @@ class ConnectionServer {
     }
   }
 
+  // Lets a chunked body grow by a step the budget grants first; false when it has no room.
+  static bool make_room(std::vector<std::uint8_t>& body, BodyReservation& reservation) {
+    if (body.capacity() - body.size() >= kBodyStep) return true;
+    for (const std::size_t step : {std::max(kBodyStep, body.size() / 2), kBodyStep}) {
+      if (reservation.hold(body.size() + step)) {
+        body.reserve(body.size() + step);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Reads the rest of a request's body; false when the connection ends, answered where the
+  // client is owed an answer. A body is counted against `room` and the body budget as it
+  // arrives, and must keep up the least rate.
+  bool read_body(RequestParser& parser, BodyReservation& reservation, const PutRoom& room,
+                 unsigned version) {
+    std::vector<std::uint8_t>& body = parser.get().body();
+    const bool chunked = !parser.content_length();
+    BodyPace pace(shares_.body_pace, std::chrono::steady_clock::now());
+    bool too_slow = false;
+    const auto keeps_pace = [&] {
+      const auto now = std::chrono::steady_clock::now();
+      pace.record(now, body.size());
+      too_slow = too_slow || pace.too_slow(now);
+      return !too_slow;
+    };
+    while (!parser.is_done()) {
+      if (chunked && !make_room(body, reservation)) {
+        return refuse_unread(text_answer(503, kBodiesBusyText), version);
+      }
+      stream_.expires_after(shares_.idle_limit);
+      const error_code ec =
+          run([&](auto handler) { http::async_read_some(stream_, buffer_, parser, handler); },
+              [&] {
+                if (!keeps_pace()) stream_.socket().cancel();
+              });
+      // A body that trickles is cut off like one that stops: it would hold the connection.
+      if (too_slow) return false;
+      if (ec == http::error::body_limit) return refuse(413, "请求体过大", version);
+      // A malformed chunk is the client's fault and gets an answer, not a silent close.
+      if (is_http_parse_error(ec)) return refuse(400, "请求无效", version);
+      // A body that stops part-way is never handed on: a PUT would store a cut song.
+      if (ec) return false;
+      if (!keeps_pace()) return false;
+      if (auto refused = room.refuse(body.size()))
+        return refuse_unread(std::move(*refused), version);
+      if (!reservation.hold(body.capacity())) {
+        return refuse_unread(text_answer(503, kBodiesBusyText), version);
+      }
+    }
+    return true;
+  }
+
   // Reads and answers one request; false when the connection ends.
   bool serve_one() {
+    // Declared before the parser, so that the body's share is given back only once the body
+    // itself is gone.
+    BodyReservation reservation(*shares_.body_budget);
     RequestParser parser;
     parser.header_limit(kHeaderLimit);
-    parser.body_limit(kBodyLimit);
+    // A body larger than all bodies together may be could never be held.
+    parser.body_limit(std::min(kBodyLimit, shares_.body_budget->cap()));
     stream_.expires_after(shares_.idle_limit);
     error_code ec =
         run([&](auto handler) { http::async_read_header(stream_, buffer_, parser, handler); },
@@ -158,17 +231,26 @@ class ConnectionServer {
                    request[http::field::if_],
                    request["Lock-Token"],
                    request[http::field::timeout]};
-    if (request.method() == http::verb::put && !parser.is_done() && parser.content_length()) {
+    PutRoom room;
+    if (request.method() == http::verb::put && !parser.is_done()) {
       auto refused = locked_refusal(dav, shares_.share->locks);
+      // A chunked body's length is not known yet: its names are judged now, its size as it
+      // arrives.
       if (!refused) {
-        refused = precheck_put(request.target(), *parser.content_length(), *shares_.device);
+        refused =
+            precheck_put(request.target(), parser.content_length().value_or(0), *shares_.device);
       }
-      if (refused) {
-        // The body is never read: it could not be stored anyway.
-        send(std::move(*refused), version, false, false);
-        drain();
-        return false;
+      if (!refused && !parser.content_length()) {
+        auto read = read_put_room(request.target(), *shares_.device);
+        if (auto* answer = std::get_if<DavResponse>(&read)) refused = std::move(*answer);
+        if (auto* read_room = std::get_if<PutRoom>(&read)) room = *read_room;
       }
+      // The body is never read: it could not be stored anyway.
+      if (refused) return refuse_unread(std::move(*refused), version);
+    }
+    if (!parser.is_done() && parser.content_length() &&
+        !reservation.hold(*parser.content_length())) {
+      return refuse_unread(text_answer(503, kBodiesBusyText), version);
     }
     if (iequals_ascii(request[http::field::expect], "100-continue")) {
       http::response<http::empty_body> interim(http::status::continue_, version);
@@ -176,15 +258,7 @@ class ConnectionServer {
       // A failure here shows when the body is read.
       (void)run([&](auto handler) { http::async_write(stream_, interim, handler); });
     }
-    while (!parser.is_done()) {
-      stream_.expires_after(shares_.idle_limit);
-      ec = run([&](auto handler) { http::async_read_some(stream_, buffer_, parser, handler); });
-      if (ec == http::error::body_limit) return refuse(413, "请求体过大", version);
-      // A malformed chunk is the client's fault and gets an answer, not a silent close.
-      if (is_http_parse_error(ec)) return refuse(400, "请求无效", version);
-      // A body that stops part-way is never handed on: a PUT would store a cut song.
-      if (ec) return false;
-    }
+    if (!read_body(parser, reservation, room, version)) return false;
     const bool keep_alive = request.keep_alive();
     dav.body = request.body();
     DavResponse response;

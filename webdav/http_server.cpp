@@ -22,9 +22,10 @@ struct HttpServer::Impl {
   std::optional<AcceptOutcome> accepted;
   std::shared_ptr<asio::io_context> next_context;
 
+  // May throw: the connection's reactor needs descriptors of its own. Then no accept is under
+  // way, and the next wait starts one again.
   void start_accept() {
     next_context = std::make_shared<asio::io_context>();
-    accepting = true;
     acceptor.async_accept(*next_context, [this, connection_context = next_context](
                                              const error_code& ec, tcp::socket socket) {
       accepting = false;
@@ -35,6 +36,7 @@ struct HttpServer::Impl {
             std::make_unique<HttpConnection>(connection_context, std::move(socket)), {}};
       }
     });
+    accepting = true;
   }
 };
 
@@ -88,16 +90,22 @@ std::uint16_t HttpServer::port() const {
 }
 
 AcceptOutcome HttpServer::accept_for(std::chrono::milliseconds timeout) {
-  if (!impl_->accepting && !impl_->accepted) {
-    try {
-      impl_->start_accept();
-    } catch (const std::exception& error) {
-      // Each connection gets a reactor of its own; without descriptors there is none to give.
-      return AcceptOutcome{nullptr, error.what()};
-    }
+  try {
+    if (!impl_->accepting && !impl_->accepted) impl_->start_accept();
+    impl_->context.restart();
+    impl_->context.run_for(timeout);
+  } catch (const std::exception& error) {
+    // Each connection gets a reactor of its own; without descriptors there is none to give.
+    // Whatever threw, no accept is under way any more, so the next wait starts one.
+    impl_->accepting = false;
+    return AcceptOutcome{nullptr, error.what()};
   }
-  impl_->context.restart();
-  impl_->context.run_for(timeout);
+  // A wait that ran out of work has no accept under way either: it would otherwise return at
+  // once on every later turn and never accept again.
+  if (impl_->accepting && impl_->context.stopped()) {
+    impl_->accepting = false;
+    if (!impl_->accepted) return AcceptOutcome{nullptr, "accept ended without an answer"};
+  }
   if (!impl_->accepted) return {};
   AcceptOutcome outcome = std::move(*impl_->accepted);
   impl_->accepted.reset();

@@ -8,6 +8,9 @@
 #include <string_view>
 #include <variant>
 
+#include "webdav/body_budget.h"
+#include "webdav/body_pace.h"
+#include "webdav/connection_count.h"
 #include "webdav/dav_share.h"
 #include "webdav/device_access.h"
 
@@ -22,8 +25,12 @@ struct RequestShares {
   std::uint16_t port = 0;  // the bound port, for the Host check
   // How long a connection may wait for a request's header, or for more of its body.
   std::chrono::milliseconds idle_limit{15'000};
+  // The least rate at which a request body must arrive.
+  BodyPaceLimit body_pace{};
+  // The bytes held for all request bodies at once.
+  std::shared_ptr<BodyBudget> body_budget = std::make_shared<BodyBudget>();
   // Connections served at once; the accept thread counts them and refuses more.
-  std::shared_ptr<std::atomic<int>> open_connections = std::make_shared<std::atomic<int>>(0);
+  std::shared_ptr<ConnectionCount> open_connections = std::make_shared<ConnectionCount>();
 };
 
 // At most this many connections are served at once; the next is answered 503 and closed.

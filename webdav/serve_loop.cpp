@@ -40,9 +40,10 @@ void serve_loop(std::unique_ptr<HttpServer> server, RequestShares shares) {
     }
     AcceptOutcome outcome = server->accept_for(std::chrono::seconds(1));
     if (!outcome.error.empty()) {
-      // Out of descriptors, say: trying again at once would only spin and flood the log.
+      // Out of descriptors, say: trying again at once would only spin and flood the log. A
+      // connection that ends frees its descriptors, so its end cuts the pause short.
       failures.record(outcome.error, std::chrono::steady_clock::now());
-      std::this_thread::sleep_for(kAcceptRetryPause);
+      shares.open_connections->wait_for_leave(kAcceptRetryPause);
       continue;
     }
     if (outcome.connection == nullptr) continue;
@@ -50,7 +51,7 @@ void serve_loop(std::unique_ptr<HttpServer> server, RequestShares shares) {
       refuse_connection(std::move(outcome.connection));
       continue;
     }
-    shares.open_connections->fetch_add(1);
+    shares.open_connections->enter();
     try {
       std::thread([connection = std::move(outcome.connection), shares]() mutable {
         set_current_thread_name("vexan-webdav-req");
@@ -59,11 +60,11 @@ void serve_loop(std::unique_ptr<HttpServer> server, RequestShares shares) {
         } catch (...) {
           // Ends this connection only; the socket closes with it.
         }
-        shares.open_connections->fetch_sub(1);
+        shares.open_connections->leave();
       }).detach();
     } catch (const std::system_error&) {
       // No thread for the connection: it is dropped, and the client sees it closed.
-      shares.open_connections->fetch_sub(1);
+      shares.open_connections->leave();
     }
   }
   log->info("WebDAV 服务器线程退出");

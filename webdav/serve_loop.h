@@ -11,7 +11,8 @@
 
 namespace vexan::webdav {
 
-// How long the accept thread waits after a failed accept before it tries again.
+// How long the accept thread waits after a failed accept before it tries again, unless a
+// connection ends first.
 inline constexpr std::chrono::milliseconds kAcceptRetryPause{100};
 
 // Logs failed accepts at most once a second, with the number of failures since the last

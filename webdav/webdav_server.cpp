@@ -17,6 +17,9 @@ core::CoreError failure(std::string text) {
 WebDavServer::WebDavServer(Options options)
     : address_(std::move(options.address)),
       idle_limit_(options.idle_limit),
+      body_pace_(options.body_pace),
+      body_budget_(
+          std::make_shared<BodyBudget>(options.body_budget_cap, std::move(options.return_memory))),
       stop_flag_(std::make_shared<std::atomic<bool>>(false)),
       share_(std::make_shared<DavShare>(*options.clock)),
       status_slot_(webdav_status::Stopped{}) {}
@@ -46,7 +49,8 @@ core::Result<std::string> WebDavServer::start(std::shared_ptr<core::DeviceLock> 
   auto stop_flag = std::make_shared<std::atomic<bool>>(false);
   share_->cache.clear();
   auto finished = std::make_shared<std::atomic<bool>>(false);
-  RequestShares shares{std::move(device), share_, stop_flag, port, idle_limit_};
+  RequestShares shares{std::move(device), share_,     stop_flag,   port,
+                       idle_limit_,       body_pace_, body_budget_};
   std::thread thread;
   try {
     thread =

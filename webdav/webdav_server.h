@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -10,6 +11,8 @@
 
 #include "core/result.h"
 #include "core/time.h"
+#include "webdav/body_budget.h"
+#include "webdav/body_pace.h"
 #include "webdav/dav_share.h"
 #include "webdav/device_access.h"
 #include "webdav/webdav_status.h"
@@ -29,6 +32,12 @@ class WebDavServer {
     const core::MonotonicClock* clock = &core::steady_clock();
     // How long a connection may sit idle or trickle a request's header before it is closed.
     std::chrono::milliseconds idle_limit{15'000};
+    // The least rate at which a request body must arrive, or its connection is closed.
+    BodyPaceLimit body_pace{};
+    // The bytes held for all request bodies at once; a body that would pass it is refused.
+    std::uint64_t body_budget_cap = kBodyBudgetCap;
+    // Hands freed memory back to the system after a large body.
+    std::function<void()> return_memory = return_freed_memory;
   };
 
   WebDavServer() : WebDavServer(Options{}) {}
@@ -56,6 +65,9 @@ class WebDavServer {
 
   const std::string address_;
   const std::chrono::milliseconds idle_limit_;
+  const BodyPaceLimit body_pace_;
+  // Shared by every run, so that bodies still held by an earlier run's connections count.
+  const std::shared_ptr<BodyBudget> body_budget_;
   // Each run gets a flag of its own, so that connections of an earlier run still see theirs.
   std::shared_ptr<std::atomic<bool>> stop_flag_;
   std::shared_ptr<DavShare> share_;

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 #include <thread>
 
@@ -277,6 +278,31 @@ TEST_F(ServerTest, RestartEmptiesTheCacheAndBindsThePortAgain) {
   same_port.stop();
   ASSERT_TRUE(server.start(device).ok());
   EXPECT_EQ(server.cache().size(), 0u);
+}
+
+TEST_F(ServerTest, FreedBodyMemoryGoesBackToTheSystemOnceForEachLargeBody) {
+  std::atomic<int> returned{0};
+  WebDavServer counting{
+      {.address = "127.0.0.1:0", .clock = &clock, .return_memory = [&] { ++returned; }}};
+  const auto started = counting.start(device);
+  ASSERT_TRUE(started.ok());
+  const auto counting_port = static_cast<std::uint16_t>(std::stoi(started->substr(17)));
+  const auto put = [&](std::string_view name, std::size_t size) {
+    const core::Bytes song = byte_pattern(size);
+    RawClient client(counting_port);
+    client.send(
+        http_request("PUT", fmt::format("/歌曲/内置存储/{}", name), counting_port, "",
+                     std::string_view(reinterpret_cast<const char*>(song.data()), song.size())));
+    // The server closes the connection only once the body is dropped.
+    return split_answer(client.read_until()).head.substr(0, 20);
+  };
+  EXPECT_EQ(put("large.mp3", 2 << 20), "HTTP/1.1 201 Created");
+  EXPECT_EQ(returned.load(), 1);
+  EXPECT_EQ(put("small.mp3", 5000), "HTTP/1.1 201 Created");
+  EXPECT_EQ(returned.load(), 1);
+  EXPECT_EQ(put("second.mp3", 3 << 20), "HTTP/1.1 201 Created");
+  EXPECT_EQ(returned.load(), 2);
+  counting.stop();
 }
 
 TEST(WebDavServerStart, RefusesWithoutADeviceButNotWhileTheLockIsBusy) {

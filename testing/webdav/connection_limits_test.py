@@ -1,5 +1,7 @@
 """Hostile local clients: a flood of idle connections and an exhausted descriptor table."""
 
+import os
+import pathlib
 import socket
 import time
 
@@ -41,17 +43,49 @@ with Share("--idle-limit-ms", IDLE_LIMIT_S * 1000, prefix=["prlimit", "--nofile=
         connection.close()
     check(len(share.log().splitlines()) < 20, share.log())
 
-# So few descriptors that accepting fails: the server pauses and logs at most once a second.
-with Share("--idle-limit-ms", 5000, prefix=["prlimit", "--nofile=24"]) as share:
+def cpu_seconds(pid):
+    """User and system CPU time the process has used so far."""
+    fields = pathlib.Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def answered_again(port, within_s=5.0):
+    """Polls with a PROPFIND until one is answered 207; False if none is within `within_s`."""
+    deadline = time.monotonic() + within_s
+    while time.monotonic() < deadline:
+        try:
+            with socket.create_connection(("127.0.0.1", port), timeout=1) as raw:
+                raw.sendall(f"PROPFIND / HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nDepth: 0\r\n"
+                            "Content-Length: 0\r\nConnection: close\r\n\r\n".encode())
+                if raw.recv(4096).startswith(b"HTTP/1.1 207 "):
+                    return True
+        except OSError:
+            pass
+        time.sleep(0.1)
+    return False
+
+
+# So few descriptors that accepting fails: the server pauses and logs at most once a second,
+# without spinning, and accepts again as soon as the connections are gone.
+with Share("--idle-limit-ms", 60_000, prefix=["prlimit", "--nofile=24"]) as share:
     held = []
-    for _ in range(40):
+    for _ in range(70):
         try:
             held.append(socket.create_connection(("127.0.0.1", share.port), timeout=1))
         except OSError:
             break
-    time.sleep(3)
+    time.sleep(1)
+    busy_from = cpu_seconds(share.process.pid)
+    time.sleep(2)
+    busy = cpu_seconds(share.process.pid) - busy_from
+    check(busy < 0.5, f"no spinning while out of descriptors: {busy:.2f} s of CPU in 2 s")
     failures = [line for line in share.log().splitlines() if "recv 错误" in line]
     check(1 <= len(failures) <= 5, "\n".join(failures) or share.log())
     for connection in held:
         connection.close()
+    check(answered_again(share.port), "accepts again once the connections are closed")
+    idle_from = cpu_seconds(share.process.pid)
+    time.sleep(2)
+    idle = cpu_seconds(share.process.pid) - idle_from
+    check(idle < 0.5, f"idle afterwards: {idle:.2f} s of CPU in 2 s")
 print("ok")

@@ -2,7 +2,8 @@
 // that real WebDAV clients (curl, litmus, rclone, cadaver, gio) can be run against the server.
 //
 //   vexan_sim_webdav [--port N] [--idle-limit-ms N] [--songs N] [--memory-size BYTES]
-//                    [--dump DIR] [--mount yes]
+//                    [--dump DIR] [--mount yes] [--body-rate BYTES_PER_S]
+//                    [--body-window-ms N] [--body-cap BYTES]
 //
 // Prints the share's URL on a line of its own once it listens, then serves until SIGTERM or
 // SIGINT. With --dump, every file the player holds is written to DIR on the way out as
@@ -44,6 +45,8 @@ struct Options {
   long long memory_size = -1;
   std::string dump;
   bool mount = false;
+  vexan::webdav::BodyPaceLimit body_pace;
+  std::uint64_t body_cap = vexan::webdav::kBodyBudgetCap;
 };
 
 bool parse(int argc, char** argv, Options& options) {
@@ -61,6 +64,12 @@ bool parse(int argc, char** argv, Options& options) {
       options.memory_size = std::strtoll(value, nullptr, 10);
     } else if (arg == "--dump") {
       options.dump = value;
+    } else if (arg == "--body-rate") {
+      options.body_pace.bytes_per_second = std::strtoull(value, nullptr, 10);
+    } else if (arg == "--body-window-ms") {
+      options.body_pace.window = std::chrono::milliseconds(std::strtol(value, nullptr, 10));
+    } else if (arg == "--body-cap") {
+      options.body_cap = std::strtoull(value, nullptr, 10);
     } else if (arg == "--mount") {
       options.mount = std::string_view(value) == "yes";
     } else {
@@ -91,7 +100,8 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, options)) {
     std::fprintf(stderr,
                  "usage: vexan_sim_webdav [--port N] [--idle-limit-ms N] [--songs N] "
-                 "[--memory-size BYTES] [--dump DIR]\n");
+                 "[--memory-size BYTES] [--dump DIR] [--mount yes] [--body-rate BYTES_PER_S] "
+                 "[--body-window-ms N] [--body-cap BYTES]\n");
     return 2;
   }
   vexan::core::log::configure_from_environment();
@@ -115,7 +125,9 @@ int main(int argc, char** argv) {
       std::make_unique<vexan::testing::SimTransport>(player));
   vexan::webdav::WebDavServer server{
       {.address = fmt::format("127.0.0.1:{}", options.port),
-       .idle_limit = std::chrono::milliseconds(options.idle_limit_ms)}};
+       .idle_limit = std::chrono::milliseconds(options.idle_limit_ms),
+       .body_pace = options.body_pace,
+       .body_budget_cap = options.body_cap}};
   const auto started = server.start(device);
   if (!started) {
     std::fprintf(stderr, "%s\n", started.error().display().c_str());
