@@ -7,12 +7,15 @@
 #include "core/playlist/create_playlist.h"
 #include "core/playlist/playlist_edits.h"
 #include "core/playlist/playlist_reference.h"
+#include "core/rename/playlists_follow.h"
 #include "core/upload/precheck_space.h"
 #include "core/upload/upload_mp3_bytes.h"
 #include "webdav/dav_path.h"
 #include "webdav/failure_status.h"
 #include "webdav/name_lookup.h"
 #include "webdav/remove_from_playlist.h"
+#include "webdav/request_dispatcher.h"
+#include "webdav/side_files.h"
 #include "webdav/song_name_check.h"
 
 namespace vexan::webdav {
@@ -47,30 +50,78 @@ void invalidate_song(ListingCache& cache, std::string_view url, std::string_view
 
 constexpr std::string_view kAllSongsReadOnly = "_全部歌曲 只读";
 constexpr std::string_view kMkcolOnlyPlaylists = "仅支持在 /歌单/ 下创建目录";
+constexpr std::string_view kPreconditionFailed = "前提条件不满足";
 
+// The songs the unit holds under `name`, in slot order, and the entity tag a client sees for
+// the name (the first of them, or a placeholder's).
+struct NameHolds {
+  std::vector<std::uint32_t> songs;
+  std::optional<std::string> etag;
+};
+core::Result<NameHolds> name_holds(core::Transport& transport, std::uint8_t mem_unit,
+                                   std::string_view name, const Placeholders& placeholders) {
+  VEXAN_TRY_ASSIGN(const std::vector<core::RioFile> files, core::list_files(transport, mem_unit));
+  NameHolds holds;
+  for (const core::RioFile& file : files) {
+    if (file.type != core::kFileTypeMpg3 || song_path_name(file.name) != name) continue;
+    if (!holds.etag) holds.etag = song_etag(file.file_no, file.size);
+    holds.songs.push_back(file.file_no);
+  }
+  if (!holds.etag && placeholders.contains(mem_unit, name)) holds.etag = song_etag(0, 0);
+  return holds;
+}
+
+void invalidate_stored_song(DavShare& share, std::string_view url, std::uint8_t mem_unit,
+                            std::string_view file_name) {
+  share.cache.invalidate(storage_key(mem_unit));
+  invalidate_song(share.cache, url, song_key(mem_unit, file_name));
+}
+
+// Stores the body as a song of the unit under `file_name`. Songs the name held before are
+// replaced in the order that never loses one: the new song is stored first, then the playlists
+// that named an old number name the new one, and only then is the old number deleted.
 DavResponse put_into_storage(core::Transport& transport, std::string_view url,
                              std::uint8_t mem_unit, std::string_view file_name, core::ByteView body,
-                             DavShare& share) {
+                             const PutConditions& conditions, DavShare& share) {
+  const auto holds = name_holds(transport, mem_unit, file_name, share.placeholders);
+  // Without the unit's songs the PUT cannot tell whether it replaces one.
+  if (!holds) return text_answer(503, holds.error().display());
+  if (!conditions_hold(conditions, holds->etag)) return text_answer(412, kPreconditionFailed);
   const auto uploaded = core::upload_mp3_bytes(transport, mem_unit, file_name, body);
   if (!uploaded) return text_answer(500, fmt::format("上传失败: {}", uploaded.error().display()));
   share.placeholders.remove(mem_unit, file_name);
-  share.cache.invalidate(storage_key(mem_unit));
-  invalidate_song(share.cache, url, song_key(mem_unit, file_name));
+  invalidate_stored_song(share, url, mem_unit, file_name);
+  for (const std::uint32_t old_file_no : holds->songs) {
+    const auto replaced = core::rename::supersede_song(transport, mem_unit, old_file_no, *uploaded,
+                                                       core::real_sleeper(), core::system_clock());
+    // The new song stands; an old one that could not go is kept beside it and the client is
+    // told, so that it tries again rather than trust a replacement that did not happen.
+    if (!replaced) {
+      invalidate_stored_song(share, url, mem_unit, file_name);
+      return text_answer(link_failure_status(replaced.error(), 500),
+                         fmt::format("替换旧歌曲失败: {}", replaced.error().display()));
+    }
+    if (!replaced->playlist_error.empty()) {
+      invalidate_stored_song(share, url, mem_unit, file_name);
+      return text_answer(500, fmt::format("替换旧歌曲失败: {}", replaced->playlist_error));
+    }
+  }
+  if (!holds->songs.empty()) invalidate_stored_song(share, url, mem_unit, file_name);
   return empty_answer(201);
 }
 
 // An empty song the player cannot store: held by the server under its name when the name is
 // new, refused as before when a song of that name exists.
 DavResponse put_placeholder(core::Transport& transport, std::string_view url, const SongFile& song,
-                            DavShare& share) {
-  const auto found = lookup_song_file_no(transport, song.name, song.mem_unit);
-  if (!found) return text_answer(503, found.error().display());
-  if (found->has_value()) {
-    return put_into_storage(transport, url, song.mem_unit, song.name, {}, share);
+                            const PutConditions& conditions, DavShare& share) {
+  const auto holds = name_holds(transport, song.mem_unit, song.name, share.placeholders);
+  if (!holds) return text_answer(503, holds.error().display());
+  if (!conditions_hold(conditions, holds->etag)) return text_answer(412, kPreconditionFailed);
+  if (!holds->songs.empty()) {
+    return put_into_storage(transport, url, song.mem_unit, song.name, {}, conditions, share);
   }
   share.placeholders.add(song.mem_unit, song.name);
-  share.cache.invalidate(storage_key(song.mem_unit));
-  invalidate_song(share.cache, url, song_key(song.mem_unit, song.name));
+  invalidate_stored_song(share, url, song.mem_unit, song.name);
   return empty_answer(201);
 }
 
@@ -136,9 +187,9 @@ DavResponse delete_playlist_item(core::Transport& transport, const PlaylistItem&
   const core::Status removed = remove_from_playlist(transport, item.playlist, item.song);
   if (!removed) {
     // No such playlist, song or entry: the resource is not there, which is not a failure
-    // of the server.
+    // of the server. A player that cannot be read is 503, so that the client tries again.
     const bool absent = removed.error().kind() == core::CoreError::Kind::FileNotFound;
-    return text_answer(absent ? 404 : 500,
+    return text_answer(absent ? 404 : failure_status(removed.error(), 500),
                        fmt::format("移除歌单引用失败: {}", removed.error().display()));
   }
   cache.invalidate(playlist_key(item.playlist));
@@ -154,11 +205,18 @@ std::optional<DavResponse> refuse_put_name(const DavPath& path, std::string_view
                        std::holds_alternative<Playlist>(path);
   if (!uploads) return std::nullopt;
   if (auto problem = song_name_problem(file_name)) return text_answer(400, *problem);
+  // Only a file in a folder is judged by its extension: a PUT onto a folder stores a song
+  // named after it, as it always did.
+  if (std::holds_alternative<SongFile>(path) && !has_mp3_extension(file_name)) {
+    return text_answer(415, "仅支持 MP3 文件");
+  }
   return std::nullopt;
 }
 
 std::optional<DavResponse> precheck_put(std::string_view url, std::uint64_t content_length,
                                         core::DeviceLock& device) {
+  // Held in memory, never on the player: neither its name nor the player's room matters.
+  if (is_desktop_metadata_name(last_path_segment(url))) return std::nullopt;
   const DavPath path = parse_dav_path(url);
   std::optional<std::uint8_t> unit;
   if (const auto* storage = std::get_if<Storage>(&path)) unit = storage->mem_unit;
@@ -179,19 +237,20 @@ std::optional<DavResponse> precheck_put(std::string_view url, std::uint64_t cont
   return text_answer(507, fmt::format("上传失败: {}", room.error().text()));
 }
 
-DavResponse handle_put(std::string_view url, core::ByteView body, core::DeviceLock& device,
-                       DavShare& share) {
+DavResponse handle_put(std::string_view url, core::ByteView body, const PutConditions& conditions,
+                       core::DeviceLock& device, DavShare& share) {
   ListingCache& cache = share.cache;
   const DavPath path = parse_dav_path(url);
   return with_device(device, [&](core::Transport& transport) {
     const std::string file_name = last_path_segment(url);
     if (const auto refused = refuse_put_name(path, file_name)) return *refused;
     if (const auto* storage = std::get_if<Storage>(&path)) {
-      return put_into_storage(transport, url, storage->mem_unit, file_name, body, share);
+      return put_into_storage(transport, url, storage->mem_unit, file_name, body, conditions,
+                              share);
     }
     if (const auto* song = std::get_if<SongFile>(&path)) {
-      if (body.empty()) return put_placeholder(transport, url, *song, share);
-      return put_into_storage(transport, url, song->mem_unit, file_name, body, share);
+      if (body.empty()) return put_placeholder(transport, url, *song, conditions, share);
+      return put_into_storage(transport, url, song->mem_unit, file_name, body, conditions, share);
     }
     if (const auto* playlist = std::get_if<Playlist>(&path)) {
       return put_into_playlist(transport, playlist->name, file_name, body, cache);
@@ -228,10 +287,23 @@ DavResponse handle_mkcol(std::string_view url, core::DeviceLock& device, Listing
     if (std::holds_alternative<AllSongs>(path)) return text_answer(403, kAllSongsReadOnly);
     const auto* playlist = std::get_if<Playlist>(&path);
     if (playlist == nullptr) return text_answer(403, kMkcolOnlyPlaylists);
+    // A client creates the parent of every file it copies; a second playlist of the same name
+    // would be one no path could tell apart.
+    const auto existing = lookup_playlist_file(transport, playlist->name);
+    if (!existing) {
+      return text_answer(failure_status(existing.error(), 500),
+                         fmt::format("创建歌单失败: {}", existing.error().display()));
+    }
+    if (existing->has_value()) {
+      return text_answer(405, fmt::format("歌单已存在: {}", stored_name_of(playlist->name)))
+          .with_header("Allow", std::string(kAllowedMethods));
+    }
     // New playlists always go to internal memory, even with a card inserted.
-    const auto created = core::playlist::create_playlist(transport, 0, playlist->name);
+    const auto created =
+        core::playlist::create_playlist(transport, 0, stored_name_of(playlist->name));
     if (!created) {
-      return text_answer(500, fmt::format("创建歌单失败: {}", created.error().display()));
+      return text_answer(link_failure_status(created.error(), 500),
+                         fmt::format("创建歌单失败: {}", created.error().display()));
     }
     cache.invalidate(playlists_key());
     return empty_answer(201);

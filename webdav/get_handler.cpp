@@ -34,7 +34,7 @@ DavResponse get_playlist_item(core::Transport& transport, const dav_path::Playli
                        fmt::format("读取歌单失败: {}", songs.error().display()));
   }
   for (const core::PlaylistSong& song : *songs) {
-    if (strip_device_prefix(song.name) == item.song) {
+    if (song_path_name(song.name) == item.song) {
       return fetch(transport, song.mem_unit, song.file_no);
     }
   }

@@ -157,7 +157,9 @@ class ConnectionServer {
                    {},
                    request[http::field::if_],
                    request["Lock-Token"],
-                   request[http::field::timeout]};
+                   request[http::field::timeout],
+                   request[http::field::if_match],
+                   request[http::field::if_none_match]};
     if (request.method() == http::verb::put && !parser.is_done() && parser.content_length()) {
       auto refused = locked_refusal(dav, shares_.share->locks);
       if (!refused) {

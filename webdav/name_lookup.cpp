@@ -2,6 +2,7 @@
 
 #include "core/device/slots.h"
 #include "webdav/dav_entry.h"
+#include "webdav/dav_path.h"
 
 namespace vexan::webdav {
 
@@ -11,7 +12,7 @@ core::Result<std::optional<std::uint32_t>> lookup_song_file_no(core::Transport& 
   auto files = core::list_files(transport, mem_unit);
   if (!files) return std::move(files).error();
   for (const core::RioFile& file : *files) {
-    if (file.type == core::kFileTypeMpg3 && strip_device_prefix(file.name) == name) {
+    if (file.type == core::kFileTypeMpg3 && song_path_name(file.name) == name) {
       return std::optional<std::uint32_t>(file.file_no);
     }
   }
@@ -28,7 +29,7 @@ core::Result<std::optional<PlaylistLocation>> lookup_playlist_file(core::Transpo
       continue;
     }
     for (const core::RioFile& file : *files) {
-      if (file.type == core::kFileTypePlaylist && file.name == name) {
+      if (file.type == core::kFileTypePlaylist && name_in_path(file.name) == name) {
         return std::optional<PlaylistLocation>(PlaylistLocation{file.file_no, unit});
       }
     }
