@@ -2,13 +2,15 @@
 // that real WebDAV clients (curl, litmus, rclone, cadaver, gio) can be run against the server.
 //
 //   vexan_sim_webdav [--port N] [--idle-limit-ms N] [--songs N] [--memory-size BYTES]
-//                    [--dump DIR] [--mount yes]
+//                    [--dump DIR] [--mount yes|twice] [--playlist NAME]
 //
 // Prints the share's URL on a line of its own once it listens, then serves until SIGTERM or
 // SIGINT. With --dump, every file the player holds is written to DIR on the way out as
 // "<unit>-<slot>.data" with its name in "<unit>-<slot>.name", so that a test can compare
 // what reached the player byte for byte. With --mount yes, the command "mount_webdav" runs
-// once the share listens and its answer or error text follows the URL on a line of its own.
+// once the share listens and its answer or error text follows the URL on a line of its own;
+// with --mount twice it runs twice, one answer a line. SIGUSR1 breaks the USB link (every
+// later device call fails) and empties the listing cache, as if its listings had aged out.
 
 #include <signal.h>
 
@@ -25,6 +27,8 @@
 #include <fmt/format.h>
 
 #include "core/log.h"
+#include "core/playlist/playlist_reference.h"
+#include "core/protocol/fidl.h"
 #include "core/protocol/file_record.h"
 #include "testing/memory_device_lock.h"
 #include "testing/sim_player.h"
@@ -43,7 +47,8 @@ struct Options {
   int songs = 0;
   long long memory_size = -1;
   std::string dump;
-  bool mount = false;
+  int mounts = 0;
+  std::string playlist;
 };
 
 bool parse(int argc, char** argv, Options& options) {
@@ -59,10 +64,13 @@ bool parse(int argc, char** argv, Options& options) {
       options.songs = static_cast<int>(std::strtol(value, nullptr, 10));
     } else if (arg == "--memory-size") {
       options.memory_size = std::strtoll(value, nullptr, 10);
+    } else if (arg == "--playlist") {
+      options.playlist = value;
     } else if (arg == "--dump") {
       options.dump = value;
     } else if (arg == "--mount") {
-      options.mount = std::string_view(value) == "yes";
+      const std::string_view mount = value;
+      options.mounts = mount == "yes" ? 1 : mount == "twice" ? 2 : 0;
     } else {
       return false;
     }
@@ -100,6 +108,7 @@ int main(int argc, char** argv) {
   sigemptyset(&stop_signals);
   sigaddset(&stop_signals, SIGTERM);
   sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGUSR1);
   // Blocked before any thread starts, so that only sigwait below receives them.
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
@@ -108,8 +117,15 @@ int main(int argc, char** argv) {
   if (options.memory_size >= 0) {
     player.set_memory_size(0, static_cast<std::uint32_t>(options.memory_size));
   }
+  std::vector<vexan::core::FidlEntry> entries;
   for (int i = 0; i < options.songs; ++i) {
-    player.add_file(0, {.name = fmt::format("D:\\song{:04}.mp3", i)}, vexan::core::Bytes(64, 0x55));
+    const std::uint32_t file_no = player.add_file(0, {.name = fmt::format("D:\\song{:04}.mp3", i)},
+                                                  vexan::core::Bytes(64, 0x55));
+    entries.push_back({vexan::core::song_rio_num(file_no, 0), {0, 0, 0}});
+  }
+  // A playlist of internal memory that names every song made above.
+  if (!options.playlist.empty()) {
+    player.add_playlist(0, options.playlist, vexan::core::serialize_fidl(entries));
   }
   auto device = std::make_shared<vexan::testing::MemoryDeviceLock>(
       std::make_unique<vexan::testing::SimTransport>(player));
@@ -123,7 +139,7 @@ int main(int argc, char** argv) {
   }
   std::printf("%s\n", started->c_str());
   std::fflush(stdout);
-  if (options.mount) {
+  for (int i = 0; i < options.mounts; ++i) {
     vexan::webdav::SystemProcessRunner runner;
     const auto mounted = vexan::webdav::mount_webdav_share(runner);
     // One line, so that the reader's line protocol holds for any error output.
@@ -134,7 +150,10 @@ int main(int argc, char** argv) {
   }
 
   int received = 0;
-  sigwait(&stop_signals, &received);
+  while (sigwait(&stop_signals, &received) == 0 && received == SIGUSR1) {
+    player.disconnect();
+    server.cache().clear();
+  }
   server.stop();
   if (!options.dump.empty()) dump(player, options.dump);
   return 0;
