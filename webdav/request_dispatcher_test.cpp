@@ -708,6 +708,18 @@ TEST_F(Dispatcher, ExclusiveWriteLocksAreHeldInMemoryAndGuardPutAndDelete) {
       << "the lock timed out";
 }
 
+TEST_F(Dispatcher, ALockOfAnUnmappedNameReservesItAndCreatesNothing) {
+  const std::string body =
+      "<?xml version=\"1.0\"?><D:lockinfo xmlns:D=\"DAV:\"><D:lockscope><D:exclusive/>"
+      "</D:lockscope><D:locktype><D:write/></D:locktype></D:lockinfo>";
+  for (const char* url : {"/歌曲/内置存储/new.mp3", "/歌单/mix/new.mp3"}) {
+    const DavResponse locked = request({.method = "LOCK", .url = url, .body = bytes_of(body)});
+    EXPECT_EQ(locked.status, 200) << url << ": the player holds no empty song, so none is made";
+    EXPECT_EQ(request("PROPFIND", url, "0").status, 404) << url;
+  }
+  EXPECT_TRUE(player.files(0).empty());
+}
+
 TEST_F(Dispatcher, ProppatchAnswersEachPropertyAndStoresNothing) {
   const std::string body =
       "<?xml version=\"1.0\" encoding=\"utf-8\" ?><D:propertyupdate xmlns:D=\"DAV:\" "
