@@ -75,8 +75,8 @@ DavResponse handle_propfind(std::string_view url, std::string_view depth, core::
   if (seen.parent_listed && !seen.child && names_folder_member(path)) {
     return text_answer(404, absent_name_text(path));
   }
-  return with_device(device, [&](core::Transport& transport) {
-    ListingResult listed = list_dav_path(transport, path);
+  return with_device(device, [&](const PlayerAccess& player) {
+    ListingResult listed = list_dav_path(player, path);
     if (const auto* failure = std::get_if<ListingFailure>(&listed)) {
       return text_answer(failure->status, failure->text);
     }

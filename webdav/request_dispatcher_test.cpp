@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <future>
 #include <optional>
+#include <thread>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -611,6 +612,68 @@ TEST_F(Dispatcher, ASlashInAStoredNameIsEscapedAndLookedUpWhole) {
   EXPECT_EQ(player.files(0).size(), 2u) << "the other song and the playlist stay";
   const DavResponse refused = request("PUT", "/歌曲/内置存储/a%2Fb.mp3", "1", data);
   EXPECT_EQ(refused.status, 400);
+}
+
+// Slot reads (request 0x69) the player answered since the wire log held `from` events.
+std::size_t slot_reads_since(const vexan::testing::SimPlayer& player, std::size_t from) {
+  const auto log = player.wire_log();
+  return static_cast<std::size_t>(
+      std::count_if(log.begin() + static_cast<std::ptrdiff_t>(from), log.end(), [](const auto& e) {
+        return e.kind != vexan::testing::WireEvent::Kind::BulkIn &&
+               e.kind != vexan::testing::WireEvent::Kind::BulkOut && e.setup.request == 0x69;
+      }));
+}
+
+TEST_F(Dispatcher, RequestsReadTheUnitsWalkThatTheDeviceLockKeeps) {
+  device->keep_walks(clock);
+  std::vector<std::uint32_t> songs;
+  for (int i = 0; i < 5; ++i) {
+    songs.push_back(add_song(0, fmt::format("D:\\s{}.mp3", i), byte_pattern(100 + i)));
+  }
+  std::size_t calls = wire_calls();
+  ASSERT_EQ(request("PROPFIND", "/歌曲/内置存储/").status, 207);
+  const std::size_t walk = slot_reads_since(player, calls);
+  EXPECT_EQ(walk, 205u);
+  EXPECT_TRUE(device->walk_cache()->filled(0)) << "kept for the page's listing too";
+
+  // The song's number comes from the fresh walk; only the download's own record search reads
+  // slots, up to the song's.
+  calls = wire_calls();
+  ASSERT_EQ(request("GET", "/歌曲/内置存储/s0.mp3").status, 200);
+  ASSERT_EQ(request("HEAD", "/歌曲/内置存储/s1.mp3").status, 200);
+  EXPECT_LT(slot_reads_since(player, calls), 10u);
+
+  calls = wire_calls();
+  ASSERT_EQ(request("DELETE", "/歌曲/内置存储/s0.mp3").status, 204);
+  EXPECT_EQ(slot_reads_since(player, calls), 0u);
+  EXPECT_FALSE(device->walk_cache()->filled(0)) << "a change empties the shared walk";
+  EXPECT_EQ(request("GET", "/歌曲/内置存储/s0.mp3").status, 404);
+
+  clock.advance(10s);
+  calls = wire_calls();
+  ASSERT_EQ(request("GET", "/歌曲/内置存储/s2.mp3").status, 200);
+  EXPECT_GT(slot_reads_since(player, calls), 200u) << "a stale walk is walked again";
+}
+
+TEST_F(Dispatcher, RequestsThatWaitedBehindAWalkTakeItsResult) {
+  device->keep_walks(clock);
+  for (int i = 0; i < 8; ++i) add_song(0, fmt::format("D:\\s{}.mp3", i), byte_pattern(50));
+  const std::size_t calls = wire_calls();
+  std::vector<std::future<std::uint16_t>> answers;
+  {
+    // All eight queue for the device lock while it is held, as behind a long command.
+    const auto held = device->lock();
+    for (int i = 0; i < 8; ++i) {
+      answers.push_back(std::async(std::launch::async, [this, i] {
+        const std::string url = fmt::format("/歌曲/内置存储/s{}.mp3", i);
+        return request("GET", url).status;
+      }));
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+  for (auto& answer : answers) EXPECT_EQ(answer.get(), 200);
+  // One walk of 208 slots, then each download's search up to its song's slot.
+  EXPECT_LT(slot_reads_since(player, calls), 208u + 8u * 9u);
 }
 
 TEST_F(Dispatcher, PutRefusesNamesTheRecordCannotHoldBeforeTouchingThePlayer) {

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "core/device/slots.h"
 #include "core/playlist/list_playlist_songs.h"
 #include "webdav/name_lookup.h"
 
@@ -40,7 +39,7 @@ ListingFailure unreadable(const core::CoreError& error) {
 }
 
 struct Lister {
-  core::Transport& transport;
+  const PlayerAccess& player;
 
   ListingResult operator()(const Root&) const {
     return Listing{dav_entry_dir("/", "/"),
@@ -59,9 +58,9 @@ struct Lister {
   ListingResult operator()(const Storage& storage) const {
     const std::string href = storage_href(storage.mem_unit);
     Listing listing{dav_entry_dir(href, std::string(storage_folder_name(storage.mem_unit))), {}};
-    const auto files = core::list_files(transport, storage.mem_unit);
+    const auto files = player.files(storage.mem_unit);
     if (!files) return unreadable(files.error());
-    append_songs(*files, href, listing.children);
+    append_songs(**files, href, listing.children);
     return listing;
   }
 
@@ -70,17 +69,17 @@ struct Lister {
     Listing listing{dav_entry_dir(href, std::string(kAllSongsFolder)), {}};
     for (const std::uint8_t unit : {std::uint8_t{0}, std::uint8_t{1}}) {
       // A player without a card lists its SD card as empty; a unit that fails is a failure.
-      const auto files = core::list_files(transport, unit);
+      const auto files = player.files(unit);
       if (!files) return unreadable(files.error());
-      append_songs(*files, href, listing.children);
+      append_songs(**files, href, listing.children);
     }
     return listing;
   }
 
   ListingResult operator()(const SongFile& song) const {
-    const auto files = core::list_files(transport, song.mem_unit);
+    const auto files = player.files(song.mem_unit);
     if (!files) return unreadable(files.error());
-    for (const core::RioFile& file : *files) {
+    for (const core::RioFile& file : **files) {
       if (file.type == core::kFileTypeMpg3 && song_path_name(file.name) == song.name) {
         return Listing{dav_entry_song(storage_href(song.mem_unit) + song.name,
                                       stored_name_of(song.name), file.size, file.file_no),
@@ -93,9 +92,9 @@ struct Lister {
   ListingResult operator()(const PlaylistsRoot&) const {
     Listing listing{dav_entry_dir(kPlaylistsHref, std::string(kPlaylistsFolder)), {}};
     for (const std::uint8_t unit : {std::uint8_t{0}, std::uint8_t{1}}) {
-      const auto files = core::list_files(transport, unit);
+      const auto files = player.files(unit);
       if (!files) return unreadable(files.error());
-      for (const core::RioFile& file : *files) {
+      for (const core::RioFile& file : **files) {
         if (file.type != core::kFileTypePlaylist) continue;
         listing.children.push_back(dav_entry_dir(
             fmt::format("{}{}/", kPlaylistsHref, name_in_path(file.name)), file.name));
@@ -107,12 +106,12 @@ struct Lister {
   ListingResult operator()(const Playlist& playlist) const {
     const std::string href = fmt::format("{}{}/", kPlaylistsHref, playlist.name);
     Listing listing{dav_entry_dir(href, playlist.name), {}};
-    const auto found = lookup_playlist_file(transport, playlist.name);
+    const auto found = lookup_playlist_file(player, playlist.name);
     if (!found) return unreadable(found.error());
     const auto& location = *found;
     if (!location) return absent(absent_name_text(playlist));
-    const auto songs =
-        core::playlist::list_playlist_songs(transport, location->file_no, location->mem_unit);
+    const auto songs = core::playlist::list_playlist_songs(player.transport(), location->file_no,
+                                                           location->mem_unit);
     if (!songs) return unreadable(songs.error());
     for (const core::PlaylistSong& song : *songs) {
       listing.children.push_back(dav_entry_song(href + song_path_name(song.name),
@@ -123,12 +122,12 @@ struct Lister {
   }
 
   ListingResult operator()(const PlaylistItem& item) const {
-    const auto found = lookup_playlist_file(transport, item.playlist);
+    const auto found = lookup_playlist_file(player, item.playlist);
     if (!found) return unreadable(found.error());
     const auto& location = *found;
     if (!location) return absent(fmt::format("歌单未找到: {}", stored_name_of(item.playlist)));
-    const auto songs =
-        core::playlist::list_playlist_songs(transport, location->file_no, location->mem_unit);
+    const auto songs = core::playlist::list_playlist_songs(player.transport(), location->file_no,
+                                                           location->mem_unit);
     if (!songs) return unreadable(songs.error());
     for (const core::PlaylistSong& song : *songs) {
       if (song_path_name(song.name) != item.song) continue;
@@ -160,8 +159,8 @@ std::string absent_name_text(const DavPath& path) {
   return "路径未找到";
 }
 
-ListingResult list_dav_path(core::Transport& transport, const DavPath& path) {
-  return std::visit(Lister{transport}, path);
+ListingResult list_dav_path(const PlayerAccess& player, const DavPath& path) {
+  return std::visit(Lister{player}, path);
 }
 
 }  // namespace vexan::webdav

@@ -129,6 +129,8 @@ int main(int argc, char** argv) {
   }
   auto device = std::make_shared<vexan::testing::MemoryDeviceLock>(
       std::make_unique<vexan::testing::SimTransport>(player));
+  // The units' walks are kept beside the lock, as the command layer's device state keeps them.
+  device->keep_walks(vexan::core::steady_clock());
   vexan::webdav::WebDavServer server{
       {.address = fmt::format("127.0.0.1:{}", options.port),
        .idle_limit = std::chrono::milliseconds(options.idle_limit_ms)}};
@@ -153,6 +155,7 @@ int main(int argc, char** argv) {
   while (sigwait(&stop_signals, &received) == 0 && received == SIGUSR1) {
     player.disconnect();
     server.cache().clear();
+    device->walk_cache()->clear();
   }
   server.stop();
   if (!options.dump.empty()) dump(player, options.dump);
