@@ -12,8 +12,9 @@
 namespace vexan::testing {
 
 // The device lock with no command layer behind it: one mutex around the open player (or
-// none), and no cache to empty. Serves tests, fuzz targets, benchmarks and the simulated
-// share. A lease is dropped on the thread that took it, as a mutex wants.
+// none), and no cache to empty unless it is asked to keep the units' walks. Serves tests, fuzz
+// targets, benchmarks and the simulated share. A lease is dropped on the thread that took it, as a
+// mutex wants.
 class MemoryDeviceLock final : public core::DeviceLock {
  public:
   MemoryDeviceLock() = default;
@@ -28,7 +29,14 @@ class MemoryDeviceLock final : public core::DeviceLock {
     if (!mutex_.try_lock()) return std::nullopt;
     return lease();
   }
-  void invalidate_song_cache(std::uint8_t /*mem_unit*/) override {}
+  void invalidate_song_cache(std::uint8_t mem_unit) override {
+    if (walks_) walks_->invalidate(mem_unit);
+  }
+  core::UnitWalkCache* walk_cache() override { return walks_.get(); }
+  // From now on the units' walks are kept, as the command layer's device state keeps them.
+  void keep_walks(const core::MonotonicClock& clock) {
+    walks_ = std::make_unique<core::UnitWalkCache>(clock);
+  }
 
   // Opens or closes the player under the lock.
   void replace(std::unique_ptr<core::Transport> transport) {
@@ -42,6 +50,7 @@ class MemoryDeviceLock final : public core::DeviceLock {
 
   std::mutex mutex_;
   std::unique_ptr<core::Transport> transport_;
+  std::unique_ptr<core::UnitWalkCache> walks_;
 };
 
 }  // namespace vexan::testing

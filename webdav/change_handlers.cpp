@@ -7,6 +7,7 @@
 #include "core/playlist/create_playlist.h"
 #include "core/playlist/playlist_edits.h"
 #include "core/playlist/playlist_reference.h"
+#include "core/rename/playlists_follow.h"
 #include "core/upload/precheck_space.h"
 #include "core/upload/upload_mp3_bytes.h"
 #include "webdav/dav_path.h"
@@ -14,6 +15,8 @@
 #include "webdav/name_lookup.h"
 #include "webdav/put_room.h"
 #include "webdav/remove_from_playlist.h"
+#include "webdav/request_dispatcher.h"
+#include "webdav/side_files.h"
 #include "webdav/song_name_check.h"
 
 namespace vexan::webdav {
@@ -48,44 +51,100 @@ void invalidate_song(ListingCache& cache, std::string_view url, std::string_view
 
 constexpr std::string_view kAllSongsReadOnly = "_全部歌曲 只读";
 constexpr std::string_view kMkcolOnlyPlaylists = "仅支持在 /歌单/ 下创建目录";
+constexpr std::string_view kPreconditionFailed = "前提条件不满足";
 
-DavResponse put_into_storage(core::Transport& transport, std::string_view url,
-                             std::uint8_t mem_unit, std::string_view file_name, core::ByteView body,
-                             DavShare& share) {
-  const auto uploaded = core::upload_mp3_bytes(transport, mem_unit, file_name, body);
-  if (!uploaded) return text_answer(500, fmt::format("上传失败: {}", uploaded.error().display()));
-  share.placeholders.remove(mem_unit, file_name);
+// The songs the unit holds under `name`, in slot order, and the entity tag a client sees for
+// the name (the first of them, or a placeholder's).
+struct NameHolds {
+  std::vector<std::uint32_t> songs;
+  std::optional<std::string> etag;
+};
+core::Result<NameHolds> name_holds(const PlayerAccess& player, std::uint8_t mem_unit,
+                                   std::string_view name, const Placeholders& placeholders) {
+  VEXAN_TRY_ASSIGN(const core::UnitFiles files, player.files(mem_unit));
+  NameHolds holds;
+  for (const core::RioFile& file : *files) {
+    if (file.type != core::kFileTypeMpg3 || song_path_name(file.name) != name) continue;
+    if (!holds.etag) holds.etag = song_etag(file.file_no, file.size);
+    holds.songs.push_back(file.file_no);
+  }
+  if (!holds.etag && placeholders.contains(mem_unit, name)) holds.etag = song_etag(0, 0);
+  return holds;
+}
+
+void invalidate_stored_song(DavShare& share, std::string_view url, std::uint8_t mem_unit,
+                            std::string_view file_name) {
   share.cache.invalidate(storage_key(mem_unit));
   invalidate_song(share.cache, url, song_key(mem_unit, file_name));
+}
+
+// Stores the body as a song of the unit under `file_name`. Songs the name held before are
+// replaced in the order that never loses one: the new song is stored first, then the playlists
+// that named an old number name the new one, and only then is the old number deleted.
+DavResponse put_into_storage(const PlayerAccess& player, std::string_view url,
+                             std::uint8_t mem_unit, std::string_view file_name, core::ByteView body,
+                             const PutConditions& conditions, DavShare& share) {
+  const auto holds = name_holds(player, mem_unit, file_name, share.placeholders);
+  // Without the unit's songs the PUT cannot tell whether it replaces one.
+  if (!holds) return text_answer(503, holds.error().display());
+  if (!conditions_hold(conditions, holds->etag)) return text_answer(412, kPreconditionFailed);
+  const auto uploaded = core::upload_mp3_bytes(player.transport(), mem_unit, file_name, body);
+  // Whatever the upload got to, the unit's walk no longer holds for it, nor for the page.
+  player.changed(mem_unit);
+  if (!uploaded) return text_answer(500, fmt::format("上传失败: {}", uploaded.error().display()));
+  share.placeholders.remove(mem_unit, file_name);
+  invalidate_stored_song(share, url, mem_unit, file_name);
+  for (const std::uint32_t old_file_no : holds->songs) {
+    const auto replaced =
+        core::rename::supersede_song(player.transport(), mem_unit, old_file_no, *uploaded,
+                                     core::real_sleeper(), core::system_clock());
+    // Playlists of either unit may have been rewritten.
+    player.changed(0);
+    player.changed(1);
+    // The new song stands; an old one that could not go is kept beside it and the client is
+    // told, so that it tries again rather than trust a replacement that did not happen.
+    if (!replaced) {
+      invalidate_stored_song(share, url, mem_unit, file_name);
+      return text_answer(link_failure_status(replaced.error(), 500),
+                         fmt::format("替换旧歌曲失败: {}", replaced.error().display()));
+    }
+    if (!replaced->playlist_error.empty()) {
+      invalidate_stored_song(share, url, mem_unit, file_name);
+      return text_answer(500, fmt::format("替换旧歌曲失败: {}", replaced->playlist_error));
+    }
+  }
+  if (!holds->songs.empty()) invalidate_stored_song(share, url, mem_unit, file_name);
   return empty_answer(201);
 }
 
 // An empty song the player cannot store: held by the server under its name when the name is
 // new, refused as before when a song of that name exists.
-DavResponse put_placeholder(core::Transport& transport, std::string_view url, const SongFile& song,
-                            DavShare& share) {
-  const auto found = lookup_song_file_no(transport, song.name, song.mem_unit);
-  if (!found) return text_answer(503, found.error().display());
-  if (found->has_value()) {
-    return put_into_storage(transport, url, song.mem_unit, song.name, {}, share);
+DavResponse put_placeholder(const PlayerAccess& player, std::string_view url, const SongFile& song,
+                            const PutConditions& conditions, DavShare& share) {
+  const auto holds = name_holds(player, song.mem_unit, song.name, share.placeholders);
+  if (!holds) return text_answer(503, holds.error().display());
+  if (!conditions_hold(conditions, holds->etag)) return text_answer(412, kPreconditionFailed);
+  if (!holds->songs.empty()) {
+    return put_into_storage(player, url, song.mem_unit, song.name, {}, conditions, share);
   }
   share.placeholders.add(song.mem_unit, song.name);
-  share.cache.invalidate(storage_key(song.mem_unit));
-  invalidate_song(share.cache, url, song_key(song.mem_unit, song.name));
+  invalidate_stored_song(share, url, song.mem_unit, song.name);
   return empty_answer(201);
 }
 
-DavResponse put_into_playlist(core::Transport& transport, std::string_view playlist_name,
+DavResponse put_into_playlist(const PlayerAccess& player, std::string_view playlist_name,
                               std::string_view file_name, core::ByteView body,
                               ListingCache& cache) {
   constexpr std::uint8_t kSongUnit = 0;
-  const auto uploaded = core::upload_mp3_bytes(transport, kSongUnit, file_name, body);
+  const auto uploaded = core::upload_mp3_bytes(player.transport(), kSongUnit, file_name, body);
+  player.changed(kSongUnit);
   if (!uploaded) return text_answer(500, fmt::format("上传失败: {}", uploaded.error().display()));
-  const auto playlist = find_playlist_file(transport, playlist_name);
+  const auto playlist = find_playlist_file(player, playlist_name);
   if (!playlist) return text_answer(404, fmt::format("歌单未找到: {}", playlist_name));
   const core::Status added = core::playlist::add_song_to_playlist(
-      transport, *uploaded, kSongUnit, playlist->file_no, playlist->mem_unit,
+      player.transport(), *uploaded, kSongUnit, playlist->file_no, playlist->mem_unit,
       core::playlist_entry_flags(kSongUnit, playlist->mem_unit));
+  player.changed(playlist->mem_unit);
   if (!added) return text_answer(500, fmt::format("加入歌单失败: {}", added.error().display()));
   cache.invalidate(playlist_key(playlist_name));
   cache.invalidate(storage_key(kSongUnit));
@@ -94,7 +153,7 @@ DavResponse put_into_playlist(core::Transport& transport, std::string_view playl
   return empty_answer(201);
 }
 
-DavResponse delete_song(core::Transport& transport, std::string_view url, const SongFile& song,
+DavResponse delete_song(const PlayerAccess& player, std::string_view url, const SongFile& song,
                         DavShare& share) {
   ListingCache& cache = share.cache;
   if (share.placeholders.remove(song.mem_unit, song.name)) {
@@ -102,11 +161,12 @@ DavResponse delete_song(core::Transport& transport, std::string_view url, const 
     invalidate_song(cache, url, song_key(song.mem_unit, song.name));
     return empty_answer(204);
   }
-  const auto found = lookup_song_file_no(transport, song.name, song.mem_unit);
+  const auto found = lookup_song_file_no(player, song.name, song.mem_unit);
   if (!found) return text_answer(503, found.error().display());
   const auto& file_no = *found;
   if (!file_no) return text_answer(404, "文件未找到");
-  const core::Status deleted = core::delete_file(transport, song.mem_unit, *file_no);
+  const core::Status deleted = core::delete_file(player.transport(), song.mem_unit, *file_no);
+  player.changed(song.mem_unit);
   if (!deleted) {
     return text_answer(failure_status(deleted.error(), 500),
                        fmt::format("删除失败: {}", deleted.error().display()));
@@ -116,13 +176,15 @@ DavResponse delete_song(core::Transport& transport, std::string_view url, const 
   return empty_answer(204);
 }
 
-DavResponse delete_playlist(core::Transport& transport, const Playlist& playlist,
+DavResponse delete_playlist(const PlayerAccess& player, const Playlist& playlist,
                             ListingCache& cache) {
-  const auto found = lookup_playlist_file(transport, playlist.name);
+  const auto found = lookup_playlist_file(player, playlist.name);
   if (!found) return text_answer(503, found.error().display());
   const auto& location = *found;
   if (!location) return text_answer(404, "歌单未找到");
-  const core::Status deleted = core::delete_file(transport, location->mem_unit, location->file_no);
+  const core::Status deleted =
+      core::delete_file(player.transport(), location->mem_unit, location->file_no);
+  player.changed(location->mem_unit);
   if (!deleted) {
     return text_answer(failure_status(deleted.error(), 500),
                        fmt::format("删除歌单失败: {}", deleted.error().display()));
@@ -132,14 +194,17 @@ DavResponse delete_playlist(core::Transport& transport, const Playlist& playlist
   return empty_answer(204);
 }
 
-DavResponse delete_playlist_item(core::Transport& transport, const PlaylistItem& item,
+DavResponse delete_playlist_item(const PlayerAccess& player, const PlaylistItem& item,
                                  ListingCache& cache) {
-  const core::Status removed = remove_from_playlist(transport, item.playlist, item.song);
+  const core::Status removed = remove_from_playlist(player, item.playlist, item.song);
+  // The playlist may lie on either unit; its record's size changed with it.
+  player.changed(0);
+  player.changed(1);
   if (!removed) {
     // No such playlist, song or entry: the resource is not there, which is not a failure
-    // of the server.
+    // of the server. A player that cannot be read is 503, so that the client tries again.
     const bool absent = removed.error().kind() == core::CoreError::Kind::FileNotFound;
-    return text_answer(absent ? 404 : 500,
+    return text_answer(absent ? 404 : failure_status(removed.error(), 500),
                        fmt::format("移除歌单引用失败: {}", removed.error().display()));
   }
   cache.invalidate(playlist_key(item.playlist));
@@ -155,11 +220,18 @@ std::optional<DavResponse> refuse_put_name(const DavPath& path, std::string_view
                        std::holds_alternative<Playlist>(path);
   if (!uploads) return std::nullopt;
   if (auto problem = song_name_problem(file_name)) return text_answer(400, *problem);
+  // Only a file in a folder is judged by its extension: a PUT onto a folder stores a song
+  // named after it, as it always did.
+  if (std::holds_alternative<SongFile>(path) && !has_mp3_extension(file_name)) {
+    return text_answer(415, "仅支持 MP3 文件");
+  }
   return std::nullopt;
 }
 
 std::optional<DavResponse> precheck_put(std::string_view url, std::uint64_t content_length,
                                         core::DeviceLock& device) {
+  // Held in memory, never on the player: neither its name nor the player's room matters.
+  if (is_desktop_metadata_name(last_path_segment(url))) return std::nullopt;
   const DavPath path = parse_dav_path(url);
   const std::optional<std::uint8_t> unit = put_unit(path);
   if (!unit) return std::nullopt;
@@ -172,22 +244,22 @@ std::optional<DavResponse> precheck_put(std::string_view url, std::uint64_t cont
   return std::get<PutRoom>(room).refuse(content_length);
 }
 
-DavResponse handle_put(std::string_view url, core::ByteView body, core::DeviceLock& device,
-                       DavShare& share) {
+DavResponse handle_put(std::string_view url, core::ByteView body, const PutConditions& conditions,
+                       core::DeviceLock& device, DavShare& share) {
   ListingCache& cache = share.cache;
   const DavPath path = parse_dav_path(url);
-  return with_device(device, [&](core::Transport& transport) {
+  return with_device(device, [&](const PlayerAccess& player) {
     const std::string file_name = last_path_segment(url);
     if (const auto refused = refuse_put_name(path, file_name)) return *refused;
     if (const auto* storage = std::get_if<Storage>(&path)) {
-      return put_into_storage(transport, url, storage->mem_unit, file_name, body, share);
+      return put_into_storage(player, url, storage->mem_unit, file_name, body, conditions, share);
     }
     if (const auto* song = std::get_if<SongFile>(&path)) {
-      if (body.empty()) return put_placeholder(transport, url, *song, share);
-      return put_into_storage(transport, url, song->mem_unit, file_name, body, share);
+      if (body.empty()) return put_placeholder(player, url, *song, conditions, share);
+      return put_into_storage(player, url, song->mem_unit, file_name, body, conditions, share);
     }
     if (const auto* playlist = std::get_if<Playlist>(&path)) {
-      return put_into_playlist(transport, playlist->name, file_name, body, cache);
+      return put_into_playlist(player, playlist->name, file_name, body, cache);
     }
     if (std::holds_alternative<AllSongs>(path)) return text_answer(403, kAllSongsReadOnly);
     if (std::holds_alternative<PlaylistItem>(path)) {
@@ -200,15 +272,15 @@ DavResponse handle_put(std::string_view url, core::ByteView body, core::DeviceLo
 DavResponse handle_delete(std::string_view url, core::DeviceLock& device, DavShare& share) {
   ListingCache& cache = share.cache;
   const DavPath path = parse_dav_path(url);
-  return with_device(device, [&](core::Transport& transport) {
+  return with_device(device, [&](const PlayerAccess& player) {
     if (const auto* song = std::get_if<SongFile>(&path)) {
-      return delete_song(transport, url, *song, share);
+      return delete_song(player, url, *song, share);
     }
     if (const auto* playlist = std::get_if<Playlist>(&path)) {
-      return delete_playlist(transport, *playlist, cache);
+      return delete_playlist(player, *playlist, cache);
     }
     if (const auto* item = std::get_if<PlaylistItem>(&path)) {
-      return delete_playlist_item(transport, *item, cache);
+      return delete_playlist_item(player, *item, cache);
     }
     if (std::holds_alternative<AllSongs>(path)) return text_answer(403, kAllSongsReadOnly);
     return text_answer(403, "该路径不支持 DELETE");
@@ -217,14 +289,28 @@ DavResponse handle_delete(std::string_view url, core::DeviceLock& device, DavSha
 
 DavResponse handle_mkcol(std::string_view url, core::DeviceLock& device, ListingCache& cache) {
   const DavPath path = parse_dav_path(url);
-  return with_device(device, [&](core::Transport& transport) {
+  return with_device(device, [&](const PlayerAccess& player) {
     if (std::holds_alternative<AllSongs>(path)) return text_answer(403, kAllSongsReadOnly);
     const auto* playlist = std::get_if<Playlist>(&path);
     if (playlist == nullptr) return text_answer(403, kMkcolOnlyPlaylists);
+    // A client creates the parent of every file it copies; a second playlist of the same name
+    // would be one no path could tell apart.
+    const auto existing = lookup_playlist_file(player, playlist->name);
+    if (!existing) {
+      return text_answer(failure_status(existing.error(), 500),
+                         fmt::format("创建歌单失败: {}", existing.error().display()));
+    }
+    if (existing->has_value()) {
+      return text_answer(405, fmt::format("歌单已存在: {}", stored_name_of(playlist->name)))
+          .with_header("Allow", std::string(kAllowedMethods));
+    }
     // New playlists always go to internal memory, even with a card inserted.
-    const auto created = core::playlist::create_playlist(transport, 0, playlist->name);
+    const auto created =
+        core::playlist::create_playlist(player.transport(), 0, stored_name_of(playlist->name));
+    player.changed(0);
     if (!created) {
-      return text_answer(500, fmt::format("创建歌单失败: {}", created.error().display()));
+      return text_answer(link_failure_status(created.error(), 500),
+                         fmt::format("创建歌单失败: {}", created.error().display()));
     }
     cache.invalidate(playlists_key());
     return empty_answer(201);

@@ -9,6 +9,7 @@
 #include "webdav/dav_share.h"
 #include "webdav/device_access.h"
 #include "webdav/listing_cache.h"
+#include "webdav/put_conditions.h"
 
 namespace vexan::webdav {
 
@@ -19,8 +20,11 @@ namespace vexan::webdav {
 // into a playlist.
 // A 0-byte PUT of a new song name in a storage folder makes a placeholder that the server
 // holds until content arrives for it.
-DavResponse handle_put(std::string_view url, core::ByteView body, core::DeviceLock& device,
-                       DavShare& share);
+// A song name that holds songs already is replaced: the new song first, then the old ones go
+// (their playlists following the new one). The conditions are judged against the name's
+// current song; 412 when they fail, with nothing written.
+DavResponse handle_put(std::string_view url, core::ByteView body, const PutConditions& conditions,
+                       core::DeviceLock& device, DavShare& share);
 // 400 for a PUT whose song name the file record cannot hold; nothing when it can, or when
 // the path uploads nothing.
 std::optional<DavResponse> refuse_put_name(const DavPath& path, std::string_view file_name);

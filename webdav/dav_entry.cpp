@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "webdav/dav_path.h"
+
 namespace vexan::webdav {
 namespace {
 
@@ -22,6 +24,8 @@ std::string percent_encode_href(std::string_view href) {
     const auto byte = static_cast<unsigned char>(c);
     if (is_unreserved(byte)) {
       out.push_back(c);
+    } else if (c == kNameSlash) {
+      out += "%2F";
     } else {
       out += fmt::format("%{:02X}", byte);
     }
@@ -42,6 +46,9 @@ std::string escape_display_name(std::string_view name) {
         break;
       case '>':
         out += "&gt;";
+        break;
+      case kNameSlash:
+        out.push_back('/');
         break;
       default:
         out.push_back(c);
@@ -109,13 +116,17 @@ DavEntry dav_entry_dir(std::string href, std::string display_name) {
       std::move(href), std::move(display_name), "", http_date(), std::move(etag), 0, true};
 }
 
+std::string song_etag(std::uint32_t file_no, std::uint64_t size) {
+  return fmt::format("\"file-{}-{}\"", file_no, size);
+}
+
 DavEntry dav_entry_song(std::string href, std::string display_name, std::uint64_t size,
                         std::uint32_t file_no) {
   return DavEntry{std::move(href),
                   std::move(display_name),
                   "audio/mpeg",
                   http_date(),
-                  fmt::format("\"file-{}-{}\"", file_no, size),
+                  song_etag(file_no, size),
                   size,
                   false};
 }
@@ -160,6 +171,10 @@ std::string render_multistatus(const DavEntry& self_entry, std::span<const DavEn
 std::string strip_device_prefix(std::string_view name) {
   if (name.starts_with(kDevicePathPrefix)) name.remove_prefix(kDevicePathPrefix.size());
   return std::string(name);
+}
+
+std::string song_path_name(std::string_view name) {
+  return name_in_path(strip_device_prefix(name));
 }
 
 }  // namespace vexan::webdav

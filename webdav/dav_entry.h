@@ -20,6 +20,9 @@ struct DavEntry {
   friend bool operator==(const DavEntry&, const DavEntry&) = default;
 };
 
+// The entity tag of a song: "file-", its number, "-", its size, in double quotation marks.
+std::string song_etag(std::uint32_t file_no, std::uint64_t size);
+
 DavEntry dav_entry_dir(std::string href, std::string display_name);
 DavEntry dav_entry_song(std::string href, std::string display_name, std::uint64_t size,
                         std::uint32_t file_no);
@@ -47,5 +50,8 @@ std::string render_multistatus(const DavEntry& self_entry, std::span<const DavEn
 inline constexpr std::string_view kDevicePathPrefix = "D:\\";
 // `name` without one leading "D:\".
 std::string strip_device_prefix(std::string_view name);
+// The name a song stored as `name` has in a decoded path: without "D:\", each "/" in it as
+// the marker of an escaped slash.
+std::string song_path_name(std::string_view name);
 
 }  // namespace vexan::webdav

@@ -1,5 +1,6 @@
 #include "webdav/dav_path.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -36,23 +37,49 @@ std::optional<std::uint8_t> storage_unit(std::string_view folder) {
 
 }  // namespace
 
+std::string name_in_path(std::string_view stored_name) {
+  std::string out(stored_name);
+  std::replace(out.begin(), out.end(), '/', kNameSlash);
+  return out;
+}
+
+std::string stored_name_of(std::string_view path_name) {
+  std::string out(path_name);
+  std::replace(out.begin(), out.end(), kNameSlash, '/');
+  return out;
+}
+
 std::string percent_decode_path(std::string_view target) {
   const std::string_view path = target.substr(0, target.find('?'));
+  // Each piece between escaped slashes is decoded on its own, so that the marker that joins
+  // them is never read as part of a character.
+  std::string decoded;
   std::string bytes;
   bytes.reserve(path.size());
+  const auto flush = [&] {
+    decoded += core::decode_utf8_lossy(core::text_bytes(bytes));
+    bytes.clear();
+  };
   for (std::size_t i = 0; i < path.size(); ++i) {
     if (path[i] == '%' && i + 2 < path.size()) {
       const int high = hex_value(path[i + 1]);
       const int low = hex_value(path[i + 2]);
       if (high >= 0 && low >= 0) {
-        bytes.push_back(static_cast<char>(high * 16 + low));
+        const char byte = static_cast<char>(high * 16 + low);
         i += 2;
+        if (byte == '/') {
+          flush();
+          decoded.push_back(kNameSlash);
+        } else {
+          bytes.push_back(byte);
+        }
         continue;
       }
     }
     bytes.push_back(path[i]);
   }
-  return core::decode_utf8_lossy(core::text_bytes(bytes));
+  flush();
+  return decoded;
 }
 
 std::string_view trim_trailing_slashes(std::string_view text) {

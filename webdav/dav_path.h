@@ -46,8 +46,16 @@ using DavPath = std::variant<dav_path::Root, dav_path::SongsRoot, dav_path::Stor
                              dav_path::AllSongs, dav_path::SongFile, dav_path::PlaylistsRoot,
                              dav_path::Playlist, dav_path::PlaylistItem, dav_path::Unknown>;
 
+// A "/" inside a name (sent as "%2F") stands in decoded paths as this byte, which decoded
+// UTF-8 text never holds, so that a path still splits only at its real "/".
+inline constexpr char kNameSlash = '\xFF';
+// A stored name as it stands in a decoded path: each "/" as kNameSlash.
+std::string name_in_path(std::string_view stored_name);
+// A name of a decoded path as it is stored and shown: each kNameSlash as "/".
+std::string stored_name_of(std::string_view path_name);
+
 // The request path without its query, percent-escapes decoded once, read as UTF-8 with each
-// ill-formed subpart replaced by U+FFFD.
+// ill-formed subpart replaced by U+FFFD; an escaped "/" ("%2F") becomes kNameSlash.
 std::string percent_decode_path(std::string_view target);
 
 // The place that a request target names; anything outside the tree is Unknown.

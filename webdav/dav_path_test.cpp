@@ -54,7 +54,13 @@ TEST(ParseDavPath, NamesThePlaceOfTheTree) {
       {"/歌曲/SD卡/b.mp3", "SongFile 1 [b.mp3]"},
       {"/歌单", "PlaylistsRoot"},
       {"/歌单/My%20List", "Playlist [My List]"},
-      {"/歌单/a%2Fb", "PlaylistItem [a] [b]"},
+      // An escaped slash belongs to the name; only a real one separates.
+      {"/歌单/a%2Fb",
+       "Playlist [a\xFF"
+       "b]"},
+      {"/歌单/a%2fb/c",
+       "PlaylistItem [a\xFF"
+       "b] [c]"},
       {"/歌单/a/b/c", "Unknown"},
       {"/歌曲/内置存储/50%", "SongFile 0 [50%]"},
       {"/歌曲/内置存储/%4", "SongFile 0 [%4]"},

@@ -16,6 +16,9 @@ struct DavRequest {
   std::string_view if_header = {};
   std::string_view lock_token = {};
   std::string_view timeout = {};
+  // The conditional headers of a PUT; empty when absent.
+  std::string_view if_match = {};
+  std::string_view if_none_match = {};
 };
 
 }  // namespace vexan::webdav

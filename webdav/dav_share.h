@@ -3,12 +3,14 @@
 #include "core/time.h"
 #include "webdav/listing_cache.h"
 #include "webdav/placeholders.h"
+#include "webdav/side_files.h"
 #include "webdav/write_locks.h"
 
 namespace vexan::webdav {
 
-// What the request threads share besides the device: the listing cache, the write locks and
-// the placeholders of songs announced empty. Nothing of it reaches the player.
+// What the request threads share besides the device: the listing cache, the write locks, the
+// placeholders of songs announced empty and the desktop metadata files. Nothing of it reaches
+// the player.
 struct DavShare {
   explicit DavShare(const core::MonotonicClock& clock = core::steady_clock())
       : cache(clock), locks(clock), placeholders(clock) {}
@@ -16,6 +18,7 @@ struct DavShare {
   ListingCache cache;
   WriteLocks locks;
   Placeholders placeholders;
+  SideFiles side_files;
 };
 
 }  // namespace vexan::webdav

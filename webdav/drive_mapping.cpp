@@ -25,6 +25,13 @@ core::Result<std::string> mount_webdav_gvfs(ProcessRunner& runner, std::string_v
   }
   const ProcessOutput& output = std::get<ProcessOutput>(ran);
   if (output.exit_code == 0) return fmt::format("已挂载到文件管理器 ({})", url);
+  // gio refuses a location that is mounted already, and says so only in words: whether the
+  // location is mounted is asked instead, and a mount that is there is what was wanted.
+  const auto info = runner.run("gio", {"info", std::string(url)});
+  if (const auto* answered = std::get_if<ProcessOutput>(&info);
+      answered && answered->exit_code == 0) {
+    return fmt::format("已挂载到文件管理器 ({})", url);
+  }
   return core::CoreError::other(
       fmt::format("挂载失败: {}", core::decode_utf8_lossy(output.standard_error)));
 }

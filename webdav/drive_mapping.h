@@ -19,7 +19,8 @@ core::Result<std::string> map_webdav_drive(ProcessRunner& runner,
                                            std::string_view url = kWebDavUrl);
 
 // Mounts the share in the file manager with `gio mount <url>` (GVfs); "已挂载到文件管理器
-// (<url>)", or "挂载失败: " with gio's error output. Blocks while `gio` runs.
+// (<url>)", also when the location is mounted already (`gio info <url>` succeeds), or
+// "挂载失败: " with gio's error output. Blocks while `gio` runs.
 core::Result<std::string> mount_webdav_gvfs(ProcessRunner& runner,
                                             std::string_view url = kWebDavGvfsUrl);
 

@@ -9,15 +9,17 @@ namespace {
 
 using testing::bytes_of;
 
-// Answers a prepared outcome and remembers what it was asked to run.
+// Answers a prepared outcome to every call and remembers what it was first asked to run.
 class ScriptedRunner final : public ProcessRunner {
  public:
   explicit ScriptedRunner(std::variant<ProcessOutput, std::string> outcome)
       : outcome_(std::move(outcome)) {}
   std::variant<ProcessOutput, std::string> run(const std::string& program,
                                                const std::vector<std::string>& args) override {
-    program_ = program;
-    args_ = args;
+    if (program_.empty()) {
+      program_ = program;
+      args_ = args;
+    }
     return outcome_;
   }
   std::string program_;
@@ -77,6 +79,48 @@ TEST(MountWebDavGvfs, RunsGioMountAndReportsItsErrorOutput) {
   ASSERT_TRUE(mount_webdav_share(runner).ok());
   EXPECT_EQ(runner.program_, "gio") << "the command takes this platform's form";
 #endif
+}
+
+// Answers one prepared outcome per call, in order, and remembers every call.
+class SequenceRunner final : public ProcessRunner {
+ public:
+  explicit SequenceRunner(std::vector<std::variant<ProcessOutput, std::string>> outcomes)
+      : outcomes_(std::move(outcomes)) {}
+  std::variant<ProcessOutput, std::string> run(const std::string& program,
+                                               const std::vector<std::string>& args) override {
+    std::vector<std::string> call{program};
+    call.insert(call.end(), args.begin(), args.end());
+    calls_.push_back(std::move(call));
+    return outcomes_.at(calls_.size() - 1);
+  }
+  std::vector<std::vector<std::string>> calls_;
+
+ private:
+  std::vector<std::variant<ProcessOutput, std::string>> outcomes_;
+};
+
+TEST(MountWebDavGvfs, ALocationMountedAlreadyIsSuccess) {
+  const ProcessOutput refused{
+      2, {}, bytes_of("gio: dav://127.0.0.1:8765/: Location is already mounted\n")};
+  const struct {
+    std::variant<ProcessOutput, std::string> info;
+    bool ok;
+  } cases[] = {
+      {ProcessOutput{0, bytes_of("display name: 127.0.0.1"), {}}, true},
+      {ProcessOutput{2, {}, bytes_of("not mounted")}, false},
+      {std::string("No such file or directory"), false},
+  };
+  for (const auto& c : cases) {
+    SequenceRunner runner({refused, c.info});
+    const auto mounted = mount_webdav_gvfs(runner);
+    EXPECT_EQ(runner.calls_,
+              (std::vector<std::vector<std::string>>{{"gio", "mount", "dav://127.0.0.1:8765/"},
+                                                     {"gio", "info", "dav://127.0.0.1:8765/"}}));
+    ASSERT_EQ(mounted.ok(), c.ok);
+    EXPECT_EQ(mounted.ok() ? *mounted : mounted.error().display(),
+              c.ok ? "已挂载到文件管理器 (dav://127.0.0.1:8765/)"
+                   : "挂载失败: gio: dav://127.0.0.1:8765/: Location is already mounted\n");
+  }
 }
 
 TEST(SystemProcessRunner, CollectsBothOutputsAndTheExitCodeWithoutAShell) {

@@ -22,4 +22,10 @@ inline std::uint16_t failure_status(const core::CoreError& error, std::uint16_t 
   }
 }
 
+// The same where the player's own refusals (a full unit, say) stay the caller's status: only a
+// failed link is 503.
+inline std::uint16_t link_failure_status(const core::CoreError& error, std::uint16_t otherwise) {
+  return error.kind() == core::CoreError::Kind::Usb ? 503 : otherwise;
+}
+
 }  // namespace vexan::webdav

@@ -22,8 +22,9 @@ DavResponse fetch(core::Transport& transport, std::uint8_t mem_unit, std::uint32
                                                                        "audio/mpeg");
 }
 
-DavResponse get_playlist_item(core::Transport& transport, const dav_path::PlaylistItem& item) {
-  const auto found = lookup_playlist_file(transport, item.playlist);
+DavResponse get_playlist_item(const PlayerAccess& player, const dav_path::PlaylistItem& item) {
+  core::Transport& transport = player.transport();
+  const auto found = lookup_playlist_file(player, item.playlist);
   if (!found) return text_answer(503, found.error().display());
   const auto& playlist = *found;
   if (!playlist) return text_answer(404, "歌单未找到");
@@ -34,7 +35,7 @@ DavResponse get_playlist_item(core::Transport& transport, const dav_path::Playli
                        fmt::format("读取歌单失败: {}", songs.error().display()));
   }
   for (const core::PlaylistSong& song : *songs) {
-    if (strip_device_prefix(song.name) == item.song) {
+    if (song_path_name(song.name) == item.song) {
       return fetch(transport, song.mem_unit, song.file_no);
     }
   }
@@ -46,13 +47,15 @@ DavResponse get_playlist_item(core::Transport& transport, const dav_path::Playli
 DavResponse handle_get(std::string_view url, core::DeviceLock& device,
                        const Placeholders& placeholders) {
   const DavPath path = parse_dav_path(url);
-  return with_device(device, [&](core::Transport& transport) {
+  return with_device(device, [&](const PlayerAccess& player) {
+    core::Transport& transport = player.transport();
     if (const auto* song = std::get_if<dav_path::SongFile>(&path)) {
       // Announced empty and not written yet: the song is as empty as the client made it.
       if (placeholders.contains(song->mem_unit, song->name)) {
         return DavResponse{200, {}, {}}.with_header("Content-Type", "audio/mpeg");
       }
-      const auto found = lookup_song_file_no(transport, song->name, song->mem_unit);
+      // A song its unit's fresh walk holds is looked up there, not walked for again.
+      const auto found = lookup_song_file_no(player, song->name, song->mem_unit);
       // A player that cannot be read is not a missing song: sync clients delete on 404.
       if (!found) return text_answer(503, found.error().display());
       const auto& file_no = *found;
@@ -60,7 +63,7 @@ DavResponse handle_get(std::string_view url, core::DeviceLock& device,
       return fetch(transport, song->mem_unit, *file_no);
     }
     if (const auto* item = std::get_if<dav_path::PlaylistItem>(&path)) {
-      return get_playlist_item(transport, *item);
+      return get_playlist_item(player, *item);
     }
     return text_answer(403, "该路径不支持 GET");
   });

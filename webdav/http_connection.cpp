@@ -230,7 +230,9 @@ class ConnectionServer {
                    {},
                    request[http::field::if_],
                    request["Lock-Token"],
-                   request[http::field::timeout]};
+                   request[http::field::timeout],
+                   request[http::field::if_match],
+                   request[http::field::if_none_match]};
     PutRoom room;
     if (request.method() == http::verb::put && !parser.is_done()) {
       auto refused = locked_refusal(dav, shares_.share->locks);

@@ -92,6 +92,8 @@ DavResponse handle_lock(const DavRequest& request, WriteLocks& locks) {
   const bool deep = request.depth != "0";
   const auto created = locks.lock(lock_path(request.url), deep, owner_text(body), timeout);
   if (!created) return text_answer(423, "资源已被锁定");
+  // A lock of a name that holds nothing reserves the name and creates nothing (200, not 201):
+  // the player cannot hold an empty song, and the locker's PUT stores the content.
   return lock_answer(200, *created);
 }
 

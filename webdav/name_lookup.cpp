@@ -1,34 +1,34 @@
 #include "webdav/name_lookup.h"
 
-#include "core/device/slots.h"
 #include "webdav/dav_entry.h"
+#include "webdav/dav_path.h"
 
 namespace vexan::webdav {
 
-core::Result<std::optional<std::uint32_t>> lookup_song_file_no(core::Transport& transport,
+core::Result<std::optional<std::uint32_t>> lookup_song_file_no(const PlayerAccess& player,
                                                                std::string_view name,
                                                                std::uint8_t mem_unit) {
-  auto files = core::list_files(transport, mem_unit);
+  auto files = player.files(mem_unit);
   if (!files) return std::move(files).error();
-  for (const core::RioFile& file : *files) {
-    if (file.type == core::kFileTypeMpg3 && strip_device_prefix(file.name) == name) {
+  for (const core::RioFile& file : **files) {
+    if (file.type == core::kFileTypeMpg3 && song_path_name(file.name) == name) {
       return std::optional<std::uint32_t>(file.file_no);
     }
   }
   return std::optional<std::uint32_t>();
 }
 
-core::Result<std::optional<PlaylistLocation>> lookup_playlist_file(core::Transport& transport,
+core::Result<std::optional<PlaylistLocation>> lookup_playlist_file(const PlayerAccess& player,
                                                                    std::string_view name) {
   std::optional<core::CoreError> failure;
   for (const std::uint8_t unit : {std::uint8_t{0}, std::uint8_t{1}}) {
-    auto files = core::list_files(transport, unit);
+    auto files = player.files(unit);
     if (!files) {
       if (!failure) failure = std::move(files).error();
       continue;
     }
-    for (const core::RioFile& file : *files) {
-      if (file.type == core::kFileTypePlaylist && file.name == name) {
+    for (const core::RioFile& file : **files) {
+      if (file.type == core::kFileTypePlaylist && name_in_path(file.name) == name) {
         return std::optional<PlaylistLocation>(PlaylistLocation{file.file_no, unit});
       }
     }
@@ -37,15 +37,15 @@ core::Result<std::optional<PlaylistLocation>> lookup_playlist_file(core::Transpo
   return std::optional<PlaylistLocation>();
 }
 
-std::optional<std::uint32_t> find_song_file_no(core::Transport& transport, std::string_view name,
+std::optional<std::uint32_t> find_song_file_no(const PlayerAccess& player, std::string_view name,
                                                std::uint8_t mem_unit) {
-  auto found = lookup_song_file_no(transport, name, mem_unit);
+  auto found = lookup_song_file_no(player, name, mem_unit);
   return found ? *found : std::nullopt;
 }
 
-std::optional<PlaylistLocation> find_playlist_file(core::Transport& transport,
+std::optional<PlaylistLocation> find_playlist_file(const PlayerAccess& player,
                                                    std::string_view name) {
-  auto found = lookup_playlist_file(transport, name);
+  auto found = lookup_playlist_file(player, name);
   return found ? *found : std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/device/slots.h"
 #include "core/upload/precheck_space.h"
+#include "webdav/side_files.h"
 
 namespace vexan::webdav {
 
@@ -32,6 +33,8 @@ std::variant<PutRoom, DavResponse> read_put_room(core::Transport& transport,
 }
 
 std::variant<PutRoom, DavResponse> read_put_room(std::string_view url, core::DeviceLock& device) {
+  // Held in the server's memory only: the player's room does not bound it.
+  if (is_desktop_metadata_name(last_path_segment(url))) return PutRoom();
   const std::optional<std::uint8_t> unit = put_unit(parse_dav_path(url));
   if (!unit) return PutRoom();
   const core::DeviceLease lease = device.lock();

@@ -14,36 +14,37 @@
 #include "webdav/name_lookup.h"
 
 namespace vexan::webdav {
-namespace {
 
-core::CoreError failure(std::string text) {
-  return core::CoreError::other(std::move(text));
-}
-core::CoreError failure(const core::CoreError& error) {
-  return failure(error.display());
-}
-
-}  // namespace
-
-core::Status remove_from_playlist(core::Transport& transport, std::string_view playlist_name,
+core::Status remove_from_playlist(const PlayerAccess& player, std::string_view playlist_name,
                                   std::string_view song_name, const core::Clock& clock) {
-  const auto playlist = find_playlist_file(transport, playlist_name);
+  const auto found_playlist = lookup_playlist_file(player, playlist_name);
+  if (!found_playlist) return found_playlist.error();
+  const auto& playlist = *found_playlist;
   if (!playlist) return core::CoreError::not_found(fmt::format("歌单未找到: {}", playlist_name));
 
   std::optional<std::uint32_t> rio_num;
+  // A unit that cannot be read does not stop the search, but neither is the song taken for
+  // missing because of it.
+  std::optional<core::CoreError> unreadable;
   for (const std::uint8_t unit : {std::uint8_t{0}, std::uint8_t{1}}) {
-    if (const auto file_no = find_song_file_no(transport, song_name, unit)) {
-      rio_num = core::song_rio_num(*file_no, unit);
+    const auto file_no = lookup_song_file_no(player, song_name, unit);
+    if (!file_no) {
+      if (!unreadable) unreadable = file_no.error();
+      continue;
+    }
+    if (*file_no) {
+      rio_num = core::song_rio_num(**file_no, unit);
       break;
     }
   }
+  if (!rio_num && unreadable) return *unreadable;
   if (!rio_num) return core::CoreError::not_found(fmt::format("歌曲未找到: {}", song_name));
 
-  auto downloaded =
-      core::download_whole_file(transport, playlist->mem_unit, playlist->file_no, "playlist file");
-  if (!downloaded) return failure(downloaded.error());
+  auto downloaded = core::download_whole_file(player.transport(), playlist->mem_unit,
+                                              playlist->file_no, "playlist file");
+  if (!downloaded) return downloaded.error();
   const auto entries = core::parse_fidl(downloaded->data);
-  if (!entries) return failure(entries.error());
+  if (!entries) return entries.error();
 
   std::vector<core::FidlEntry> kept;
   std::copy_if(entries->begin(), entries->end(), std::back_inserter(kept),
@@ -54,16 +55,17 @@ core::Status remove_from_playlist(core::Transport& transport, std::string_view p
       ->info("remove_from_playlist: 移除 {} 首歌曲（rio_num=0x{:06x}）", removed, *rio_num);
 
   const core::Bytes document = core::serialize_fidl(kept);
-  if (auto space = core::precheck_space(transport, playlist->mem_unit, document.size()); !space) {
-    return failure(space.error());
+  if (auto space = core::precheck_space(player.transport(), playlist->mem_unit, document.size());
+      !space) {
+    return space.error();
   }
   core::RioFile record = downloaded->record;
   record.size = static_cast<std::uint32_t>(document.size());
   record.mod_date = core::mod_date_now(clock);
   const core::Status written =
-      core::overwrite_file(transport, playlist->mem_unit, playlist->file_no, document, record,
-                           core::ByteView(downloaded->raw_record));
-  if (!written) return failure(written.error());
+      core::overwrite_file(player.transport(), playlist->mem_unit, playlist->file_no, document,
+                           record, core::ByteView(downloaded->raw_record));
+  if (!written) return written.error();
   return {};
 }
 

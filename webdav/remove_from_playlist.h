@@ -2,17 +2,17 @@
 
 #include <string_view>
 
-#include "core/device/transport.h"
 #include "core/result.h"
 #include "core/time.h"
+#include "webdav/player_access.h"
 
 namespace vexan::webdav {
 
 // Drops every entry of the playlist that refers to the song (looked up by its name without
-// "D:\", internal memory first) and rewrites the playlist file in place. Failures come back
-// with the text the DELETE answer carries: a playlist, song or entry that is not there as
-// FileNotFound, every other failure as Other.
-core::Status remove_from_playlist(core::Transport& transport, std::string_view playlist_name,
+// "D:\", internal memory first) and rewrites the playlist file in place. A playlist, song or
+// entry that is not there comes back as FileNotFound in words; every other failure as the
+// device operation's own error, so that a failing player is not taken for a missing entry.
+core::Status remove_from_playlist(const PlayerAccess& player, std::string_view playlist_name,
                                   std::string_view song_name,
                                   const core::Clock& clock = core::system_clock());
 

@@ -7,6 +7,7 @@
 #include "webdav/dav_path.h"
 #include "webdav/get_handler.h"
 #include "webdav/lock_handlers.h"
+#include "webdav/side_file_handler.h"
 #include "webdav/tree_listing.h"
 
 namespace vexan::webdav {
@@ -55,6 +56,9 @@ DavResponse document_answer(std::shared_ptr<const std::string> document) {
 DavResponse handle_propfind(std::string_view url, std::string_view depth, core::DeviceLock& device,
                             DavShare& share) {
   if (depth == "infinity") return text_answer(403, "Depth: infinity not supported");
+  if (auto side = handle_side_file(DavRequest{.method = "PROPFIND", .url = url}, share)) {
+    return *std::move(side);
+  }
   ListingCache& cache = share.cache;
   const bool self_only = depth == "0";
   const std::string key = percent_decode_path(url);
@@ -71,20 +75,22 @@ DavResponse handle_propfind(std::string_view url, std::string_view depth, core::
   if (seen.parent_listed && !seen.child && names_folder_member(path)) {
     return text_answer(404, absent_name_text(path));
   }
-  return with_device(device, [&](core::Transport& transport) {
-    ListingResult listed = list_dav_path(transport, path);
+  return with_device(device, [&](const PlayerAccess& player) {
+    ListingResult listed = list_dav_path(player, path);
     if (const auto* failure = std::get_if<ListingFailure>(&listed)) {
       return text_answer(failure->status, failure->text);
     }
     Listing& listing = std::get<Listing>(listed);
     append_placeholders(path, share.placeholders, listing);
+    append_side_files(share.side_files, listing);
     RenderedListing rendered = cache.put(key, std::move(listing));
     return document_answer(self_only ? std::move(rendered.self_only) : std::move(rendered.full));
   });
 }
 
 DavResponse handle_request(const DavRequest& request, core::DeviceLock& device, DavShare& share) {
-  const auto& [method, url, depth, body, if_header, lock_token, timeout] = request;
+  const auto& [method, url, depth, body, if_header, lock_token, timeout, if_match, if_none_match] =
+      request;
   core::log::get("vexan_webdav")
       ->debug("WebDAV {} {} (depth={}, body={}B)", method, url, depth, body.size());
   if (method == "OPTIONS") {
@@ -94,11 +100,18 @@ DavResponse handle_request(const DavRequest& request, core::DeviceLock& device, 
         .with_header("MS-Author-Via", "DAV");
   }
   if (method == "PROPFIND") return handle_propfind(url, depth, device, share);
-  if (method == "GET" || method == "HEAD") return handle_get(url, device, share.placeholders);
+  if (method == "GET" || method == "HEAD") {
+    if (auto side = handle_side_file(request, share)) return *std::move(side);
+    return handle_get(url, device, share.placeholders);
+  }
   if (method == "PUT" || method == "DELETE") {
     if (auto refused = locked_refusal(request, share.locks)) return *std::move(refused);
-    if (method == "PUT") return handle_put(url, body, device, share);
-    const DavResponse answer = handle_delete(url, device, share);
+    std::optional<DavResponse> side = handle_side_file(request, share);
+    if (side && method == "PUT") return *std::move(side);
+    if (method == "PUT") {
+      return handle_put(url, body, PutConditions{if_match, if_none_match}, device, share);
+    }
+    const DavResponse answer = side ? *std::move(side) : handle_delete(url, device, share);
     // A resource that is gone takes its locks with it.
     if (answer.status == 204) share.locks.drop_below(lock_path(url));
     return answer;

@@ -10,7 +10,9 @@
 
 namespace vexan::webdav {
 
-inline constexpr std::string_view kAllowedMethods = "OPTIONS, PROPFIND, GET, PUT, DELETE, MKCOL";
+// Every method the share serves.
+inline constexpr std::string_view kAllowedMethods =
+    "OPTIONS, PROPFIND, PROPPATCH, GET, HEAD, PUT, DELETE, MKCOL, LOCK, UNLOCK";
 
 // The one entry of every WebDAV request: chooses the handler by the exact method text. Every
 // outcome, every failure included, is an answer.

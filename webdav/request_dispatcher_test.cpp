@@ -1,8 +1,11 @@
 #include "webdav/request_dispatcher.h"
 
+#include <algorithm>
 #include <future>
 #include <optional>
+#include <thread>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "core/protocol/file_record.h"
@@ -44,14 +47,19 @@ TEST_F(Dispatcher, OptionsAndUnservedMethodsNeedNoDevice) {
   unplug();
   const DavResponse options = request("OPTIONS", "/anything");
   EXPECT_EQ(options.status, 200);
-  EXPECT_EQ(options.headers, (Headers{{"DAV", "1, 2"},
-                                      {"Allow", "OPTIONS, PROPFIND, GET, PUT, DELETE, MKCOL"},
-                                      {"MS-Author-Via", "DAV"}}));
+  EXPECT_EQ(options.headers,
+            (Headers{{"DAV", "1, 2"},
+                     {"Allow",
+                      "OPTIONS, PROPFIND, PROPPATCH, GET, HEAD, PUT, DELETE, MKCOL, LOCK, UNLOCK"},
+                     {"MS-Author-Via", "DAV"}}));
   EXPECT_TRUE(options.body.empty());
   for (const char* method : {"options", "lock", "COPY", "MOVE", "POST"}) {
     const DavResponse refused = request(method, "/");
     EXPECT_EQ(refused.status, 405) << method;
-    EXPECT_EQ(refused.headers, (Headers{{"Allow", "OPTIONS, PROPFIND, GET, PUT, DELETE, MKCOL"}}));
+    EXPECT_EQ(
+        refused.headers,
+        (Headers{{"Allow",
+                  "OPTIONS, PROPFIND, PROPPATCH, GET, HEAD, PUT, DELETE, MKCOL, LOCK, UNLOCK"}}));
     EXPECT_TRUE(refused.body.empty());
   }
 }
@@ -208,19 +216,90 @@ TEST_F(Dispatcher, GetRefusesFoldersAndMissesNames) {
 TEST_F(Dispatcher, PutAddsANewSongAndDropsTheStaleListing) {
   ASSERT_EQ(request("PROPFIND", "/歌曲/内置存储/").status, 207);
   const core::Bytes song = byte_pattern(20000);
-  for (int round = 0; round < 2; ++round) {
-    const DavResponse put = request("PUT", "/歌曲/内置存储/new%20one.mp3", "1", song);
-    EXPECT_EQ(put.status, 201) << body_text(put);
-    EXPECT_TRUE(put.body.empty());
-  }
+  const DavResponse put = request("PUT", "/歌曲/内置存储/new%20one.mp3", "1", song);
+  EXPECT_EQ(put.status, 201) << body_text(put);
+  EXPECT_TRUE(put.body.empty());
   const auto files = player.files(0);
-  ASSERT_EQ(files.size(), 2u) << "a second PUT adds a second song";
+  ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0].data, song);
   EXPECT_EQ(record_of(0, files[0].file_no).name, "D:\\new one.mp3");
-  EXPECT_EQ(hrefs(request("PROPFIND", "/歌曲/内置存储/")).size(), 3u);
+  EXPECT_EQ(hrefs(request("PROPFIND", "/歌曲/内置存储/")).size(), 2u);
 
   ASSERT_EQ(request("PUT", "/歌曲/SD卡", "1", song).status, 201);
   EXPECT_EQ(record_of(1, player.files(1).at(0).file_no).name, "D:\\SD卡");
+}
+
+TEST_F(Dispatcher, PutOntoASongReplacesItAndItsPlaylistEntriesFollow) {
+  const std::uint32_t old_song = add_song(0, "D:\\a.mp3", byte_pattern(10));
+  const std::uint32_t other = add_song(0, "D:\\b.mp3", byte_pattern(11));
+  const std::uint32_t internal_list =
+      add_playlist(0, "mix", {{old_song + 0x4000, {0, 0, 0}}, {other + 0x4000, {0, 0, 0}}});
+  const std::uint32_t card_list = add_playlist(1, "card", {{old_song + 0x4000, {0, 0, 1}}});
+  ASSERT_EQ(request("PROPFIND", "/歌曲/内置存储/").status, 207);
+  const core::Bytes fresh = byte_pattern(300, 13);
+  const DavResponse put = request("PUT", "/歌曲/内置存储/a.mp3", "1", fresh);
+  ASSERT_EQ(put.status, 201) << body_text(put);
+
+  std::vector<std::uint32_t> named_a;
+  for (const auto& file : player.files(0)) {
+    if (record_of(0, file.file_no).name == "D:\\a.mp3") named_a.push_back(file.file_no);
+  }
+  ASSERT_EQ(named_a.size(), 1u) << "one song of that name remains";
+  const std::uint32_t new_song = named_a[0];
+  EXPECT_NE(new_song, old_song);
+  EXPECT_EQ(player.file(0, new_song)->data, fresh);
+  EXPECT_FALSE(player.file(0, old_song).has_value());
+  EXPECT_EQ(
+      core::parse_fidl(player.file(0, internal_list)->data).value(),
+      (std::vector<core::FidlEntry>{{new_song + 0x4000, {0, 0, 0}}, {other + 0x4000, {0, 0, 0}}}));
+  EXPECT_EQ(core::parse_fidl(player.file(1, card_list)->data).value(),
+            (std::vector<core::FidlEntry>{{new_song + 0x4000, {0, 0, 1}}}));
+  const DavResponse get = request("GET", "/歌曲/内置存储/a.mp3");
+  EXPECT_EQ(get.body, fresh) << "the new bytes are served";
+  const std::string listing = body_text(request("PROPFIND", "/歌曲/内置存储/"));
+  EXPECT_NE(listing.find("<D:getcontentlength>300</D:getcontentlength>"), std::string::npos);
+}
+
+TEST_F(Dispatcher, APutWhoseConditionsFailIs412AndWritesNothing) {
+  const std::uint32_t song = add_song(0, "D:\\a.mp3", byte_pattern(10));
+  const std::string tag = fmt::format("\"file-{}-10\"", song);
+  const struct {
+    const char* url;
+    std::string if_match;
+    std::string if_none_match;
+    std::uint16_t status;
+  } cases[] = {
+      {"/歌曲/内置存储/a.mp3", "", "*", 412},
+      {"/歌曲/内置存储/a.mp3", "\"file-999-10\"", "", 412},
+      {"/歌曲/内置存储/new.mp3", "*", "", 412},
+      {"/歌曲/内置存储/new.mp3", tag, "", 412},
+      {"/歌曲/内置存储/a.mp3", "", tag, 412},
+  };
+  const core::Bytes body = byte_pattern(50);
+  for (const auto& c : cases) {
+    const std::size_t calls = wire_calls();
+    const DavResponse answer = request(DavRequest{.method = "PUT",
+                                                  .url = c.url,
+                                                  .body = body,
+                                                  .if_match = c.if_match,
+                                                  .if_none_match = c.if_none_match});
+    EXPECT_EQ(answer.status, c.status) << c.url << " " << c.if_match << c.if_none_match;
+    EXPECT_EQ(body_text(answer), "前提条件不满足");
+    const auto log = player.wire_log();
+    EXPECT_TRUE(std::none_of(log.begin() + static_cast<std::ptrdiff_t>(calls), log.end(),
+                             [](const vexan::testing::WireEvent& event) {
+                               return event.kind == vexan::testing::WireEvent::Kind::BulkOut;
+                             }))
+        << "nothing was sent to the player";
+  }
+  EXPECT_EQ(player.files(0).size(), 1u);
+  const DavResponse matching = request(
+      DavRequest{.method = "PUT", .url = "/歌曲/内置存储/a.mp3", .body = body, .if_match = tag});
+  EXPECT_EQ(matching.status, 201) << body_text(matching);
+  const DavResponse fresh_name = request(DavRequest{
+      .method = "PUT", .url = "/歌曲/内置存储/new.mp3", .body = body, .if_none_match = "*"});
+  EXPECT_EQ(fresh_name.status, 201) << body_text(fresh_name);
+  EXPECT_EQ(player.files(0).size(), 2u);
 }
 
 TEST_F(Dispatcher, PutIntoAPlaylistUploadsToInternalMemoryThenAddsTheEntry) {
@@ -341,6 +420,20 @@ TEST_F(Dispatcher, MkcolCreatesAnEmptyPlaylistInInternalMemory) {
   EXPECT_EQ(hrefs(request("PROPFIND", "/歌单/")).back(),
             "/%E6%AD%8C%E5%8D%95/%E6%96%B0%E6%AD%8C%E5%8D%95/");
 
+  const std::size_t calls = wire_calls();
+  for (const char* again : {"/歌单/新歌单/", "/歌单/新歌单"}) {
+    const DavResponse existing = request("MKCOL", again);
+    EXPECT_EQ(existing.status, 405) << "an existing name is not made twice";
+    EXPECT_EQ(body_text(existing), "歌单已存在: 新歌单");
+  }
+  EXPECT_EQ(player.files(0).size(), 1u);
+  const auto log = player.wire_log();
+  EXPECT_TRUE(std::none_of(log.begin() + static_cast<std::ptrdiff_t>(calls), log.end(),
+                           [](const vexan::testing::WireEvent& event) {
+                             return event.kind == vexan::testing::WireEvent::Kind::BulkOut;
+                           }))
+      << "nothing was sent to the player";
+
   EXPECT_EQ(body_text(request("MKCOL", "/歌曲/x")), "仅支持在 /歌单/ 下创建目录");
   EXPECT_EQ(body_text(request("MKCOL", "/歌曲/_全部歌曲")), "_全部歌曲 只读");
   player.set_memory_size(0, 100);
@@ -396,7 +489,7 @@ TEST_F(Dispatcher, AMissingNameInAFreshFolderListingIsAnsweredFromTheCache) {
   const std::size_t calls = wire_calls();
   const std::pair<const char*, const char*> cases[] = {
       {"/歌曲/内置存储/desktop.ini", "文件未找到: desktop.ini"},
-      {"/歌曲/内置存储/Thumbs.db", "文件未找到: Thumbs.db"},
+      {"/歌曲/内置存储/folder.jpg", "文件未找到: folder.jpg"},
       {"/歌单/none", "歌单未找到: none"},
       {"/歌单/mix/folder.jpg", "歌曲未找到: folder.jpg"},
   };
@@ -409,7 +502,7 @@ TEST_F(Dispatcher, AMissingNameInAFreshFolderListingIsAnsweredFromTheCache) {
   }
   EXPECT_EQ(wire_calls(), calls) << "the player was not read again";
   clock.advance(10s);
-  EXPECT_EQ(request("PROPFIND", "/歌曲/内置存储/desktop.ini", "0").status, 404);
+  EXPECT_EQ(request("PROPFIND", "/歌曲/内置存储/folder.jpg", "0").status, 404);
   EXPECT_GT(wire_calls(), calls) << "a stale listing proves nothing";
 }
 
@@ -421,17 +514,29 @@ TEST_F(Dispatcher, AFailingPlayerIs503WithItsTextNotAMissingFile) {
     const char* method;
     const char* url;
   } cases[] = {
-      {"PROPFIND", "/歌曲/内置存储/"}, {"PROPFIND", "/歌曲/内置存储/a.mp3"},
-      {"PROPFIND", "/歌单/mix"},       {"GET", "/歌曲/内置存储/a.mp3"},
-      {"GET", "/歌单/mix/a.mp3"},      {"DELETE", "/歌曲/内置存储/a.mp3"},
+      {"PROPFIND", "/歌曲/内置存储/"},
+      {"PROPFIND", "/歌曲/SD卡/"},
+      {"PROPFIND", "/歌曲/_全部歌曲/"},
+      {"PROPFIND", "/歌单/"},
+      {"PROPFIND", "/歌曲/内置存储/a.mp3"},
+      {"PROPFIND", "/歌单/mix"},
+      {"PROPFIND", "/歌单/mix/a.mp3"},
+      {"GET", "/歌曲/内置存储/a.mp3"},
+      {"GET", "/歌单/mix/a.mp3"},
+      {"DELETE", "/歌曲/内置存储/a.mp3"},
       {"DELETE", "/歌单/mix"},
+      {"DELETE", "/歌单/mix/a.mp3"},
+      {"MKCOL", "/歌单/new/"},
   };
-  for (const auto& c : cases) {
-    const DavResponse answer = request(c.method, c.url, "0");
-    EXPECT_EQ(answer.status, 503) << c.method << " " << c.url;
-    EXPECT_NE(body_text(answer).find("device disconnected"), std::string::npos)
-        << c.method << " " << c.url << ": " << body_text(answer);
+  for (const char* depth : {"0", "1"}) {
+    for (const auto& c : cases) {
+      const DavResponse answer = request(c.method, c.url, depth);
+      EXPECT_EQ(answer.status, 503) << c.method << " " << c.url;
+      EXPECT_NE(body_text(answer).find("device disconnected"), std::string::npos)
+          << c.method << " " << c.url << ": " << body_text(answer);
+    }
   }
+  EXPECT_EQ(share.cache.size(), 0u) << "no failure is kept as a listing";
 }
 
 TEST_F(Dispatcher, ADeleteOfASongThatIsNotThereIs404) {
@@ -445,8 +550,134 @@ TEST_F(Dispatcher, ADeleteOfASongThatIsNotThereIs404) {
   EXPECT_EQ(player.files(0).size(), 1u);
 }
 
+TEST_F(Dispatcher, DesktopMetadataFilesAreHeldInMemoryAndOtherFilesRefused) {
+  const char* metadata[] = {"/歌曲/内置存储/._a.mp3", "/歌曲/内置存储/.DS_Store",
+                            "/歌曲/SD卡/Thumbs.db", "/歌曲/内置存储/desktop.ini",
+                            "/歌单/.DS_Store"};
+  for (const char* url : metadata) {
+    const DavResponse put = request("PUT", url, "1", bytes_of(url));
+    EXPECT_EQ(put.status, 201) << url << ": " << body_text(put);
+  }
+  EXPECT_EQ(wire_calls(), 0u) << "the player never hears of them";
+  for (const char* url : metadata) {
+    const DavResponse get = request("GET", url);
+    EXPECT_EQ(get.status, 200) << url;
+    EXPECT_EQ(body_text(get), url);
+    EXPECT_EQ(request("PROPFIND", url, "0").status, 207) << url;
+  }
+  const std::vector<std::string> listed = hrefs(request("PROPFIND", "/歌曲/内置存储/"));
+  EXPECT_EQ(listed, (std::vector<std::string>{
+                        "/%E6%AD%8C%E6%9B%B2/%E5%86%85%E7%BD%AE%E5%AD%98%E5%82%A8/",
+                        "/%E6%AD%8C%E6%9B%B2/%E5%86%85%E7%BD%AE%E5%AD%98%E5%82%A8/.DS_Store",
+                        "/%E6%AD%8C%E6%9B%B2/%E5%86%85%E7%BD%AE%E5%AD%98%E5%82%A8/._a.mp3",
+                        "/%E6%AD%8C%E6%9B%B2/%E5%86%85%E7%BD%AE%E5%AD%98%E5%82%A8/desktop.ini"}));
+  EXPECT_EQ(hrefs(request("PROPFIND", "/歌单/")).back(), "/%E6%AD%8C%E5%8D%95/.DS_Store");
+  ASSERT_EQ(request("DELETE", "/歌曲/内置存储/.DS_Store").status, 204);
+  EXPECT_EQ(request("GET", "/歌曲/内置存储/.DS_Store").status, 404);
+  EXPECT_EQ(hrefs(request("PROPFIND", "/歌曲/内置存储/")).size(), 3u) << "dropped from the listing";
+  EXPECT_EQ(request("PUT", "/nowhere/.DS_Store", "1", bytes_of("x")).status, 409);
+
+  for (const char* url :
+       {"/歌曲/内置存储/notes.txt", "/歌曲/SD卡/cover.jpg", "/歌曲/内置存储/a.mp3.part"}) {
+    const DavResponse refused = request("PUT", url, "1", byte_pattern(100));
+    EXPECT_EQ(refused.status, 415) << url;
+    EXPECT_EQ(body_text(refused), "仅支持 MP3 文件");
+  }
+  ASSERT_EQ(request("PUT", "/歌曲/内置存储/LOUD.MP3", "1", byte_pattern(100)).status, 201);
+  const auto files = player.files(0);
+  ASSERT_EQ(files.size(), 1u) << "the player holds only the song";
+  EXPECT_EQ(record_of(0, files[0].file_no).name, "D:\\LOUD.MP3");
+}
+
+TEST_F(Dispatcher, ASlashInAStoredNameIsEscapedAndLookedUpWhole) {
+  const core::Bytes data = byte_pattern(40);
+  const std::uint32_t song = add_song(0, "D:\\AC/DC - Back.mp3", data);
+  add_song(0, "D:\\DC - Back.mp3", byte_pattern(41));
+  add_playlist(0, "rock/pop", {{song + 0x4000, {0, 0, 0}}});
+  const std::string internal = "/%E6%AD%8C%E6%9B%B2/%E5%86%85%E7%BD%AE%E5%AD%98%E5%82%A8/";
+  const DavResponse listed = request("PROPFIND", "/歌曲/内置存储/");
+  EXPECT_EQ(hrefs(listed).at(1), internal + "AC%2FDC%20-%20Back.mp3");
+  EXPECT_NE(body_text(listed).find("<D:displayname>AC/DC - Back.mp3</D:displayname>"),
+            std::string::npos);
+  EXPECT_EQ(hrefs(request("PROPFIND", "/歌单/")).back(), "/%E6%AD%8C%E5%8D%95/rock%2Fpop/");
+  EXPECT_EQ(hrefs(request("PROPFIND", "/歌单/rock%2Fpop/")).back(),
+            "/%E6%AD%8C%E5%8D%95/rock%2Fpop/AC%2FDC%20-%20Back.mp3");
+  EXPECT_EQ(request("GET", "/歌曲/内置存储/AC%2FDC%20-%20Back.mp3").body, data);
+  EXPECT_EQ(request("GET", "/歌单/rock%2fpop/AC%2FDC%20-%20Back.mp3").body, data);
+  EXPECT_EQ(request("PROPFIND", "/歌曲/内置存储/AC%2FDC%20-%20Back.mp3", "0").status, 207);
+  EXPECT_EQ(request("GET", "/歌曲/内置存储/AC/DC%20-%20Back.mp3").status, 403)
+      << "a real slash is a deeper path";
+  ASSERT_EQ(request("DELETE", "/歌曲/内置存储/AC%2FDC%20-%20Back.mp3").status, 204);
+  EXPECT_FALSE(player.file(0, song).has_value());
+  EXPECT_EQ(player.files(0).size(), 2u) << "the other song and the playlist stay";
+  const DavResponse refused = request("PUT", "/歌曲/内置存储/a%2Fb.mp3", "1", data);
+  EXPECT_EQ(refused.status, 400);
+}
+
+// Slot reads (request 0x69) the player answered since the wire log held `from` events.
+std::size_t slot_reads_since(const vexan::testing::SimPlayer& player, std::size_t from) {
+  const auto log = player.wire_log();
+  return static_cast<std::size_t>(
+      std::count_if(log.begin() + static_cast<std::ptrdiff_t>(from), log.end(), [](const auto& e) {
+        return e.kind != vexan::testing::WireEvent::Kind::BulkIn &&
+               e.kind != vexan::testing::WireEvent::Kind::BulkOut && e.setup.request == 0x69;
+      }));
+}
+
+TEST_F(Dispatcher, RequestsReadTheUnitsWalkThatTheDeviceLockKeeps) {
+  device->keep_walks(clock);
+  std::vector<std::uint32_t> songs;
+  for (int i = 0; i < 5; ++i) {
+    songs.push_back(add_song(0, fmt::format("D:\\s{}.mp3", i), byte_pattern(100 + i)));
+  }
+  std::size_t calls = wire_calls();
+  ASSERT_EQ(request("PROPFIND", "/歌曲/内置存储/").status, 207);
+  const std::size_t walk = slot_reads_since(player, calls);
+  EXPECT_EQ(walk, 205u);
+  EXPECT_TRUE(device->walk_cache()->filled(0)) << "kept for the page's listing too";
+
+  // The song's number comes from the fresh walk; only the download's own record search reads
+  // slots, up to the song's.
+  calls = wire_calls();
+  ASSERT_EQ(request("GET", "/歌曲/内置存储/s0.mp3").status, 200);
+  ASSERT_EQ(request("HEAD", "/歌曲/内置存储/s1.mp3").status, 200);
+  EXPECT_LT(slot_reads_since(player, calls), 10u);
+
+  calls = wire_calls();
+  ASSERT_EQ(request("DELETE", "/歌曲/内置存储/s0.mp3").status, 204);
+  EXPECT_EQ(slot_reads_since(player, calls), 0u);
+  EXPECT_FALSE(device->walk_cache()->filled(0)) << "a change empties the shared walk";
+  EXPECT_EQ(request("GET", "/歌曲/内置存储/s0.mp3").status, 404);
+
+  clock.advance(10s);
+  calls = wire_calls();
+  ASSERT_EQ(request("GET", "/歌曲/内置存储/s2.mp3").status, 200);
+  EXPECT_GT(slot_reads_since(player, calls), 200u) << "a stale walk is walked again";
+}
+
+TEST_F(Dispatcher, RequestsThatWaitedBehindAWalkTakeItsResult) {
+  device->keep_walks(clock);
+  for (int i = 0; i < 8; ++i) add_song(0, fmt::format("D:\\s{}.mp3", i), byte_pattern(50));
+  const std::size_t calls = wire_calls();
+  std::vector<std::future<std::uint16_t>> answers;
+  {
+    // All eight queue for the device lock while it is held, as behind a long command.
+    const auto held = device->lock();
+    for (int i = 0; i < 8; ++i) {
+      answers.push_back(std::async(std::launch::async, [this, i] {
+        const std::string url = fmt::format("/歌曲/内置存储/s{}.mp3", i);
+        return request("GET", url).status;
+      }));
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+  for (auto& answer : answers) EXPECT_EQ(answer.get(), 200);
+  // One walk of 208 slots, then each download's search up to its song's slot.
+  EXPECT_LT(slot_reads_since(player, calls), 208u + 8u * 9u);
+}
+
 TEST_F(Dispatcher, PutRefusesNamesTheRecordCannotHoldBeforeTouchingThePlayer) {
-  const std::string longest(61, 'a');
+  const std::string longest = std::string(57, 'a') + ".mp3";
   const auto repeated = [](std::string_view text, int times) {
     std::string out;
     for (int i = 0; i < times; ++i) out += text;
@@ -538,6 +769,18 @@ TEST_F(Dispatcher, ExclusiveWriteLocksAreHeldInMemoryAndGuardPutAndDelete) {
   EXPECT_EQ(request({.method = "PUT", .url = "/歌曲/SD卡/x.mp3", .body = bytes_of("x")}).status,
             201)
       << "the lock timed out";
+}
+
+TEST_F(Dispatcher, ALockOfAnUnmappedNameReservesItAndCreatesNothing) {
+  const std::string body =
+      "<?xml version=\"1.0\"?><D:lockinfo xmlns:D=\"DAV:\"><D:lockscope><D:exclusive/>"
+      "</D:lockscope><D:locktype><D:write/></D:locktype></D:lockinfo>";
+  for (const char* url : {"/歌曲/内置存储/new.mp3", "/歌单/mix/new.mp3"}) {
+    const DavResponse locked = request({.method = "LOCK", .url = url, .body = bytes_of(body)});
+    EXPECT_EQ(locked.status, 200) << url << ": the player holds no empty song, so none is made";
+    EXPECT_EQ(request("PROPFIND", url, "0").status, 404) << url;
+  }
+  EXPECT_TRUE(player.files(0).empty());
 }
 
 TEST_F(Dispatcher, ProppatchAnswersEachPropertyAndStoresNothing) {

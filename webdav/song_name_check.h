@@ -18,4 +18,7 @@ inline constexpr std::size_t kMaxSongNameBytes =
 // or that no client could address again would be written and then lost.
 std::optional<std::string> song_name_problem(std::string_view name);
 
+// Whether `name` ends with ".mp3" in any ASCII case: the only files the player is given.
+bool has_mp3_extension(std::string_view name);
+
 }  // namespace vexan::webdav

@@ -65,24 +65,29 @@ class CardFailingTransport final : public core::Transport {
   core::Transport& inner_;
 };
 
-TEST_F(TreeListing, AFailingCardDropsOnlyItsOwnEntries) {
+TEST_F(TreeListing, AFailingCardFailsEveryListingThatReadsIt) {
   add_song(0, "D:\\a.mp3", byte_pattern(1));
   add_song(1, "D:\\b.mp3", byte_pattern(1));
   add_playlist(0, "p0", {});
   add_playlist(1, "p1", {});
   CardFailingTransport failing(transport_);
-  const auto children = [&](std::string_view url) {
+  // A listing without the card's songs would have a sync client delete its copies of them.
+  for (const char* url : {"/歌曲/SD卡/", "/歌曲/_全部歌曲/", "/歌单/"}) {
     const ListingResult listed = list_dav_path(failing, parse_dav_path(url));
-    std::vector<std::string> hrefs;
-    for (const DavEntry& child : std::get<Listing>(listed).children) hrefs.push_back(child.href);
-    return hrefs;
-  };
-  EXPECT_EQ(children("/歌曲/_全部歌曲/"), (std::vector<std::string>{"/歌曲/_全部歌曲/a.mp3"}));
-  EXPECT_EQ(children("/歌单/"), (std::vector<std::string>{"/歌单/p0/"}));
-  const ListingResult storage = list_dav_path(failing, parse_dav_path("/歌曲/SD卡/"));
-  ASSERT_TRUE(std::holds_alternative<ListingFailure>(storage));
-  EXPECT_EQ(std::get<ListingFailure>(storage).text, "USB transport error: card unreadable");
-  EXPECT_EQ(std::get<ListingFailure>(storage).status, 503) << "a failing card is not an empty one";
+    ASSERT_TRUE(std::holds_alternative<ListingFailure>(listed)) << url;
+    EXPECT_EQ(std::get<ListingFailure>(listed).text, "USB transport error: card unreadable");
+    EXPECT_EQ(std::get<ListingFailure>(listed).status, 503) << url;
+  }
+  const ListingResult internal = list_dav_path(failing, parse_dav_path("/歌曲/内置存储/"));
+  EXPECT_TRUE(std::holds_alternative<Listing>(internal));
+}
+
+TEST_F(TreeListing, APlayerWithoutACardListsItsSongsAndPlaylists) {
+  add_song(0, "D:\\a.mp3", byte_pattern(1));
+  add_playlist(0, "p0", {});
+  player.remove_sd_card();
+  EXPECT_EQ(child_hrefs("/歌曲/_全部歌曲/"), (std::vector<std::string>{"/歌曲/_全部歌曲/a.mp3"}));
+  EXPECT_EQ(child_hrefs("/歌单/"), (std::vector<std::string>{"/歌单/p0/"}));
 }
 
 TEST_F(TreeListing, PlaylistFolderListsItsEntriesInOrderTwiceForADoubleEntry) {

@@ -118,7 +118,7 @@ TEST_F(ServerTest, OptionsGoesOutWithTheExchangeHeadersAroundTheHandlers) {
   const std::string expected_tail =
       "Content-Type: text/plain; charset=UTF-8\r\n"
       "DAV: 1, 2\r\n"
-      "Allow: OPTIONS, PROPFIND, GET, PUT, DELETE, MKCOL\r\n"
+      "Allow: OPTIONS, PROPFIND, PROPPATCH, GET, HEAD, PUT, DELETE, MKCOL, LOCK, UNLOCK\r\n"
       "MS-Author-Via: DAV\r\n"
       "Content-Length: 0\r\n"
       "Connection: close\r\n";

@@ -7,6 +7,7 @@
 
 #include "core/core_error.h"
 #include "core/device/transport.h"
+#include "core/device/unit_walk_cache.h"
 
 namespace vexan::core {
 
@@ -52,6 +53,10 @@ class DeviceLock {
   // Takes only the cache's own lock, which comes after the device lock, so it may be called
   // with or without a lease.
   virtual void invalidate_song_cache(std::uint8_t mem_unit) = 0;
+  // The units' last walks, shared by everyone who takes this lock; none when nothing is kept.
+  // Read and filled with the lock held, so that a caller that waited behind a walk takes its
+  // result; invalidate_song_cache empties it.
+  virtual UnitWalkCache* walk_cache() { return nullptr; }
 
   // Takes the lock and runs `work` on the open player; "设备未连接" when none is open. The lock
   // is released on every way out of `work`.

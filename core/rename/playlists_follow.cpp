@@ -45,12 +45,18 @@ Result<Rewritten> replace_with_new_copy(Transport& transport, std::uint8_t mem_u
   }
   logger->info("replace_with_new_copy: memUnit={} file_no={} -> new copy file_no={}", mem_unit,
                old_file_no, *new_file_no);
+  return supersede_song(transport, mem_unit, old_file_no, *new_file_no, sleeper, clock);
+}
+
+Result<Rewritten> supersede_song(Transport& transport, std::uint8_t mem_unit,
+                                 std::uint32_t old_file_no, std::uint32_t new_file_no,
+                                 Sleeper& sleeper, const Clock& clock) {
   if (const Status followed =
-          follow_song_in_playlists(transport, mem_unit, old_file_no, *new_file_no, sleeper, clock);
+          follow_song_in_playlists(transport, mem_unit, old_file_no, new_file_no, sleeper, clock);
       !followed) {
     const std::string why =
         fmt::format("{}; file_no={} kept", followed.error().display(), old_file_no);
-    logger->error("replace_with_new_copy: {}", why);
+    rename_logger()->error("replace_with_new_copy: {}", why);
     return Rewritten{.new_file_no = new_file_no, .playlist_error = why};
   }
   VEXAN_TRY(delete_file(transport, mem_unit, old_file_no, sleeper));

@@ -41,6 +41,14 @@ Result<Rewritten> replace_with_new_copy(Transport& transport, std::uint8_t mem_u
                                         std::uint32_t old_file_no, const RioFile& stored,
                                         Sleeper& sleeper, const Clock& clock);
 
+// The second half of the same: song `new_file_no` of `mem_unit`, already stored, takes the place
+// of `old_file_no`. Every playlist that names the old number is made to name the new one, and
+// only then is the old number deleted; when a playlist could not be rewritten the old number
+// stays and the result says why. A failed delete is returned as its error.
+Result<Rewritten> supersede_song(Transport& transport, std::uint8_t mem_unit,
+                                 std::uint32_t old_file_no, std::uint32_t new_file_no,
+                                 Sleeper& sleeper, const Clock& clock);
+
 // Makes every playlist on either unit that names song `old_file_no` of `mem_unit` name
 // `new_file_no` instead, in the same place. Every playlist is tried; the failures come back
 // together as one Device error. The song's own unit must be listed; the other one may be

@@ -29,11 +29,11 @@ core::Result<WalkAnswer> list_entries(CommandContext& context, std::uint8_t mem_
           if (slot % kListingProgressStep != 0) return;
           (void)emit_listing_progress(context.shell, mem_unit, slot, core::kListLastSlot);
         };
-        VEXAN_TRY_ASSIGN(const auto files,
+        VEXAN_TRY_ASSIGN(auto files,
                          core::list_files(transport, mem_unit, context.sleeper, report));
         UnitListing listing = unit_listing_from_files(files, mem_unit);
         WalkAnswer answer{kind == ListingKind::songs ? listing.songs : listing.playlists};
-        answer.changes = walks.store(mem_unit, std::move(listing));
+        answer.changes = walks.store(mem_unit, std::move(files));
         return answer;
       });
 }

@@ -81,5 +81,34 @@ TEST_F(WebDavShareCommands, TheServerReachesThePlayerThroughTheCommandsDeviceLoc
   EXPECT_EQ(harness_.invoke("get_webdav_status").json, R"({"type":"stopped"})");
 }
 
+TEST_F(WebDavShareCommands, TheShareAndThePageReadOneWalkAndTheShareEmptiesIt) {
+  player_.add_file(0, testing::file_info("夜曲"), core::Bytes(3000, 0x11));
+  ASSERT_TRUE(harness_.connect());
+  const auto started = harness_.invoke("start_webdav");
+  ASSERT_TRUE(started.ok) << started.json;
+  const std::string url = nlohmann::json::parse(started.json).get<std::string>();
+  const auto port = static_cast<std::uint16_t>(std::stoi(url.substr(url.rfind(':') + 1)));
+  const std::string host = url.substr(7);
+  const auto send = [&](std::string_view method, std::string_view path) {
+    return send_request(port, fmt::format("{} {} HTTP/1.1\r\nHost: {}\r\nDepth: 1\r\n"
+                                          "Connection: close\r\nContent-Length: 0\r\n\r\n",
+                                          method, path, host));
+  };
+  ASSERT_TRUE(send("PROPFIND", "/%E6%AD%8C%E6%9B%B2/%E5%86%85%E7%BD%AE%E5%AD%98%E5%82%A8/")
+                  .starts_with("HTTP/1.1 207"));
+  player_.clear_wire_log();
+  const auto songs = harness_.invoke("list_songs", R"({"memUnit":0})");
+  ASSERT_TRUE(songs.ok) << songs.json;
+  EXPECT_NE(songs.json.find("夜曲"), std::string::npos);
+  EXPECT_TRUE(player_.wire_log().empty()) << "the page took the share's walk";
+  ASSERT_TRUE(harness_.invoke("list_playlists", R"({"memUnit":0})").ok);
+
+  const std::string created = send("MKCOL", "/%E6%AD%8C%E5%8D%95/new/");
+  ASSERT_TRUE(created.starts_with("HTTP/1.1 201")) << created;
+  const auto playlists = harness_.invoke("list_playlists", R"({"memUnit":0})");
+  EXPECT_NE(playlists.json.find("\"new\""), std::string::npos)
+      << "a playlist made through the share is listed at once: " << playlists.json;
+}
+
 }  // namespace
 }  // namespace vexan::desktop

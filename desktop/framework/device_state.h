@@ -74,6 +74,7 @@ class DeviceState final : public core::DeviceLock {
   // Takes the device lock only when nobody holds it or waits for it.
   std::optional<core::DeviceLease> try_lock() override;
   void invalidate_song_cache(std::uint8_t mem_unit) override { song_cache_->invalidate(mem_unit); }
+  core::UnitWalkCache* walk_cache() override { return &song_cache_->walks().files(); }
 
   // With `held`, a lease of this state: stores `transport` (or none) as the open player and
   // hands back the one held before, for the caller to close while it still holds the lock.

@@ -1,6 +1,5 @@
 #include "desktop/framework/unit_walk_cache.h"
 
-#include "desktop/framework/listing_freshness.h"
 #include "desktop/framework/song_entry_from_file.h"
 
 namespace vexan::desktop {
@@ -21,49 +20,12 @@ UnitListing unit_listing_from_files(const std::vector<core::RioFile>& files,
 }
 
 std::optional<WalkAnswer> UnitWalkCache::fresh(std::uint8_t mem_unit, ListingKind kind) const {
-  if (!has_slot(mem_unit)) return std::nullopt;
-  const auto now = clock_.now();
-  const std::lock_guard lock(mutex_);
-  const Slot& slot = slots_[mem_unit];
-  if (!slot.listing || !listing_is_fresh(slot.walked_at, now)) return std::nullopt;
-  return WalkAnswer{kind == ListingKind::songs ? slot.listing->songs : slot.listing->playlists,
-                    slot.changes};
-}
-
-std::uint64_t UnitWalkCache::store(std::uint8_t mem_unit, UnitListing listing) {
-  if (!has_slot(mem_unit)) return 0;
-  const auto now = clock_.now();
-  const std::lock_guard lock(mutex_);
-  slots_[mem_unit].listing = std::move(listing);
-  slots_[mem_unit].walked_at = now;
-  return slots_[mem_unit].changes;
-}
-
-void UnitWalkCache::invalidate(std::uint8_t mem_unit) {
-  if (!has_slot(mem_unit)) return;
-  const std::lock_guard lock(mutex_);
-  slots_[mem_unit].listing.reset();
-  ++slots_[mem_unit].changes;
-}
-
-void UnitWalkCache::clear() {
-  const std::lock_guard lock(mutex_);
-  for (Slot& slot : slots_) {
-    slot.listing.reset();
-    ++slot.changes;
-  }
-}
-
-bool UnitWalkCache::filled(std::uint8_t mem_unit) const {
-  if (!has_slot(mem_unit)) return false;
-  const std::lock_guard lock(mutex_);
-  return slots_[mem_unit].listing.has_value();
-}
-
-std::uint64_t UnitWalkCache::changes(std::uint8_t mem_unit) const {
-  if (!has_slot(mem_unit)) return 0;
-  const std::lock_guard lock(mutex_);
-  return slots_[mem_unit].changes;
+  const auto walk = files_.fresh(mem_unit);
+  if (!walk) return std::nullopt;
+  UnitListing listing = unit_listing_from_files(*walk->files, mem_unit);
+  return WalkAnswer{
+      kind == ListingKind::songs ? std::move(listing.songs) : std::move(listing.playlists),
+      walk->changes};
 }
 
 }  // namespace vexan::desktop

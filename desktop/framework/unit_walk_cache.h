@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/device/unit_walk_cache.h"
 #include "core/protocol/file_record.h"
 #include "core/time.h"
 #include "desktop/framework/song_entry.h"
@@ -30,38 +31,35 @@ struct WalkAnswer {
   std::uint64_t changes = 0;
 };
 
-// The last slot walk of memory units 0 and 1, so that one walk serves both the song and the
-// playlist listing of a unit, and callers that waited behind a walk take its result. Fresh as
-// long as the song cache; emptied with it. Its lock is a leaf: nothing else is taken under it.
+// The songs and playlists of the last slot walk of memory units 0 and 1, so that one walk
+// serves both the song and the playlist listing of a unit, and callers that waited behind a
+// walk take its result. The walk itself is the one the device lock keeps (files()), which the
+// WebDAV share reads too. Fresh as long as the song cache; emptied with it.
 class UnitWalkCache {
  public:
-  explicit UnitWalkCache(const core::MonotonicClock& clock) : clock_(clock) {}
+  explicit UnitWalkCache(const core::MonotonicClock& clock) : files_(clock) {}
 
-  static bool has_slot(std::uint8_t mem_unit) { return mem_unit < 2; }
+  static bool has_slot(std::uint8_t mem_unit) { return core::UnitWalkCache::has_slot(mem_unit); }
 
-  // A copy of one kind of the unit's last walk while it is fresh; none otherwise.
+  // One kind of the unit's last walk while it is fresh; none otherwise.
   std::optional<WalkAnswer> fresh(std::uint8_t mem_unit, ListingKind kind) const;
   // Stores a walk made now and answers `changes` as it stands. Units without a slot are left
   // alone.
-  std::uint64_t store(std::uint8_t mem_unit, UnitListing listing);
+  std::uint64_t store(std::uint8_t mem_unit, std::vector<core::RioFile> files) {
+    return files_.store(mem_unit, std::move(files));
+  }
   // Empties the unit's slot and counts the change.
-  void invalidate(std::uint8_t mem_unit);
-  void clear();
-  bool filled(std::uint8_t mem_unit) const;
+  void invalidate(std::uint8_t mem_unit) { files_.invalidate(mem_unit); }
+  void clear() { files_.clear(); }
+  bool filled(std::uint8_t mem_unit) const { return files_.filled(mem_unit); }
   // Counts the emptyings of the unit's slot, so a listing that was on its way while the player
   // changed can tell that what it carries may be older than the change.
-  std::uint64_t changes(std::uint8_t mem_unit) const;
+  std::uint64_t changes(std::uint8_t mem_unit) const { return files_.changes(mem_unit); }
+  // The walks as they were read.
+  core::UnitWalkCache& files() { return files_; }
 
  private:
-  struct Slot {
-    std::optional<UnitListing> listing;
-    std::chrono::steady_clock::time_point walked_at;
-    std::uint64_t changes = 0;
-  };
-
-  const core::MonotonicClock& clock_;
-  mutable std::mutex mutex_;
-  std::array<Slot, 2> slots_;
+  core::UnitWalkCache files_;
 };
 
 }  // namespace vexan::desktop

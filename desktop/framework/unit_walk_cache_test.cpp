@@ -33,9 +33,8 @@ TEST(UnitListing, SplitsSongsAndPlaylistsInSlotOrderAndDropsOtherTypes) {
 
 class WalkCache : public ::testing::Test {
  protected:
-  static UnitListing one_of_each() {
-    return unit_listing_from_files(
-        {record("s", core::kFileTypeMpg3, 1), record("p", core::kFileTypePlaylist, 2)}, 0);
+  static std::vector<core::RioFile> one_of_each() {
+    return {record("s", core::kFileTypeMpg3, 1), record("p", core::kFileTypePlaylist, 2)};
   }
   testing::ManualMonotonicClock clock_;
   UnitWalkCache cache_{clock_};

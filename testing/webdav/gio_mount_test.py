@@ -30,9 +30,11 @@ if "--in-session" not in sys.argv:
     sys.exit(subprocess.run(["dbus-run-session", "--", sys.executable, __file__, "--in-session"],
                             timeout=100, check=False).returncode)
 
-with Share("--port", 8765, "--mount", "yes") as share:
-    answer = share.process.stdout.readline().decode().strip()
-    check(answer == "已挂载到文件管理器 (dav://127.0.0.1:8765/)", answer)
+with Share("--port", 8765, "--mount", "twice") as share:
+    # The second time the share is mounted already, which is what was asked for.
+    for _ in range(2):
+        answer = share.process.stdout.readline().decode().strip()
+        check(answer == "已挂载到文件管理器 (dav://127.0.0.1:8765/)", answer)
     listed = subprocess.run(["gio", "list", "dav://127.0.0.1:8765/"], capture_output=True,
                             timeout=30, check=False)
     names = sorted(listed.stdout.decode().split())

@@ -2,14 +2,16 @@
 // that real WebDAV clients (curl, litmus, rclone, cadaver, gio) can be run against the server.
 //
 //   vexan_sim_webdav [--port N] [--idle-limit-ms N] [--songs N] [--memory-size BYTES]
-//                    [--dump DIR] [--mount yes] [--body-rate BYTES_PER_S]
-//                    [--body-window-ms N] [--body-cap BYTES]
+//                    [--dump DIR] [--mount yes|twice] [--playlist NAME]
+//                    [--body-rate BYTES_PER_S] [--body-window-ms N] [--body-cap BYTES]
 //
 // Prints the share's URL on a line of its own once it listens, then serves until SIGTERM or
 // SIGINT. With --dump, every file the player holds is written to DIR on the way out as
 // "<unit>-<slot>.data" with its name in "<unit>-<slot>.name", so that a test can compare
 // what reached the player byte for byte. With --mount yes, the command "mount_webdav" runs
-// once the share listens and its answer or error text follows the URL on a line of its own.
+// once the share listens and its answer or error text follows the URL on a line of its own;
+// with --mount twice it runs twice, one answer a line. SIGUSR1 breaks the USB link (every
+// later device call fails) and empties the listing cache, as if its listings had aged out.
 
 #include <signal.h>
 
@@ -26,6 +28,8 @@
 #include <fmt/format.h>
 
 #include "core/log.h"
+#include "core/playlist/playlist_reference.h"
+#include "core/protocol/fidl.h"
 #include "core/protocol/file_record.h"
 #include "testing/memory_device_lock.h"
 #include "testing/sim_player.h"
@@ -44,7 +48,8 @@ struct Options {
   int songs = 0;
   long long memory_size = -1;
   std::string dump;
-  bool mount = false;
+  int mounts = 0;
+  std::string playlist;
   vexan::webdav::BodyPaceLimit body_pace;
   std::uint64_t body_cap = vexan::webdav::kBodyBudgetCap;
 };
@@ -62,6 +67,8 @@ bool parse(int argc, char** argv, Options& options) {
       options.songs = static_cast<int>(std::strtol(value, nullptr, 10));
     } else if (arg == "--memory-size") {
       options.memory_size = std::strtoll(value, nullptr, 10);
+    } else if (arg == "--playlist") {
+      options.playlist = value;
     } else if (arg == "--dump") {
       options.dump = value;
     } else if (arg == "--body-rate") {
@@ -71,7 +78,8 @@ bool parse(int argc, char** argv, Options& options) {
     } else if (arg == "--body-cap") {
       options.body_cap = std::strtoull(value, nullptr, 10);
     } else if (arg == "--mount") {
-      options.mount = std::string_view(value) == "yes";
+      const std::string_view mount = value;
+      options.mounts = mount == "yes" ? 1 : mount == "twice" ? 2 : 0;
     } else {
       return false;
     }
@@ -100,7 +108,8 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, options)) {
     std::fprintf(stderr,
                  "usage: vexan_sim_webdav [--port N] [--idle-limit-ms N] [--songs N] "
-                 "[--memory-size BYTES] [--dump DIR] [--mount yes] [--body-rate BYTES_PER_S] "
+                 "[--memory-size BYTES] [--dump DIR] [--mount yes|twice] [--playlist NAME] "
+                 "[--body-rate BYTES_PER_S] "
                  "[--body-window-ms N] [--body-cap BYTES]\n");
     return 2;
   }
@@ -110,6 +119,7 @@ int main(int argc, char** argv) {
   sigemptyset(&stop_signals);
   sigaddset(&stop_signals, SIGTERM);
   sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGUSR1);
   // Blocked before any thread starts, so that only sigwait below receives them.
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
@@ -118,11 +128,20 @@ int main(int argc, char** argv) {
   if (options.memory_size >= 0) {
     player.set_memory_size(0, static_cast<std::uint32_t>(options.memory_size));
   }
+  std::vector<vexan::core::FidlEntry> entries;
   for (int i = 0; i < options.songs; ++i) {
-    player.add_file(0, {.name = fmt::format("D:\\song{:04}.mp3", i)}, vexan::core::Bytes(64, 0x55));
+    const std::uint32_t file_no = player.add_file(0, {.name = fmt::format("D:\\song{:04}.mp3", i)},
+                                                  vexan::core::Bytes(64, 0x55));
+    entries.push_back({vexan::core::song_rio_num(file_no, 0), {0, 0, 0}});
+  }
+  // A playlist of internal memory that names every song made above.
+  if (!options.playlist.empty()) {
+    player.add_playlist(0, options.playlist, vexan::core::serialize_fidl(entries));
   }
   auto device = std::make_shared<vexan::testing::MemoryDeviceLock>(
       std::make_unique<vexan::testing::SimTransport>(player));
+  // The units' walks are kept beside the lock, as the command layer's device state keeps them.
+  device->keep_walks(vexan::core::steady_clock());
   vexan::webdav::WebDavServer server{
       {.address = fmt::format("127.0.0.1:{}", options.port),
        .idle_limit = std::chrono::milliseconds(options.idle_limit_ms),
@@ -135,7 +154,7 @@ int main(int argc, char** argv) {
   }
   std::printf("%s\n", started->c_str());
   std::fflush(stdout);
-  if (options.mount) {
+  for (int i = 0; i < options.mounts; ++i) {
     vexan::webdav::SystemProcessRunner runner;
     const auto mounted = vexan::webdav::mount_webdav_share(runner);
     // One line, so that the reader's line protocol holds for any error output.
@@ -146,7 +165,11 @@ int main(int argc, char** argv) {
   }
 
   int received = 0;
-  sigwait(&stop_signals, &received);
+  while (sigwait(&stop_signals, &received) == 0 && received == SIGUSR1) {
+    player.disconnect();
+    server.cache().clear();
+    device->walk_cache()->clear();
+  }
   server.stop();
   if (!options.dump.empty()) dump(player, options.dump);
   return 0;

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "core/protocol/file_record.h"
+#include "core/time.h"
+
+namespace vexan::core {
+
+// How long a walk of a memory unit answers for the player.
+inline constexpr std::chrono::seconds kListingFreshFor{10};
+
+// Whether a listing made at `listed_at` still answers at `now`. A clock that reads earlier
+// than the listing counts as no time passed.
+inline bool listing_is_fresh(std::chrono::steady_clock::time_point listed_at,
+                             std::chrono::steady_clock::time_point now) {
+  const auto elapsed =
+      now < listed_at ? std::chrono::steady_clock::duration::zero() : now - listed_at;
+  return elapsed < kListingFreshFor;
+}
+
+// The records of one slot walk, shared with everyone who reads them.
+using UnitFiles = std::shared_ptr<const std::vector<RioFile>>;
+
+// One unit's last walk, with the count of the unit's emptyings when it was stored.
+struct UnitWalk {
+  UnitFiles files;
+  std::uint64_t changes = 0;
+};
+
+// The last slot walk of memory units 0 and 1 (every record list_files gave, in slot order),
+// kept beside the device lock so that the command layer and the WebDAV share read one walk:
+// a caller that waited for the lock behind a walk takes its result. Fresh for
+// kListingFreshFor; every change of a unit empties it. Its lock is a leaf: nothing else is
+// taken under it.
+class UnitWalkCache {
+ public:
+  explicit UnitWalkCache(const MonotonicClock& clock) : clock_(clock) {}
+
+  static bool has_slot(std::uint8_t mem_unit) { return mem_unit < 2; }
+
+  // The unit's last walk while it is fresh; none otherwise.
+  std::optional<UnitWalk> fresh(std::uint8_t mem_unit) const;
+  // Stores a walk made now and answers `changes` as it stands. Units without a slot are left
+  // alone.
+  std::uint64_t store(std::uint8_t mem_unit, std::vector<RioFile> files);
+  std::uint64_t store(std::uint8_t mem_unit, UnitFiles files);
+  // Empties the unit's slot and counts the change.
+  void invalidate(std::uint8_t mem_unit);
+  void clear();
+  bool filled(std::uint8_t mem_unit) const;
+  // Counts the emptyings of the unit's slot, so a listing that was on its way while the player
+  // changed can tell that what it carries may be older than the change.
+  std::uint64_t changes(std::uint8_t mem_unit) const;
+
+ private:
+  struct Slot {
+    UnitFiles files;
+    std::chrono::steady_clock::time_point walked_at;
+    std::uint64_t changes = 0;
+  };
+
+  const MonotonicClock& clock_;
+  mutable std::mutex mutex_;
+  std::array<Slot, 2> slots_;
+};
+
+}  // namespace vexan::core
