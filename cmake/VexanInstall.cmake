@@ -40,6 +40,8 @@ add_custom_command(OUTPUT ${vexan_install_gen}/copyright
           ${PROJECT_SOURCE_DIR}/core/titles/NOTICE-unicode.txt
   COMMENT "Writing the package's copyright file"
   VERBATIM)
+add_test(NAME copyright_file_reader
+  COMMAND ${VEXAN_PYTHON} ${PROJECT_SOURCE_DIR}/tools/install/dep5_test.py)
 configure_file(${vexan_install_src}/changelog.in ${vexan_install_gen}/changelog @ONLY)
 find_program(VEXAN_GZIP gzip REQUIRED)
 add_custom_command(OUTPUT ${vexan_install_gen}/changelog.gz

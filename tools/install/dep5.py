@@ -13,8 +13,9 @@ HEADER_FIELDS = {"Format", "Upstream-Name", "Upstream-Contact", "Source", "Discl
 FILES_FIELDS = {"Files", "Copyright", "License", "Comment"}
 LICENSE_FIELDS = {"License", "Comment"}
 FIELD = re.compile(r"^([A-Za-z0-9][A-Za-z0-9-]*):(.*)$")
-# What a Files pattern may hold: path characters, `*` and `?`; no spaces, no parentheses.
-PATTERN = re.compile(r"^[A-Za-z0-9._/*?+@~-]+$")
+# A Files pattern is a path with `*` and `?`: no spaces, and none of the brackets or separators
+# that prose or other glob syntaxes bring.
+PATTERN = re.compile(r"^[^\s()\[\]{},;]+$")
 
 
 class Dep5Error(Exception):
@@ -58,7 +59,7 @@ def paragraphs(text):
 
 def license_names(value):
     """The short names of a License expression such as "GPL-2+ or MIT, and BSD-3-clause"."""
-    return [n.strip(" ,") for n in re.split(r",?\s+(?:or|and)\s+", value) if n.strip(" ,")]
+    return [n.strip(" ,") for n in re.split(r",?\s+(?:or|and)\s+", value, flags=re.IGNORECASE) if n.strip(" ,")]
 
 
 def unknown_fields(fields, allowed):

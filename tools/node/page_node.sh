@@ -30,4 +30,10 @@ vexan_page_node() {
     [[ -x $bin/node ]] || { echo "page_node: npm did not install node-linux-$arch" >&2; return 1; }
   fi
   export PATH="$bin:$PATH"
+  # Node.js's own build trusts only the authorities it was built with; Debian's trusts the
+  # system's. npm, run on the pinned one, reaches the registry as it would on Debian's.
+  local system_cas=/etc/ssl/certs/ca-certificates.crt
+  if [[ -z ${NODE_EXTRA_CA_CERTS:-} && -r $system_cas ]]; then
+    export NODE_EXTRA_CA_CERTS=$system_cas
+  fi
 }
