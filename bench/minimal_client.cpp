@@ -158,6 +158,17 @@ class Player {
     return data;
   }
 
+  // A read that waits only `timeout_ms`: true when something came, false when nothing did.
+  Result<bool> read_briefly(int length, unsigned timeout_ms) {
+    Bytes data(static_cast<std::size_t>(length));
+    int got = 0;
+    const int rc =
+        libusb_bulk_transfer(handle_.get(), kEndpointIn, data.data(), length, &got, timeout_ms);
+    if (rc == LIBUSB_ERROR_TIMEOUT) return got > 0;
+    if (rc != 0) return Error{std::string("bulk_in: ") + libusb_error_name(rc)};
+    return true;
+  }
+
   Status write(std::span<const std::uint8_t> data) {
     int sent = 0;
     // libusb takes a mutable buffer for both directions; an OUT transfer only reads it.
@@ -228,8 +239,15 @@ std::uint32_t block_crc(std::span<const std::uint8_t> block) {
   return c;
 }
 
-// The open handshake of vexan's connection; no reply is looked at.
+// The open handshake of vexan's connection; no reply is looked at. It first drops what the
+// player still has queued and leaves any exchange an earlier program left it in.
 Status handshake(Player& player) {
+  for (int read = 0; read < 64; ++read) {
+    Result<bool> dropped = player.read_briefly(16384, 100);
+    TRY(dropped);
+    if (!dropped.value()) break;
+  }
+  TRY(player.write(token_packet("CRIOABRT")));
   TRY(player.control(kFinalize, 0, 0));
   const auto seconds = static_cast<std::uint32_t>(std::max<std::time_t>(std::time(nullptr), 0));
   TRY(player.control(kSetTime, static_cast<std::uint16_t>(seconds >> 16),

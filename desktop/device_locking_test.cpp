@@ -5,11 +5,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "core/protocol/file_record.h"
+#include "core/upload/upload_test_files.h"
 #include "desktop/framework/json_text.h"
+#include "desktop/framework/unit_walk_cache.h"
 #include "desktop/testing_harness.h"
 #include "sync/sync_test_config.h"
 
@@ -196,6 +200,63 @@ TEST_F(DeviceLocking, CommandSentDuringASyncAnswersAfterAtMostOneFurtherStep) {
   const std::uint64_t uploaded_before_answer =
       (Json::parse(during.json).at("used").get<std::uint64_t>() - used_before) / per_song;
   EXPECT_LE(uploaded_before_answer, 1u);
+}
+
+// Every command that changes a unit empties what is cached of it before it lets the device
+// lock go: a listing that waited behind the change finds no walk from before it, even one
+// stored while the change ran, and lists the unit as the change left it.
+TEST_F(DeviceLocking, AListingQueuedBehindAChangeSeesTheChange) {
+  core::upload_testing::TempFolder files;
+  const std::string song = files.write("queued.mp3", core::Bytes(3000, 0x55)).native();
+  struct Change {
+    std::string command;
+    std::string args;
+  };
+  const auto file_no = [&] {
+    const Json songs = Json::parse(harness_.invoke("list_songs", R"({"memUnit":0})").json);
+    return songs.empty() ? 0u : songs.back().at("file_no").get<std::uint32_t>();
+  };
+  const auto changes = [&] {
+    const std::uint32_t last = file_no();
+    return std::vector<Change>{
+        {"upload_song", to_compact_json(Json{{"path", song}, {"memUnit", 0}})},
+        {"upload_song_batch", to_compact_json(Json{{"paths", {song}}, {"memUnit", 0}})},
+        {"rename_song",
+         to_compact_json(Json{{"fileNo", last}, {"memUnit", 0}, {"newTitle", "renamed"}})},
+        {"repair_song_encoding", to_compact_json(Json{{"fileNo", last}, {"memUnit", 0}})},
+        {"delete_song", to_compact_json(Json{{"fileNo", last}, {"memUnit", 0}})},
+    };
+  };
+  for (int round = 0; round < 4; ++round) {
+    for (std::size_t i = 0; i < 5; ++i) {
+      const Change change = changes()[i];
+      const Answer before = harness_.invoke("list_songs", R"({"memUnit":0})");
+      ASSERT_TRUE(before.ok);
+      harness_.device_state().invalidate_song_cache(0);
+      const auto walk_before = unit_listing_from_files(
+          [&] {
+            std::vector<core::RioFile> records;
+            for (const auto& file : player_.files(0)) {
+              records.push_back(core::parse_rio_file(file.record).value());
+            }
+            return records;
+          }(),
+          0);
+
+      auto changing = start_held(change.command, change.args);
+      auto listing = harness_.start("list_songs", R"({"memUnit":0})");
+      while (harness_.device_state().lock_queue() < 2) std::this_thread::yield();
+      // As a walk that the change had waited behind would have left it.
+      harness_.device_state().song_cache().walks().store(0, walk_before);
+      harness_.bus().latch().release();
+
+      ASSERT_TRUE(changing.get().ok) << change.command;
+      const Answer seen = listing.get();
+      harness_.device_state().invalidate_song_cache(0);
+      EXPECT_EQ(seen, harness_.invoke("list_songs", R"({"memUnit":0})"))
+          << change.command << " round " << round;
+    }
+  }
 }
 
 }  // namespace

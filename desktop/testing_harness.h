@@ -4,6 +4,7 @@
 // devices are simulated players, controllable clocks and a transport that can be held still
 // in the middle of an exchange. Header-only, included by tests only.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -127,14 +128,20 @@ class Latch {
   bool reached_ = false;
 };
 
-// A SimTransport whose calls first pass the latch, and which counts how many are alive.
+// A SimTransport whose calls first pass the latch, and which counts how many are alive, in
+// all and of its device.
 class LatchedTransport final : public core::Transport {
  public:
-  LatchedTransport(vexan::testing::SimPlayer& player, Latch& latch, int& alive)
-      : inner_(player), latch_(latch), alive_(alive) {
+  LatchedTransport(vexan::testing::SimPlayer& player, Latch& latch, std::atomic<int>& alive,
+                   std::atomic<int>& device_alive)
+      : inner_(player), latch_(latch), alive_(alive), device_alive_(device_alive) {
     ++alive_;
+    ++device_alive_;
   }
-  ~LatchedTransport() override { --alive_; }
+  ~LatchedTransport() override {
+    --alive_;
+    --device_alive_;
+  }
 
   core::Status control_out(core::ControlSetup setup, core::ByteView data) override {
     latch_.wait_if_armed();
@@ -156,16 +163,22 @@ class LatchedTransport final : public core::Transport {
     latch_.wait_if_armed();
     return inner_.reset();
   }
+  core::Result<std::optional<core::Bytes>> bulk_in_briefly(std::size_t length) override {
+    latch_.wait_if_armed();
+    return inner_.bulk_in_briefly(length);
+  }
   bool device_gone() const override { return inner_.device_gone(); }
 
  private:
   vexan::testing::SimTransport inner_;
   Latch& latch_;
-  int& alive_;
+  std::atomic<int>& alive_;
+  std::atomic<int>& device_alive_;
 };
 
 // A USB bus of listed devices; those attached to a SimPlayer open as a LatchedTransport,
-// the others fail to open.
+// the others fail to open. Like a real device, one whose interface an open link still claims
+// is busy.
 class FakeUsbBus final : public core::UsbBus {
  public:
   core::Result<std::vector<core::UsbDeviceDescription>> list_devices() override {
@@ -179,8 +192,10 @@ class FakeUsbBus final : public core::UsbBus {
     opened_.push_back(device);
     for (std::size_t i = 0; i < devices_.size(); ++i) {
       if (devices_[i] == device && players_.contains(i)) {
+        std::atomic<int>& device_alive = device_alive_[i];
+        if (device_alive > 0) return core::CoreError::usb("claim_interface: LIBUSB_ERROR_BUSY");
         return std::unique_ptr<core::Transport>(
-            std::make_unique<LatchedTransport>(*players_.at(i), latch_, alive_));
+            std::make_unique<LatchedTransport>(*players_.at(i), latch_, alive_, device_alive));
       }
     }
     if (open_error_) return *open_error_;
@@ -235,7 +250,8 @@ class FakeUsbBus final : public core::UsbBus {
   std::optional<core::CoreError> open_error_;
   std::vector<core::UsbDeviceDescription> opened_;
   Latch latch_;
-  int alive_ = 0;
+  std::atomic<int> alive_ = 0;
+  std::map<std::size_t, std::atomic<int>> device_alive_;
 };
 
 inline core::UsbDeviceDescription rio_device(std::uint16_t product_id = 0x5005,

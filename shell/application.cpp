@@ -171,6 +171,20 @@ void end_web_content(Program& self) {
   }
 }
 
+// One program per user session: the application registers its identifier on the session bus,
+// and a second launch finds the first one there. Without a session bus it runs on its own; a
+// bus that refuses the registration leaves it on its own as well, with a warning.
+GtkApplication* unique_application(const std::string& identifier) {
+  GtkApplication* app = gtk_application_new(identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS);
+  GError* error = nullptr;
+  if (g_application_register(G_APPLICATION(app), nullptr, &error)) return app;
+  logger()->warn("could not register {} on the session bus ({}); running on its own", identifier,
+                 error != nullptr ? error->message : "unknown error");
+  g_clear_error(&error);
+  g_object_unref(app);
+  return gtk_application_new(identifier.c_str(), G_APPLICATION_NON_UNIQUE);
+}
+
 }  // namespace
 
 int run(int argc, char** argv) {
@@ -179,12 +193,22 @@ int run(int argc, char** argv) {
   static Program instance;
   Program* program = &instance;
   program->automation = wants_automation(argc, argv);
+
+  const std::string identifier(APP_IDENTIFIER);
+  program->app = unique_application(identifier);
+  if (g_application_get_is_remote(G_APPLICATION(program->app))) {
+    // The program already running raises its window (its "activate"); this one touches neither
+    // the player nor the WebDAV port, and ends.
+    logger()->info("vexan is running already; its window is brought to the front");
+    const int status = g_application_run(G_APPLICATION(program->app), 0, nullptr);
+    core::log::shared_sink()->flush();
+    std::fflush(nullptr);
+    _exit(status);
+  }
+
   program->commands = std::make_unique<desktop::CommandHost>(program->port, usb::make_libusb_bus());
   // The WebDAV server is registered stopped, before any command can run.
   program->commands->states().manage(std::make_shared<webdav::WebDavServer>());
-
-  const std::string identifier(APP_IDENTIFIER);
-  program->app = gtk_application_new(identifier.c_str(), G_APPLICATION_NON_UNIQUE);
   g_signal_connect(program->app, "activate", G_CALLBACK(on_activate), program);
   const int status = g_application_run(G_APPLICATION(program->app), 0, nullptr);
 

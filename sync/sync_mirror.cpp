@@ -71,11 +71,29 @@ std::string stored_device_name(const std::string& local_name) {
   return read_back ? device_name(read_back->name) : local_name;
 }
 
-std::vector<LocalSong> local_songs(const LocalMap& local) {
+// The folder's songs, one per stored name. Names that share their first 61 bytes come back
+// from the player as one name: of such files only the first by name is mirrored, the others
+// are answered in `collided`, so that no two songs stand for one name.
+struct LocalSongs {
   std::vector<LocalSong> songs;
-  songs.reserve(local.size());
-  for (const auto& [name, path] : local) songs.push_back({name, path, stored_device_name(name)});
-  return songs;
+  std::vector<std::string> collided;
+};
+
+LocalSongs local_songs(const LocalMap& local) {
+  std::vector<LocalSong> all;
+  all.reserve(local.size());
+  for (const auto& [name, path] : local) all.push_back({name, path, stored_device_name(name)});
+  std::ranges::sort(all, {}, &LocalSong::name);
+  LocalSongs result;
+  std::unordered_set<std::string> stored;
+  for (auto& song : all) {
+    if (stored.insert(song.stored_name).second) {
+      result.songs.push_back(std::move(song));
+    } else {
+      result.collided.push_back(std::move(song.name));
+    }
+  }
+  return result;
 }
 
 std::vector<std::pair<std::string, fs::path>> local_only(const std::vector<LocalSong>& local,
@@ -98,6 +116,20 @@ std::vector<std::pair<std::string, std::uint32_t>> device_only(
   return entries;
 }
 
+// Keeps in `planned` only the deletions the user confirmed; answers the names of the others.
+std::vector<std::string> leave_unconfirmed(
+    std::vector<std::pair<std::string, std::uint32_t>>& planned,
+    const std::vector<std::string>& confirmed) {
+  const std::unordered_set<std::string> allowed(confirmed.begin(), confirmed.end());
+  std::vector<std::string> left;
+  std::erase_if(planned, [&](const auto& entry) {
+    if (allowed.contains(entry.first)) return false;
+    left.push_back(entry.first);
+    return true;
+  });
+  return left;
+}
+
 // Deletes the device-only songs; ends the run when the player is gone.
 core::Status delete_songs(SyncContext& context, std::uint8_t mem_unit,
                           const std::vector<std::pair<std::string, std::uint32_t>>& songs,
@@ -106,6 +138,8 @@ core::Status delete_songs(SyncContext& context, std::uint8_t mem_unit,
     const core::DeviceLease lease = context.device.lock();
     if (!lease.connected()) return core::not_connected_error();
     const auto deleted = core::delete_file(*lease.transport(), mem_unit, file_no, context.sleeper);
+    // Before the lock goes, so that a listing queued behind the step sees it.
+    context.device.invalidate_song_cache(mem_unit);
     if (deleted) {
       report.deleted.push_back(name);
     } else {
@@ -118,10 +152,14 @@ core::Status delete_songs(SyncContext& context, std::uint8_t mem_unit,
 core::Result<std::uint32_t> upload_song(SyncContext& context, std::uint8_t mem_unit,
                                         const fs::path& path) {
   const core::DeviceLease lease = context.device.lock();
-  if (!lease.connected()) return core::not_connected_error();
   // No title rule applies to a mirrored song, and a run sends no progress events.
-  return core::upload_mp3(*lease.transport(), mem_unit, path, core::UploadTextOptions{}, {},
-                          context.sleeper, context.clock);
+  auto uploaded = lease.connected() ? core::upload_mp3(*lease.transport(), mem_unit, path,
+                                                       core::UploadTextOptions{}, {},
+                                                       context.sleeper, context.clock)
+                                    : core::Result<std::uint32_t>(core::not_connected_error());
+  // After every attempt, before the lock goes.
+  context.device.invalidate_song_cache(mem_unit);
+  return uploaded;
 }
 
 // Appends the uploaded song to the rule's playlist; ends the run when the player is gone.
@@ -132,6 +170,7 @@ core::Status add_to_playlist(SyncContext& context, const SyncRule& rule, std::ui
   const auto added = core::playlist::add_song_to_playlist(
       *lease.transport(), file_no, rule.mem_unit, *rule.playlist_file_no, rule.mem_unit,
       kEntryFlags, context.sleeper, context.clock);
+  context.device.invalidate_song_cache(rule.mem_unit);
   if (!added) {
     report.errors.push_back(fmt::format("加入歌单 {} 失败: {}", name, added.error().display()));
   }
@@ -143,7 +182,6 @@ core::Status upload_songs(SyncContext& context, const SyncRule& rule,
                           SyncReport& report) {
   for (const auto& [name, path] : songs) {
     const auto uploaded = upload_song(context, rule.mem_unit, path);
-    context.device.invalidate_song_cache(rule.mem_unit);
     if (!uploaded) {
       report.errors.push_back(fmt::format("上传 {} 失败: {}", name, uploaded.error().display()));
       continue;
@@ -152,6 +190,43 @@ core::Status upload_songs(SyncContext& context, const SyncRule& rule,
     if (rule.playlist_file_no) {
       VEXAN_TRY(add_to_playlist(context, rule, *uploaded, name, report));
     }
+  }
+  return {};
+}
+
+// The folder's songs that were on the unit before the run, by local name and file number, which
+// a run that was cut after an upload and before its playlist step left out of the playlist.
+std::vector<std::pair<std::string, std::uint32_t>> songs_on_unit(
+    const std::vector<LocalSong>& local, const DeviceMap& device) {
+  std::vector<std::pair<std::string, std::uint32_t>> songs;
+  for (const auto& song : local) {
+    if (const auto found = device.find(song.stored_name); found != device.end()) {
+      songs.emplace_back(song.name, found->second);
+    }
+  }
+  return songs;
+}
+
+// Makes sure every song of the folder that is on the unit is in the rule's playlist, in one
+// rewrite of it; ends the run when the player is gone.
+core::Status complete_playlist(SyncContext& context, const SyncRule& rule,
+                               const std::vector<std::pair<std::string, std::uint32_t>>& songs,
+                               SyncReport& report) {
+  if (songs.empty()) return {};
+  const core::DeviceLease lease = context.device.lock();
+  if (!lease.connected()) return core::not_connected_error();
+  std::vector<std::uint32_t> file_nos;
+  file_nos.reserve(songs.size());
+  for (const auto& song : songs) file_nos.push_back(song.second);
+  const auto added = core::playlist::add_missing_songs_to_playlist(
+      *lease.transport(), file_nos, rule.mem_unit, *rule.playlist_file_no, rule.mem_unit,
+      kEntryFlags, context.sleeper, context.clock);
+  context.device.invalidate_song_cache(rule.mem_unit);
+  if (!added) {
+    const std::string names = songs.size() == 1
+                                  ? songs.front().first
+                                  : fmt::format("{} 等 {} 首", songs.front().first, songs.size());
+    report.errors.push_back(fmt::format("加入歌单 {} 失败: {}", names, added.error().display()));
   }
   return {};
 }
@@ -181,6 +256,7 @@ Json to_json(const SyncReport& report) {
   object["deleted"] = report.deleted;
   object["skipped"] = report.skipped;
   object["errors"] = report.errors;
+  if (report.not_deleted) object["not_deleted"] = *report.not_deleted;
   return object;
 }
 
@@ -189,8 +265,9 @@ std::string device_name(const std::string& record_name) {
   return separator == std::string::npos ? record_name : record_name.substr(separator + 1);
 }
 
-core::Result<SyncReport> mirror_sync(SyncContext& context, const SyncRuleStore& store,
-                                     const std::string& rule_id, SyncMode mode) {
+core::Result<SyncReport> mirror_sync(
+    SyncContext& context, const SyncRuleStore& store, const std::string& rule_id, SyncMode mode,
+    const std::optional<std::vector<std::string>>& confirmed_deletes) {
   const SyncRunClaim claim(rule_id);
   if (!claim.held()) return failure("该规则正在同步");
   const bool dry_run = mode == SyncMode::DryRun;
@@ -207,9 +284,12 @@ core::Result<SyncReport> mirror_sync(SyncContext& context, const SyncRuleStore& 
 
   VEXAN_TRY_ASSIGN(const DeviceMap device, list_device_songs(context, rule.mem_unit));
 
-  const std::vector<LocalSong> local = local_songs(scan.files);
+  const auto [local, collided] = local_songs(scan.files);
   SyncReport report;
-  const auto to_delete = device_only(device, local);
+  auto to_delete = device_only(device, local);
+  if (confirmed_deletes) {
+    report.not_deleted = leave_unconfirmed(to_delete, *confirmed_deletes);
+  }
   const auto to_upload = local_only(local, device);
   if (!scan.complete && !to_delete.empty()) {
     // Songs whose files lie in the unread part would be deleted for nothing.
@@ -223,11 +303,16 @@ core::Result<SyncReport> mirror_sync(SyncContext& context, const SyncRuleStore& 
     for (const auto& [name, path] : to_upload) report.added.push_back(name);
   } else {
     VEXAN_TRY(upload_songs(context, rule, to_upload, report));
+    if (rule.playlist_file_no) {
+      VEXAN_TRY(complete_playlist(context, rule, songs_on_unit(local, device), report));
+    }
   }
 
   for (const auto& song : local) {
     if (device.contains(song.stored_name)) report.skipped.push_back(song.name);
   }
+  // Another file of the folder stands for the stored name these would get.
+  report.skipped.insert(report.skipped.end(), collided.begin(), collided.end());
   // A dry run only tells what a run would do: the unit and the rule stay as they are.
   if (dry_run) return report;
   context.device.invalidate_song_cache(rule.mem_unit);

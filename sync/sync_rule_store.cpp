@@ -1,5 +1,9 @@
 #include "sync/sync_rule_store.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -25,6 +29,33 @@ std::mutex& store_mutex() {
   static std::mutex mutex;
   return mutex;
 }
+
+// Holds an advisory lock for as long as it lives, so that the load-change-save steps of two
+// processes never overlap either. The lock is on a file beside the rules: the rule file itself
+// is replaced by a rename on every save, and a lock on it would stay with the old file. Without
+// a lock file (a folder that cannot be made) the step runs unlocked and its save reports why.
+class ProcessLock {
+ public:
+  explicit ProcessLock(const fs::path& rules_file) {
+    std::error_code ignored;
+    fs::create_directories(rules_file.parent_path(), ignored);
+    fs::path lock_file = rules_file;
+    lock_file += ".lock";
+    fd_ = ::open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0) {
+      if (errno != EINTR) break;
+    }
+  }
+  ~ProcessLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing drops the lock
+  }
+  ProcessLock(const ProcessLock&) = delete;
+  ProcessLock& operator=(const ProcessLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
 
 std::string io_text(const std::error_code& error) {
   return fmt::format("{} (os error {})", error.message(), error.value());
@@ -130,6 +161,7 @@ core::Status SyncRuleStore::modify(
     const std::function<bool(std::vector<SyncRule>&)>& change) const {
   const std::lock_guard lock(store_mutex());
   const fs::path target = path();
+  const ProcessLock process_lock(target);
   FileContents contents = read_file(target);
   if (contents.state == FileState::Unreadable) {
     return failure(fmt::format("读取配置失败: {}", io_text(contents.error)));

@@ -34,7 +34,8 @@ class SyncRuleStore {
   core::Status save(const std::vector<SyncRule>& rules) const;
 
   // Loads, lets `change` edit the list and, when it answers true, saves it, as one step
-  // against every other change made through a store in this process. Before a save, a file
+  // against every other change made through a store, in this process or another (an advisory
+  // lock on "sync_rules.json.lock" beside the file). Before a save, a file
   // that exists but does not parse is set aside beside itself, so that the change does not
   // wipe rules a user may still recover; a file that exists but cannot be read refuses the
   // change with "读取配置失败: {}".

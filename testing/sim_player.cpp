@@ -131,16 +131,21 @@ Status SimPlayer::bulk_out(ByteView data) {
   return {};
 }
 
+std::optional<CoreError> SimPlayer::begin_bulk_in(WireEvent& event, std::size_t length) {
+  event.kind = WireEvent::Kind::BulkIn;
+  event.requested = length;
+  auto fault = take_call_fault("bulk_in");
+  if (fault) {
+    event.failed = true;
+    record(std::move(event));
+  }
+  return fault;
+}
+
 Result<Bytes> SimPlayer::bulk_in(std::size_t length) {
   const std::lock_guard lock(mutex_);
   WireEvent event;
-  event.kind = WireEvent::Kind::BulkIn;
-  event.requested = length;
-  if (auto fault = take_call_fault("bulk_in")) {
-    event.failed = true;
-    record(std::move(event));
-    return std::move(*fault);
-  }
+  if (auto fault = begin_bulk_in(event, length)) return std::move(*fault);
   ++bulk_ins_;
   std::optional<Bytes> reply;
   if (!replies_.empty()) {
@@ -162,6 +167,23 @@ Result<Bytes> SimPlayer::bulk_in(std::size_t length) {
   event.data = *reply;
   record(std::move(event));
   return std::move(*reply);
+}
+
+Result<std::optional<Bytes>> SimPlayer::bulk_in_briefly(std::size_t length) {
+  const std::lock_guard lock(mutex_);
+  WireEvent event;
+  if (auto fault = begin_bulk_in(event, length)) return std::move(*fault);
+  if (replies_.empty()) {
+    event.timed_out = true;
+    record(std::move(event));
+    return std::optional<Bytes>{};
+  }
+  Bytes reply = std::move(replies_.front());
+  replies_.pop_front();
+  if (reply.size() > length) reply.resize(length);
+  event.data = reply;
+  record(std::move(event));
+  return std::optional<Bytes>(std::move(reply));
 }
 
 Status SimPlayer::reset() {

@@ -65,6 +65,8 @@ struct WireEvent {
   Bytes data{};
   // Bulk in: the length asked for.
   std::size_t requested = 0;
+  // A brief bulk read that found nothing queued.
+  bool timed_out = false;
   // The call failed (an injected fault, a vanished device, nothing queued).
   bool failed = false;
 };
@@ -82,6 +84,8 @@ class SimPlayer {
   Status bulk_out(ByteView data);
   // Answers the oldest queued reply, cut to `length`. With nothing queued it fails at once.
   Result<Bytes> bulk_in(std::size_t length);
+  // A read that waits only briefly: the oldest queued reply, or none when nothing is queued.
+  Result<std::optional<Bytes>> bulk_in_briefly(std::size_t length);
   Status reset();
 
   // --- Contents ----------------------------------------------------------------------------
@@ -198,6 +202,8 @@ class SimPlayer {
     std::optional<std::size_t> truncate;
   };
 
+  // Fills in a bulk read's event and counts the call; a failure for it is recorded here.
+  std::optional<CoreError> begin_bulk_in(WireEvent& event, std::size_t length);
   // Counts the call and answers an injected or disconnected failure for it.
   std::optional<CoreError> take_call_fault(const std::string& step);
   Bytes control_reply(ControlSetup setup);

@@ -24,6 +24,9 @@ class SimTransport final : public core::Transport {
     return player_.bulk_in(length);
   }
   core::Status reset() override { return player_.reset(); }
+  core::Result<std::optional<Bytes>> bulk_in_briefly(std::size_t length) override {
+    return player_.bulk_in_briefly(length);
+  }
   // Hears of an unplug at once, as a hotplug notice would tell it.
   bool device_gone() const override {
     return !player_.plugged_in() || player_.plug_count() != plug_count_;

@@ -41,6 +41,7 @@ std::string describe(const WireEvent& event) {
       line = "reset";
       break;
   }
+  if (event.timed_out) line += " nothing";
   if (event.failed) line += " failed";
   return line;
 }

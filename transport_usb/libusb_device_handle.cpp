@@ -132,6 +132,24 @@ TransferOutcome LibusbDeviceHandle::bulk_transfer(std::uint8_t endpoint,
   return TransferOutcome::done(static_cast<std::size_t>(transferred));
 }
 
+TransferOutcome LibusbDeviceHandle::bulk_transfer_within(std::uint8_t endpoint,
+                                                         std::span<std::uint8_t> buffer,
+                                                         std::chrono::milliseconds timeout) {
+  if (buffer.size() > INT_MAX) {
+    return TransferOutcome::failed({TransferFailure::InvalidArgument, LIBUSB_ERROR_INVALID_PARAM});
+  }
+  int transferred = 0;
+  const int status =
+      libusb_bulk_transfer(handle_, endpoint, buffer.data(), static_cast<int>(buffer.size()),
+                           &transferred, static_cast<unsigned>(timeout.count()));
+  // What came before the time ran out still counts as read.
+  if (status == LIBUSB_ERROR_TIMEOUT && transferred == 0) return TransferOutcome::timed_out();
+  if (status != LIBUSB_SUCCESS && status != LIBUSB_ERROR_TIMEOUT) {
+    return TransferOutcome::failed(transfer_error_from_libusb(status));
+  }
+  return TransferOutcome::done(static_cast<std::size_t>(transferred));
+}
+
 LibusbDeviceOpener::LibusbDeviceOpener(std::shared_ptr<LibusbContext> context,
                                        LibusbDeviceRef device)
     : context_(std::move(context)), device_(std::move(device)) {}

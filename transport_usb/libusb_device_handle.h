@@ -30,6 +30,8 @@ class LibusbDeviceHandle final : public UsbDeviceHandle {
                                    std::span<std::uint8_t> buffer,
                                    std::chrono::milliseconds timeout) override;
   TransferOutcome bulk_transfer(std::uint8_t endpoint, std::span<std::uint8_t> buffer) override;
+  TransferOutcome bulk_transfer_within(std::uint8_t endpoint, std::span<std::uint8_t> buffer,
+                                       std::chrono::milliseconds timeout) override;
 
   libusb_device_handle* get() const { return handle_; }
 

@@ -30,13 +30,16 @@ struct TransferError {
   friend bool operator==(const TransferError&, const TransferError&) = default;
 };
 
-// How one transfer ended: the bytes moved, or the failure.
+// How one transfer ended: the bytes moved, or the failure; a transfer with a time limit may
+// also end with nothing moved in time.
 struct TransferOutcome {
   std::size_t length = 0;
   std::optional<TransferError> error;
+  bool expired = false;
 
-  static TransferOutcome done(std::size_t length) { return {length, std::nullopt}; }
-  static TransferOutcome failed(TransferError error) { return {0, error}; }
+  static TransferOutcome done(std::size_t length) { return {length, std::nullopt, false}; }
+  static TransferOutcome failed(TransferError error) { return {0, error, false}; }
+  static TransferOutcome timed_out() { return {0, std::nullopt, true}; }
 };
 
 // One endpoint descriptor of an interface's alternate setting.
@@ -72,6 +75,15 @@ class UsbDeviceHandle {
                                            std::chrono::milliseconds timeout) = 0;
   // One bulk transfer without a timeout; the direction follows from the endpoint address.
   virtual TransferOutcome bulk_transfer(std::uint8_t endpoint, std::span<std::uint8_t> buffer) = 0;
+  // One bulk transfer that gives up after `timeout`, answering `timed_out`.
+  virtual TransferOutcome bulk_transfer_within(std::uint8_t endpoint,
+                                               std::span<std::uint8_t> buffer,
+                                               std::chrono::milliseconds timeout) {
+    (void)endpoint;
+    (void)buffer;
+    (void)timeout;
+    return TransferOutcome::timed_out();
+  }
 };
 
 // One attached device that can be opened.

@@ -139,6 +139,17 @@ core::Result<core::Bytes> UsbTransport::bulk_in(std::uint8_t /*endpoint*/, std::
   return buffer;
 }
 
+core::Result<std::optional<core::Bytes>> UsbTransport::bulk_in_briefly(std::size_t length) {
+  const std::lock_guard lock(in_lock_);
+  core::Bytes buffer(length);
+  const TransferOutcome outcome =
+      device_->bulk_transfer_within(bulk_in_.address, buffer, kBriefReadWait);
+  if (outcome.expired) return std::optional<core::Bytes>{};
+  if (outcome.error) return failure("bulk_in", *outcome.error);
+  buffer.resize(std::min(outcome.length, buffer.size()));
+  return std::optional<core::Bytes>(std::move(buffer));
+}
+
 core::Status UsbTransport::reset() {
   // Taking both endpoint locks keeps the change away from a running bulk transfer.
   const std::scoped_lock locks(in_lock_, out_lock_);

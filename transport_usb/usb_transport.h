@@ -19,6 +19,7 @@ inline constexpr std::uint8_t kPlayerInterface = 0;
 inline constexpr int kClaimAttempts = 5;
 inline constexpr std::chrono::milliseconds kClaimRetryPause{250};
 inline constexpr std::chrono::milliseconds kControlTimeout{15000};
+inline constexpr std::chrono::milliseconds kBriefReadWait{100};
 inline constexpr std::uint8_t kVendorIn = 0xC0;
 inline constexpr std::uint8_t kVendorOut = 0x40;
 
@@ -39,6 +40,8 @@ class UsbTransport final : public core::Transport {
   core::Status bulk_out(std::uint8_t endpoint, core::ByteView data) override;
   core::Result<core::Bytes> bulk_in(std::uint8_t endpoint, std::size_t length) override;
   core::Status reset() override;
+  // Waits kBriefReadWait for the read.
+  core::Result<std::optional<core::Bytes>> bulk_in_briefly(std::size_t length) override;
   // Raised by a transfer that found the device gone, or by a removal notice through the flag.
   bool device_gone() const override { return *gone_; }
   // The flag a removal watch raises when the device leaves the bus.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -67,6 +68,26 @@ class DeviceLock {
     return work(*lease.transport());
   }
 
+  // As `with_transport`, for work that changes the given memory units: when it succeeds, what
+  // is cached of those units is emptied before the lock is released, so that a listing queued
+  // behind the change reads the player as the change left it.
+  template <class Work>
+  auto with_change(std::initializer_list<std::uint8_t> mem_units, Work&& work)
+      -> decltype(work(std::declval<Transport&>())) {
+    const DeviceLease lease = lock();
+    if (!lease.connected()) return not_connected_error();
+    auto result = work(*lease.transport());
+    if (result.ok()) {
+      for (const std::uint8_t unit : mem_units) invalidate_song_cache(unit);
+    }
+    return result;
+  }
+  template <class Work>
+  auto with_change(std::uint8_t mem_unit, Work&& work)
+      -> decltype(work(std::declval<Transport&>())) {
+    return with_change({mem_unit}, std::forward<Work>(work));
+  }
+
  protected:
   DeviceLock() = default;
   DeviceLock(const DeviceLock&) = default;
@@ -77,6 +98,7 @@ class DeviceLock {
 
  private:
   friend class DeviceLease;
+
   // Only while the lock is held: the open player, or nullptr.
   virtual Transport* held_transport() const = 0;
   virtual void unlock() = 0;

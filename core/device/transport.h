@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "core/bytes.h"
 #include "core/result.h"
@@ -36,6 +37,12 @@ class Transport {
   virtual Result<Bytes> bulk_in(std::uint8_t endpoint, std::size_t length) = 0;
   // Selects alternate setting 0 of interface 0.
   virtual Status reset() = 0;
+  // One bulk read that waits only briefly: the bytes, or none when nothing came in time. Used
+  // to drop what the player still has queued; a link that cannot wait briefly answers none.
+  virtual Result<std::optional<Bytes>> bulk_in_briefly(std::size_t length) {
+    (void)length;
+    return std::optional<Bytes>{};
+  }
   // True once the link knows its device has left the bus (a removal notice or a transfer that
   // found no device); every later call fails. Links that cannot tell answer false.
   virtual bool device_gone() const { return false; }

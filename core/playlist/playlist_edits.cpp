@@ -1,5 +1,7 @@
 #include "core/playlist/playlist_edits.h"
 
+#include <unordered_set>
+
 #include <fmt/format.h>
 
 #include "core/device/download.h"
@@ -46,6 +48,31 @@ Status add_song_to_playlist(Transport& transport, std::uint32_t song_file_no,
   VEXAN_TRY(precheck_space(transport, playlist_mem_unit, content.size(), sleeper));
   return store_in_place(transport, playlist_mem_unit, playlist_file_no, playlist, content, sleeper,
                         clock);
+}
+
+Result<std::vector<std::uint32_t>> add_missing_songs_to_playlist(
+    Transport& transport, const std::vector<std::uint32_t>& song_file_nos,
+    std::uint8_t song_mem_unit, std::uint32_t playlist_file_no, std::uint8_t playlist_mem_unit,
+    std::array<std::uint8_t, 3> sflags, Sleeper& sleeper, const Clock& clock) {
+  VEXAN_TRY_ASSIGN(DownloadedFile playlist,
+                   download_whole_file(transport, playlist_mem_unit, playlist_file_no,
+                                       "playlist file", sleeper));
+  VEXAN_TRY_ASSIGN(std::vector<FidlEntry> entries, parse_fidl(playlist.data));
+  std::unordered_set<std::uint32_t> named;
+  for (const FidlEntry& entry : entries) named.insert(entry.rio_num & kRioNumMask);
+  std::vector<std::uint32_t> appended;
+  for (const std::uint32_t file_no : song_file_nos) {
+    const std::uint32_t rio_num = song_rio_num(file_no, song_mem_unit) & kRioNumMask;
+    if (!named.insert(rio_num).second) continue;
+    entries.push_back(FidlEntry{rio_num, sflags});
+    appended.push_back(file_no);
+  }
+  if (appended.empty()) return appended;
+  const Bytes content = serialize_fidl(entries);
+  VEXAN_TRY(precheck_space(transport, playlist_mem_unit, content.size(), sleeper));
+  VEXAN_TRY(store_in_place(transport, playlist_mem_unit, playlist_file_no, playlist, content,
+                           sleeper, clock));
+  return appended;
 }
 
 Result<std::size_t> renumber_playlist_entries(Transport& transport, std::uint32_t playlist_file_no,

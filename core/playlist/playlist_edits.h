@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/device/transport.h"
 #include "core/result.h"
@@ -18,6 +19,16 @@ Status add_song_to_playlist(Transport& transport, std::uint32_t song_file_no,
                             std::uint8_t song_mem_unit, std::uint32_t playlist_file_no,
                             std::uint8_t playlist_mem_unit, std::array<std::uint8_t, 3> sflags,
                             Sleeper& sleeper = real_sleeper(), const Clock& clock = system_clock());
+
+// Appends an entry, with `sflags`, for each of the songs (of one memory unit) that no entry of
+// the playlist names yet, in the order given, and rewrites the file once as above. Answers the
+// file numbers appended; with none missing, nothing is written. Fails, writing nothing, as
+// `add_song_to_playlist` does.
+Result<std::vector<std::uint32_t>> add_missing_songs_to_playlist(
+    Transport& transport, const std::vector<std::uint32_t>& song_file_nos,
+    std::uint8_t song_mem_unit, std::uint32_t playlist_file_no, std::uint8_t playlist_mem_unit,
+    std::array<std::uint8_t, 3> sflags, Sleeper& sleeper = real_sleeper(),
+    const Clock& clock = system_clock());
 
 // Makes every entry of the playlist that names `old_rio_num` name `new_rio_num` instead, in
 // its place and with its flags, and rewrites the file in place as above. Answers how many

@@ -197,6 +197,27 @@ TEST_F(PlaylistEdits, AddingTheSameSongTwiceLeavesTwoEntries) {
   EXPECT_EQ(stored_entries(sim, 0, playlist), (std::vector<FidlEntry>{entry(5, 1), entry(5, 1)}));
 }
 
+// Songs the playlist names already are left as they are; the others are appended in the order
+// given, once each, in one rewrite; with none missing, nothing is written.
+TEST_F(PlaylistEdits, AddingMissingSongsAppendsOnlyThoseNoEntryNames) {
+  const std::uint32_t playlist = add_playlist(sim.player, 0, {entry(0x4005), entry(9, 1)});
+
+  const auto appended = add_missing_songs_to_playlist(sim.transport, {7, 5, 8, 7}, 0, playlist, 0,
+                                                      {0, 0, 0}, sim.sleeper, clock);
+
+  ASSERT_TRUE(appended.ok()) << appended.error().display();
+  EXPECT_EQ(*appended, (std::vector<std::uint32_t>{7, 8}));
+  EXPECT_EQ(stored_entries(sim, 0, playlist),
+            (std::vector<FidlEntry>{entry(0x4005), entry(9, 1), entry(0x4007), entry(0x4008)}));
+
+  sim.player.clear_wire_log();
+  const auto again = add_missing_songs_to_playlist(sim.transport, {5, 7, 8}, 0, playlist, 0,
+                                                   {0, 0, 0}, sim.sleeper, clock);
+  ASSERT_TRUE(again.ok());
+  EXPECT_TRUE(again->empty());
+  EXPECT_FALSE(wrote_anything(sim));
+}
+
 TEST_F(PlaylistEdits, AddingToASongFailsWithTheParseErrorAndWritesNothing) {
   const std::uint32_t song = add_song(sim.player, 0, 5);
   const SimFile before = *sim.player.file(0, song);

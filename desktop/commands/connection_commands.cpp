@@ -35,24 +35,53 @@ core::CoreError open_failure(const core::CoreError& error) {
   return error.with_text(fmt::format("{}\n{}", error.text(), kAccessDeniedHint));
 }
 
+core::Result<std::unique_ptr<core::Transport>> open_and_greet(
+    CommandContext& context, const core::UsbDeviceDescription& device) {
+  auto opened = context.usb_bus.open(device);
+  if (!opened) return open_failure(opened.error());
+  std::unique_ptr<core::Transport> transport = std::move(opened).value();
+  // On failure the new transport is dropped here, closing the device again.
+  VEXAN_TRY(core::open_handshake(*transport, context.clock));
+  return transport;
+}
+
+// Opens the player that is held already: its link keeps the interface claimed, so a second
+// open would find it busy. The held link is closed first and the lock kept until the new one
+// is in place, so that commands queued meanwhile use the new link; a failed open leaves no
+// player held and the cache empty, as a close does.
+core::Status reopen_held(CommandContext& context, const core::DeviceLease& held,
+                         const core::UsbDeviceDescription& device) {
+  context.device_state.exchange_transport(held, nullptr).reset();
+  auto transport = open_and_greet(context, device);
+  if (!transport) {
+    context.device_state.song_cache().clear();
+    return transport.error();
+  }
+  context.device_state.exchange_transport(held, std::move(transport).value(), device);
+  return {};
+}
+
 // Opens and handshakes the first enumerated device that `wanted` accepts, without the device
-// lock, then swaps it in under the lock. A failure leaves the held device as it was.
+// lock, then swaps it in under the lock. A failure leaves the held device as it was, unless it
+// was that device (see `reopen_held`).
 core::Result<Json> connect(CommandContext& context, const DevicePredicate& wanted,
                            const std::string& none_found, std::string model) {
   VEXAN_TRY_ASSIGN(const auto devices, enumerate(context.usb_bus));
   const auto chosen = std::ranges::find_if(devices, wanted);
   if (chosen == devices.end()) return core::CoreError::device(none_found);
 
-  auto opened = context.usb_bus.open(*chosen);
-  if (!opened) return open_failure(opened.error());
-  std::unique_ptr<core::Transport> transport = std::move(opened).value();
-  // On failure the new transport is dropped here, closing the device again.
-  VEXAN_TRY(core::open_handshake(*transport, context.clock));
-
+  {
+    const core::DeviceLease held = context.device_state.lock();
+    if (context.device_state.held_device(held) == *chosen) {
+      VEXAN_TRY(reopen_held(context, held, *chosen));
+      return to_json(ConnectionStatus{true, std::move(model)});
+    }
+  }
+  VEXAN_TRY_ASSIGN(std::unique_ptr<core::Transport> transport, open_and_greet(context, *chosen));
   {
     const core::DeviceLease held = context.device_state.lock();
     // The old transport closes while the lock is still held.
-    context.device_state.exchange_transport(held, std::move(transport)).reset();
+    context.device_state.exchange_transport(held, std::move(transport), *chosen).reset();
   }
   return to_json(ConnectionStatus{true, std::move(model)});
 }

@@ -41,11 +41,9 @@ core::Result<Json> download_song(CommandContext& context, const CommandArgs& arg
 core::Result<Json> delete_song(CommandContext& context, const CommandArgs& args) {
   VEXAN_TRY_ASSIGN(const std::uint32_t file_no, args.u32("fileNo"));
   VEXAN_TRY_ASSIGN(const std::uint8_t mem_unit, args.u8("memUnit"));
-  VEXAN_TRY(context.device_state.with_transport([&](core::Transport& transport) {
+  VEXAN_TRY(context.device_state.with_change(mem_unit, [&](core::Transport& transport) {
     return core::delete_file(transport, mem_unit, file_no, context.sleeper);
   }));
-  // After the device lock has been released.
-  context.device_state.invalidate_song_cache(mem_unit);
   return Json(nullptr);
 }
 

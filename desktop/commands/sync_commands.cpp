@@ -51,13 +51,16 @@ core::Result<Json> run_sync(CommandContext& context, const CommandArgs& args) {
   VEXAN_TRY_ASSIGN(const std::string rule_id, args.text("ruleId"));
   VEXAN_TRY_ASSIGN(const std::optional<bool> dry_run,
                    args.read_optional("dryRun", json_reader::read_bool));
+  // The deletions the user confirmed after a dry run; a run with them deletes no other song.
+  VEXAN_TRY_ASSIGN(const std::optional<std::vector<std::string>> confirmed,
+                   args.read_optional("confirmedDeletes", json_reader::read_text_list));
   const auto store = SyncRuleStore::open_default();
   // Without a configuration folder no rule can exist.
   if (!store) return core::CoreError::other("同步规则不存在");
   sync::SyncContext sync_context{context.device_state, context.clock, context.sleeper};
   const auto mode = dry_run.value_or(false) ? sync::SyncMode::DryRun : sync::SyncMode::Run;
   VEXAN_TRY_ASSIGN(const sync::SyncReport report,
-                   sync::mirror_sync(sync_context, *store, rule_id, mode));
+                   sync::mirror_sync(sync_context, *store, rule_id, mode, confirmed));
   return sync::to_json(report);
 }
 

@@ -281,8 +281,67 @@ TEST_F(MirrorSync, UploadedSongsJoinThePlaylist) {
       uploaded.insert(record->file_no + 0x4000);
     }
   }
-  EXPECT_EQ(entries->size(), 2u);
+  // The song that was on the unit already joins the playlist too.
+  EXPECT_EQ(entries->size(), 3u);
+  uploaded.insert(old_song + 0x4000);
   EXPECT_EQ(referenced, uploaded);
+}
+
+// The folder's songs in the playlist and the playlist's entries on the unit, after a run that
+// lost power at any one wire call and a run after reconnecting.
+TEST(MirrorSyncCut, ARunAfterAnInterruptedOneCompletesThePlaylist) {
+  sync::testing::TempConfigHome config;
+  const fs::path folder = config.root() / "music";
+  fs::create_directories(folder);
+  for (const char* name : {"a.mp3", "b.mp3"}) {
+    std::ofstream(folder / name, std::ios::binary) << std::string(1000, '\x55');
+  }
+  const auto run = [](CommandHarness& harness) {
+    return harness.invoke("run_sync", to_compact_json(Json{{"ruleId", "r1"}}));
+  };
+  const auto setup = [&](SimPlayer& player, CommandHarness& harness) {
+    const auto playlist = player.add_playlist(0, "list", core::serialize_fidl({}));
+    config.write_rules(
+        fmt::format(R"([{{"id":"r1","local_path":{},"mem_unit":0,"playlist_file_no":{}}}])",
+                    Json(folder.native()).dump(), playlist));
+    EXPECT_TRUE(harness.connect());
+    player.clear_wire_log();
+    return playlist;
+  };
+  std::size_t calls = 0;
+  {
+    SimPlayer player;
+    CommandHarness harness(&player);
+    setup(player, harness);
+    ASSERT_TRUE(run(harness).ok);
+    calls = player.wire_log().size();
+  }
+  for (std::size_t cut = 1; cut <= calls; ++cut) {
+    SimPlayer player;
+    CommandHarness harness(&player);
+    const auto playlist = setup(player, harness);
+    player.set_wire_logging(false);
+    player.cut_power_at_call(cut);
+    (void)run(harness);
+    player.plug_in();
+    ASSERT_TRUE(harness.connect()) << cut;
+    const Answer second = run(harness);
+    ASSERT_TRUE(second.ok) << cut << " " << second.json;
+
+    std::set<std::uint32_t> songs;
+    for (const auto& file : player.files(0)) {
+      const auto record = core::parse_rio_file(file.record);
+      if (record.ok() && record->type == core::kFileTypeMpg3)
+        songs.insert(record->file_no + 0x4000);
+    }
+    const auto entries = core::parse_fidl(player.file(0, playlist)->data);
+    ASSERT_TRUE(entries.ok()) << cut;
+    std::set<std::uint32_t> referenced;
+    for (const auto& entry : *entries) referenced.insert(entry.rio_num);
+    EXPECT_EQ(songs.size(), 2u) << cut;
+    EXPECT_EQ(referenced, songs) << cut;
+    EXPECT_EQ(entries->size(), songs.size()) << cut;  // no song twice
+  }
 }
 
 TEST_F(MirrorSync, FailedPlaylistStepKeepsTheSongAdded) {
@@ -333,6 +392,21 @@ TEST_F(MirrorSync, NamesTheRecordCannotHoldAsWrittenAreStillRecognised) {
   // The next run finds both and neither deletes nor uploads them again.
   EXPECT_EQ(report_of(run()), sorted(SyncReport{{}, {}, {long_name, latin}, {}}));
   EXPECT_EQ(song_names(0).size(), 2u);
+}
+
+// Two file names that share the part the record keeps come back from the player as one name:
+// the first by name is uploaded, the other is skipped by its name, and later runs leave the
+// one song in place instead of deleting and uploading it again.
+TEST_F(MirrorSync, NamesTheRecordStoresAsOneAreUploadedOnce) {
+  const std::string stem(70, 'y');
+  song_file(stem + "-one.mp3");
+  song_file(stem + "-two.mp3");
+  rule(folder().native(), 0);
+  EXPECT_EQ(report_of(run()), (SyncReport{{stem + "-one.mp3"}, {}, {stem + "-two.mp3"}, {}}));
+  EXPECT_EQ(song_names(0).size(), 1u);
+  player_.clear_wire_log();
+  EXPECT_EQ(report_of(run()), (SyncReport{{}, {}, {stem + "-one.mp3", stem + "-two.mp3"}, {}}));
+  EXPECT_EQ(song_names(0).size(), 1u);
 }
 
 TEST_F(MirrorSync, IncompleteScanDeletesNothing) {
@@ -432,6 +506,59 @@ TEST_F(MirrorSync, DryRunPlansTheSameAndOnlyListsTheUnit) {
             (SyncReport{{}, {}, {"keep.mp3", "new.mp3"}, {}}));
   EXPECT_FALSE(
       harness_.invoke("run_sync", to_compact_json(Json{{"ruleId", "r1"}, {"dryRun", 1}})).ok);
+}
+
+// The run the user confirmed after a dry run deletes only the songs the user confirmed: files
+// that left the folder meanwhile keep their songs, which the report names as not deleted. A
+// run without the list deletes what its own plan says.
+TEST_F(MirrorSync, AConfirmedRunDeletesOnlyTheConfirmedSongs) {
+  player_.add_file(0, file_info("s9"), core::Bytes(500, 9));
+  std::vector<std::string> leaving;
+  for (int i = 1; i <= 6; ++i) {
+    const std::string name = fmt::format("s{}", i);
+    player_.add_file(0, file_info(name), core::Bytes(500, 1));
+    song_file(name + ".mp3");
+    leaving.push_back(name + ".mp3");
+  }
+  rule(folder().native(), 0);
+  const Answer planned =
+      harness_.invoke("run_sync", to_compact_json(Json{{"ruleId", "r1"}, {"dryRun", true}}));
+  ASSERT_EQ(report_of(planned).deleted, (std::vector<std::string>{"s9.mp3"}));
+  for (const std::string& name : leaving) fs::remove(folder() / name);
+
+  const Answer confirmed = harness_.invoke(
+      "run_sync",
+      to_compact_json(Json{{"ruleId", "r1"}, {"confirmedDeletes", Json::array({"s9.mp3"})}}));
+  ASSERT_TRUE(confirmed.ok) << confirmed.json;
+  const Json answer = Json::parse(confirmed.json);
+  EXPECT_EQ(answer.at("deleted"), Json::array({"s9.mp3"}));
+  std::vector<std::string> left = answer.at("not_deleted");
+  std::ranges::sort(left);
+  EXPECT_EQ(left, leaving);
+  EXPECT_EQ(song_names(0).size(), 6u);
+  EXPECT_FALSE(song_names(0).contains("D:\\s9.mp3"));
+  EXPECT_TRUE(answer.at("errors").empty());
+  // The list comes after the four of every report.
+  EXPECT_TRUE(confirmed.json.ends_with(R"("errors":[],"not_deleted":)" +
+                                       answer.at("not_deleted").dump() + "}"))
+      << confirmed.json;
+
+  // An empty list deletes nothing; a list of anything but names is refused before the run.
+  const Answer none = harness_.invoke(
+      "run_sync", to_compact_json(Json{{"ruleId", "r1"}, {"confirmedDeletes", Json::array()}}));
+  EXPECT_EQ(report_of(none).deleted, std::vector<std::string>{});
+  EXPECT_EQ(song_names(0).size(), 6u);
+  EXPECT_FALSE(
+      harness_
+          .invoke("run_sync", to_compact_json(Json{{"ruleId", "r1"},
+                                                   {"confirmedDeletes", Json::array({1, 2})}}))
+          .ok);
+  EXPECT_EQ(song_names(0).size(), 6u);
+
+  const Answer unconfirmed = run();
+  EXPECT_FALSE(Json::parse(unconfirmed.json).contains("not_deleted"));
+  EXPECT_EQ(report_of(unconfirmed).deleted, leaving);
+  EXPECT_TRUE(song_names(0).empty());
 }
 
 // Two calls for one rule: while the first waits for the player, the second is refused at once

@@ -19,10 +19,4 @@ core::Result<Json> rewrite_answer(const core::rename::Rewritten& rewritten) {
   return Json();
 }
 
-Json finish_title_batch(DeviceState& state,
-                        const std::vector<core::rename::BatchRenameResult>& results) {
-  for (const std::uint8_t unit : kTitleUnits) state.invalidate_song_cache(unit);
-  return results_json(results);
-}
-
 }  // namespace vexan::desktop

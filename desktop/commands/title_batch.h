@@ -10,6 +10,7 @@
 #include "core/rename/batch_rename.h"
 #include "core/rename/playlists_follow.h"
 #include "core/result.h"
+#include "desktop/commands/title_forms.h"
 #include "desktop/framework/command_context.h"
 #include "desktop/framework/device_state.h"
 #include "desktop/framework/json_text.h"
@@ -39,8 +40,8 @@ auto for_each_title_unit(core::DeviceLock& device, Work&& work)
   return outcomes;
 }
 
-// Runs a batch under one hold of the device lock, then empties the song cache of units 0 and
-// 1 (whatever the items' units) and answers the result list.
+// Runs a batch under one hold of the device lock, empties the song cache of units 0 and 1
+// (whatever the items' units) before releasing it, and answers the result list.
 template <class Batch>
 core::Result<Json> run_title_batch(CommandContext& context, Batch&& batch);
 
@@ -48,17 +49,15 @@ core::Result<Json> run_title_batch(CommandContext& context, Batch&& batch);
 // song to a new copy, that note as its error text, as the batches carry it in their lines.
 core::Result<Json> rewrite_answer(const core::rename::Rewritten& rewritten);
 
-Json finish_title_batch(DeviceState& state,
-                        const std::vector<core::rename::BatchRenameResult>& results);
-
 template <class Batch>
 core::Result<Json> run_title_batch(CommandContext& context, Batch&& batch) {
   using Results = std::vector<core::rename::BatchRenameResult>;
   VEXAN_TRY_ASSIGN(
       const Results results,
-      context.device_state.with_transport(
+      context.device_state.with_change(
+          {kTitleUnits[0], kTitleUnits[1]},
           [&](core::Transport& transport) -> core::Result<Results> { return batch(transport); }));
-  return finish_title_batch(context.device_state, results);
+  return results_json(results);
 }
 
 }  // namespace vexan::desktop

@@ -33,12 +33,11 @@ core::Result<Json> upload_song(CommandContext& context, const CommandArgs& args)
   // The upload itself refuses an empty file and a unit without a free file slot, for every
   // file of a batch, before anything is written.
   VEXAN_TRY_ASSIGN(const std::uint32_t file_no,
-                   context.device_state.with_transport([&](core::Transport& transport) {
+                   context.device_state.with_change(mem_unit, [&](core::Transport& transport) {
                      return core::upload_mp3(transport, mem_unit, std::filesystem::path(path),
                                              options, upload_progress(context.shell),
                                              context.sleeper, context.clock);
                    }));
-  context.device_state.invalidate_song_cache(mem_unit);
   return Json(file_no);
 }
 
@@ -49,14 +48,13 @@ core::Result<Json> upload_song_batch(CommandContext& context, const CommandArgs&
 
   const std::vector<std::filesystem::path> paths(texts.begin(), texts.end());
   using Items = std::vector<core::BatchUploadItem>;
-  VEXAN_TRY_ASSIGN(
-      const Items items,
-      context.device_state.with_transport([&](core::Transport& transport) -> core::Result<Items> {
-        return core::upload_mp3_batch(transport, mem_unit, paths, options,
-                                      upload_progress(context.shell), context.sleeper,
-                                      context.clock);
-      }));
-  context.device_state.invalidate_song_cache(mem_unit);
+  VEXAN_TRY_ASSIGN(const Items items,
+                   context.device_state.with_change(
+                       mem_unit, [&](core::Transport& transport) -> core::Result<Items> {
+                         return core::upload_mp3_batch(transport, mem_unit, paths, options,
+                                                       upload_progress(context.shell),
+                                                       context.sleeper, context.clock);
+                       }));
 
   std::vector<BatchUploadResult> results;
   results.reserve(items.size());

@@ -13,6 +13,7 @@ namespace vexan::desktop {
 struct DeviceState::Slot {
   FairLock lock;
   std::unique_ptr<core::Transport> transport;
+  std::optional<core::UsbDeviceDescription> device;
   std::function<void()> on_player_gone;
 };
 
@@ -66,6 +67,10 @@ std::optional<core::DeviceLease> DeviceState::try_lock() {
   return lease();
 }
 
+std::uint64_t DeviceState::lock_queue() const {
+  return slot_->lock.queued();
+}
+
 core::Transport* DeviceState::held_transport() const {
   return slot_->transport.get();
 }
@@ -76,11 +81,20 @@ void DeviceState::unlock() {
 }
 
 std::unique_ptr<core::Transport> DeviceState::exchange_transport(
-    const core::DeviceLease& held, std::unique_ptr<core::Transport> transport) {
+    const core::DeviceLease& held, std::unique_ptr<core::Transport> transport,
+    std::optional<core::UsbDeviceDescription> device) {
   assert(held.holds(*this));
   (void)held;
   if (transport) transport = std::make_unique<WatchedTransport>(std::move(transport));
+  slot_->device = transport ? std::move(device) : std::nullopt;
   return std::exchange(slot_->transport, std::move(transport));
+}
+
+std::optional<core::UsbDeviceDescription> DeviceState::held_device(
+    const core::DeviceLease& held) const {
+  assert(held.holds(*this));
+  (void)held;
+  return slot_->transport ? slot_->device : std::nullopt;
 }
 
 void DeviceState::drop_if_gone() {
@@ -89,6 +103,7 @@ void DeviceState::drop_if_gone() {
   core::log::get("vexan_desktop::commands")->warn("player left the bus; connection closed");
   // Closing a link whose device is gone only frees the handle.
   transport.reset();
+  slot_->device.reset();
   // With the device lock held, which may be followed by the cache lock, never the reverse.
   song_cache_->clear();
   if (slot_->on_player_gone) slot_->on_player_gone();
@@ -103,8 +118,9 @@ void DeviceState::close_device() {
     const core::DeviceLease held = lock();
     // Closed while the lock is held, so no command can still be using it.
     exchange_transport(held, nullptr).reset();
+    // Before the lock goes, so that a listing queued behind the close never answers from it.
+    song_cache_->clear();
   }
-  song_cache_->clear();
 }
 
 }  // namespace vexan::desktop

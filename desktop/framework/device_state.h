@@ -11,6 +11,7 @@
 
 #include "core/device/device_lock.h"
 #include "core/device/transport.h"
+#include "core/device/usb_bus.h"
 #include "core/result.h"
 #include "core/time.h"
 #include "desktop/framework/listing_freshness.h"
@@ -78,12 +79,18 @@ class DeviceState final : public core::DeviceLock {
 
   // With `held`, a lease of this state: stores `transport` (or none) as the open player and
   // hands back the one held before, for the caller to close while it still holds the lock.
-  std::unique_ptr<core::Transport> exchange_transport(const core::DeviceLease& held,
-                                                      std::unique_ptr<core::Transport> transport);
+  // `device` is the enumerated device the new transport was opened from, when known.
+  std::unique_ptr<core::Transport> exchange_transport(
+      const core::DeviceLease& held, std::unique_ptr<core::Transport> transport,
+      std::optional<core::UsbDeviceDescription> device = std::nullopt);
+  // With `held`, a lease of this state: the device the open player was opened from, if known.
+  std::optional<core::UsbDeviceDescription> held_device(const core::DeviceLease& held) const;
 
   SongCache& song_cache() const { return *song_cache_; }
+  // The holder of the device lock and everyone waiting for it.
+  std::uint64_t lock_queue() const;
 
-  // Drops the held transport (if any) under the device lock, then empties both cache slots.
+  // Drops the held transport (if any) and empties both cache slots, under the device lock.
   // A player that left the bus is let go the same way.
   void close_device();
 

@@ -15,6 +15,11 @@ bool FairLock::try_lock() {
   return true;
 }
 
+std::uint64_t FairLock::queued() {
+  const std::lock_guard lock(mutex_);
+  return next_ticket_ - serving_;
+}
+
 void FairLock::unlock() {
   {
     const std::lock_guard lock(mutex_);

@@ -14,6 +14,8 @@ class FairLock {
   // Takes the lock only when nobody holds it and nobody waits for it.
   bool try_lock();
   void unlock();
+  // The holder and everyone waiting, so a test can tell that a caller has queued.
+  std::uint64_t queued();
 
  private:
   std::mutex mutex_;

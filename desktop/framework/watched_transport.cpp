@@ -22,6 +22,10 @@ core::Status WatchedTransport::reset() {
   return watch(inner_->reset());
 }
 
+core::Result<std::optional<core::Bytes>> WatchedTransport::bulk_in_briefly(std::size_t length) {
+  return watch(inner_->bulk_in_briefly(length));
+}
+
 bool WatchedTransport::device_gone() const {
   return gone_ || inner_->device_gone();
 }

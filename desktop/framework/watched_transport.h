@@ -18,6 +18,7 @@ class WatchedTransport final : public core::Transport {
   core::Status bulk_out(std::uint8_t endpoint, core::ByteView data) override;
   core::Result<core::Bytes> bulk_in(std::uint8_t endpoint, std::size_t length) override;
   core::Status reset() override;
+  core::Result<std::optional<core::Bytes>> bulk_in_briefly(std::size_t length) override;
   bool device_gone() const override;
 
  private:

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -53,7 +54,7 @@ TEST(SimUsbProgram, ProbeSeesTheSeededPlayerOnBothUnits) {
   EXPECT_EQ(held["units"][0]["files"].size(), 4u);
   EXPECT_EQ(held["units"][0]["files"][3]["type"], "playlist");
   EXPECT_EQ(held["units"][1]["files"].size(), 2u);
-  EXPECT_EQ(held["aborts"], 0);
+  EXPECT_EQ(held["aborts"], 1);  // the open's own, which leaves any earlier exchange
   std::filesystem::remove(report);
 }
 
@@ -64,12 +65,13 @@ TEST(SimUsbProgram, WireLogHoldsTheHandshake) {
                 .exit_code,
             0);
   std::ifstream file(wire);
-  std::string first;
-  std::string second;
-  std::getline(file, first);
-  std::getline(file, second);
-  EXPECT_EQ(first, "control_in 0x60 0 0");
-  EXPECT_THAT(second, ::testing::StartsWith("control_in 0x7b "));
+  // The handshake first reads what may be queued (nothing here), sends the abort, then begins.
+  std::vector<std::string> lines(4);
+  for (std::string& line : lines) std::getline(file, line);
+  EXPECT_EQ(lines[0], "bulk_in 16384 failed");
+  EXPECT_EQ(lines[1], "bulk_out CRIOABRT");
+  EXPECT_EQ(lines[2], "control_in 0x60 0 0");
+  EXPECT_THAT(lines[3], ::testing::StartsWith("control_in 0x7b "));
   std::filesystem::remove(wire);
 }
 

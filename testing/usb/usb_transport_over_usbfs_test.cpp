@@ -73,8 +73,11 @@ TEST_F(PlayerOverUsb, HandshakeRunsWithTheExactWireSequence) {
 
   ASSERT_TRUE(core::open_handshake(*transport_, clock));
 
-  std::vector<std::string> expected = {"control_in 0x60 0 0", "control_in 0x7b 25939 61696",
-                                       "control_in 0x61 0 0", "control_in 0x61 0 0",
+  // The brief read finds nothing queued (the model notes the read it could not answer), then
+  // the abort.
+  std::vector<std::string> expected = {"bulk_in 16384 failed", "bulk_out CRIOABRT",
+                                       "control_in 0x60 0 0",  "control_in 0x7b 25939 61696",
+                                       "control_in 0x61 0 0",  "control_in 0x61 0 0",
                                        "control_in 0x65 0 0"};
   for (int pass = 0; pass < 3; ++pass) {
     expected.insert(expected.end(),

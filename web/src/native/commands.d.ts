@@ -91,7 +91,9 @@ export interface CommandMap {
   add_sync_rule: Command<{ localPath: string; memUnit: number; playlistFileNo: number | null }, null>;
   delete_sync_rule: Command<{ id: string }, null>;
   // "dryRun" only plans the run and reports what it would do.
-  run_sync: Command<{ ruleId: string; dryRun?: boolean }, SyncReport>;
+  // "confirmedDeletes" names the songs the user confirmed after the dry run; the run deletes no
+  // other song, and names those it left in "not_deleted".
+  run_sync: Command<{ ruleId: string; dryRun?: boolean; confirmedDeletes?: string[] }, SyncReport>;
 }
 
 export type CommandName = keyof CommandMap;

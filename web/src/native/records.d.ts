@@ -144,4 +144,6 @@ export interface SyncReport {
   deleted: string[];
   skipped: string[];
   errors: string[];
+  // Only after a run given "confirmedDeletes": songs its plan would delete that were not confirmed.
+  not_deleted?: string[];
 }

@@ -65,7 +65,12 @@ describe("sync page", () => {
     const storageReads = shell.callsOf("get_storage").length;
     fireEvent.click(within(card("D:\\Music")).getByText("同步"));
     // A plan without deletions runs at once, with no card.
-    await waitFor(() => expect(shell.callsOf("run_sync")).toEqual([{ ruleId: "r1", dryRun: true }, { ruleId: "r1" }]));
+    await waitFor(() =>
+      expect(shell.callsOf("run_sync")).toEqual([
+        { ruleId: "r1", dryRun: true },
+        { ruleId: "r1", confirmedDeletes: [] },
+      ]),
+    );
     expect(document.querySelector(".confirm-card")).toBeNull();
     expect(within(card("D:\\Music")).getByText("同步中…")).toBeTruthy();
     for (const button of document.querySelectorAll(".sync-rule-card button")) expect((button as HTMLButtonElement).disabled).toBe(true);
@@ -112,7 +117,24 @@ describe("sync page", () => {
     expect(shell.callsOf("run_sync")).toEqual([
       { ruleId: "r1", dryRun: true },
       { ruleId: "r1", dryRun: true },
-      { ruleId: "r1" },
+      { ruleId: "r1", confirmedDeletes: names },
+    ]);
+  });
+
+  it("runs with the deletions it confirmed, and tells which songs the run left", async () => {
+    shell.fake.respond("run_sync", (args) =>
+      args.dryRun
+        ? { added: [], deleted: ["s9.mp3"], skipped: ["s1.mp3", "s2.mp3"], errors: [] }
+        : { added: [], deleted: ["s9.mp3"], skipped: [], errors: [], not_deleted: ["s1.mp3", "s2.mp3"] },
+    );
+    const probe = await renderWithApp(<SyncPage />);
+    fireEvent.click(within(card("D:\\Music")).getByText("同步"));
+    await waitFor(() => expect(screen.getByText("将从设备删除 1 首：s9.mp3")).toBeTruthy());
+    fireEvent.click(screen.getByText("确定"));
+    await waitFor(() => expect(probe.app.notice).toBe("同步完成：新增 0，删除 1，跳过 0；未经确认而保留 2 首：s1.mp3、s2.mp3"));
+    expect(shell.callsOf("run_sync")).toEqual([
+      { ruleId: "r1", dryRun: true },
+      { ruleId: "r1", confirmedDeletes: ["s9.mp3"] },
     ]);
   });
 

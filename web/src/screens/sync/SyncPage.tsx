@@ -7,7 +7,7 @@ import { useGone } from "../shared/hooks";
 import { errorText } from "../shared/types";
 import { UnitBadge } from "../shared/UnitSwitch";
 import { AddSyncRuleDialog } from "./AddSyncRuleDialog";
-import { deletionWarning, normalizeRules, ruleDetails, syncReportNotice, type SyncRule } from "./syncRules";
+import { deletionWarning, normalizeRules, plannedDeletions, ruleDetails, syncReportNotice, type SyncRule } from "./syncRules";
 import "./sync.css";
 
 export function SyncPage() {
@@ -39,16 +39,17 @@ export function SyncPage() {
 
   // Marks the rule running around one "run_sync" and what follows its answer; answers the
   // report, or null when another run held the mark or a step failed (its notice shown).
+  // A real run carries the deletions the user confirmed, so that it deletes no other song.
   const whileRunning = async (
     rule: SyncRule,
-    dryRun: boolean,
+    run: { dryRun: true } | { confirmedDeletes: string[] },
     after: (report: unknown) => Promise<void> = async () => {},
   ): Promise<{ report: unknown } | null> => {
     if (running.current) return null;
     running.current = true;
     setRunningId(rule.id);
     try {
-      const report = await callCommand("run_sync", dryRun ? { ruleId: rule.id, dryRun } : { ruleId: rule.id });
+      const report = await callCommand("run_sync", { ruleId: rule.id, ...run });
       if (!gone.current) await after(report);
       return { report };
     } catch (error) {
@@ -60,8 +61,8 @@ export function SyncPage() {
     }
   };
 
-  const runForReal = async (rule: SyncRule) => {
-    await whileRunning(rule, false, async (report) => {
+  const runForReal = async (rule: SyncRule, confirmedDeletes: string[]) => {
+    await whileRunning(rule, { confirmedDeletes }, async (report) => {
       notify(syncReportNotice(report));
       await load();
       await refreshStorage();
@@ -71,11 +72,12 @@ export function SyncPage() {
   // A mirror deletes what the folder lacks: a dry run tells first, and songs are deleted only
   // after the user confirms.
   const run = async (rule: SyncRule) => {
-    const planned = await whileRunning(rule, true);
+    const planned = await whileRunning(rule, { dryRun: true });
     if (!planned || gone.current) return;
     const warning = deletionWarning(planned.report);
+    const confirmed = plannedDeletions(planned.report);
     if (warning === null) {
-      await runForReal(rule);
+      await runForReal(rule, confirmed);
       return;
     }
     confirm({
@@ -83,7 +85,7 @@ export function SyncPage() {
       message: warning,
       danger: true,
       confirmText: "确定",
-      onConfirm: () => runForReal(rule),
+      onConfirm: () => runForReal(rule, confirmed),
     });
   };
 

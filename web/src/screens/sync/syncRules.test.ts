@@ -37,6 +37,11 @@ describe("sync rules", () => {
     [{ added: ["a", "b"], deleted: ["c"], skipped: [], errors: [] }, "同步完成：新增 2，删除 1，跳过 0"],
     [{ added: [], deleted: [], skipped: ["x"], errors: ["上传 y 失败: z", "删除 w 失败: v"] }, "同步完成：新增 0，删除 0，跳过 1，失败 2"],
     [null, "同步完成：新增 0，删除 0，跳过 0"],
+    [{ added: [], deleted: ["s9.mp3"], skipped: [], errors: [], not_deleted: [] }, "同步完成：新增 0，删除 1，跳过 0"],
+    [
+      { added: [], deleted: ["s9.mp3"], skipped: [], errors: ["x"], not_deleted: ["1.mp3", "2.mp3", "3.mp3", "4.mp3", "5.mp3", "6.mp3"] },
+      "同步完成：新增 0，删除 1，跳过 0，失败 1；未经确认而保留 6 首：1.mp3、2.mp3、3.mp3、4.mp3、5.mp3…",
+    ],
   ])("the notice of %o", (report, notice) => {
     expect(syncReportNotice(report)).toBe(notice);
   });

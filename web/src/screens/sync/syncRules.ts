@@ -35,23 +35,40 @@ function listLength(value: unknown): number {
   return Array.isArray(value) ? value.length : 0;
 }
 
+// How many first names a warning or a notice shows.
+const NAMES_SHOWN = 5;
+
+function nameList(names: string[]): string {
+  return `${names.slice(0, NAMES_SHOWN).join("、")}${names.length > NAMES_SHOWN ? "…" : ""}`;
+}
+
+function textList(value: unknown): string[] {
+  return Array.isArray(value) ? value.map(String) : [];
+}
+
 export function syncReportNotice(report: unknown): string {
   const raw = (report && typeof report === "object" ? report : {}) as Record<string, unknown>;
   const errors = listLength(raw.errors);
-  const base = `同步完成：新增 ${listLength(raw.added)}，删除 ${listLength(raw.deleted)}，跳过 ${listLength(raw.skipped)}`;
-  return errors > 0 ? `${base}，失败 ${errors}` : base;
+  let notice = `同步完成：新增 ${listLength(raw.added)}，删除 ${listLength(raw.deleted)}，跳过 ${listLength(raw.skipped)}`;
+  if (errors > 0) notice += `，失败 ${errors}`;
+  // Songs the run would have deleted that were not confirmed stay on the player.
+  const left = textList(raw.not_deleted);
+  if (left.length > 0) notice += `；未经确认而保留 ${left.length} 首：${nameList(left)}`;
+  return notice;
 }
-
-// How many first names the deletion warning shows.
-const NAMES_SHOWN = 5;
 
 // The warning a dry run's report calls for: null when the run would delete nothing.
 export function deletionWarning(report: unknown): string | null {
-  const raw = (report && typeof report === "object" ? report : {}) as Record<string, unknown>;
-  const deleted = Array.isArray(raw.deleted) ? raw.deleted.map(String) : [];
+  const deleted = plannedDeletions(report);
   if (deleted.length === 0) return null;
-  const names = deleted.slice(0, NAMES_SHOWN).join("、");
-  return `将从设备删除 ${deleted.length} 首：${names}${deleted.length > NAMES_SHOWN ? "…" : ""}`;
+  return `将从设备删除 ${deleted.length} 首：${nameList(deleted)}`;
+}
+
+// The songs a dry run's report would delete: what the user confirms, and all that the run that
+// follows may delete.
+export function plannedDeletions(report: unknown): string[] {
+  const raw = (report && typeof report === "object" ? report : {}) as Record<string, unknown>;
+  return textList(raw.deleted);
 }
 
 // The parts of the line under a rule's path, after its unit badge.
