@@ -233,15 +233,10 @@ TEST_F(DeviceLocking, AListingQueuedBehindAChangeSeesTheChange) {
       const Answer before = harness_.invoke("list_songs", R"({"memUnit":0})");
       ASSERT_TRUE(before.ok);
       harness_.device_state().invalidate_song_cache(0);
-      const auto walk_before = unit_listing_from_files(
-          [&] {
-            std::vector<core::RioFile> records;
-            for (const auto& file : player_.files(0)) {
-              records.push_back(core::parse_rio_file(file.record).value());
-            }
-            return records;
-          }(),
-          0);
+      std::vector<core::RioFile> walk_before;
+      for (const auto& file : player_.files(0)) {
+        walk_before.push_back(core::parse_rio_file(file.record).value());
+      }
 
       auto changing = start_held(change.command, change.args);
       auto listing = harness_.start("list_songs", R"({"memUnit":0})");
