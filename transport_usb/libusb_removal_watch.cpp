@@ -43,10 +43,9 @@ void LibusbRemovalWatch::start() {
     return;
   }
   registered_ = true;
-  events_ = std::thread([this] {
-    pthread_setname_np(pthread_self(), kThreadName);
-    run_events();
-  });
+  events_ = std::thread([this] { run_events(); });
+  // Named from here, so the thread carries its name as soon as the watch has started.
+  pthread_setname_np(events_.native_handle(), kThreadName);
 }
 
 LibusbRemovalWatch::~LibusbRemovalWatch() {
