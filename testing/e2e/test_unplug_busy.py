@@ -48,13 +48,16 @@ class UnplugBusy(unittest.TestCase):
         songs = os.path.join(folder, "songs")
         os.makedirs(songs)
         # Long enough that the upload still runs when the player is pulled out.
-        make_mp3(songs, "alpha", seconds=90, title="Alpha Tone")
-        make_mp3(songs, "beta", seconds=2, title="Beta Tone", frequency=660)
+        alpha = make_mp3(songs, "alpha", seconds=90, title="Alpha Tone")
+        beta = make_mp3(songs, "beta", seconds=2, title="Beta Tone", frequency=660)
         with VexanRun(player=[]) as run:
             s = run.session
             connect_from_scan(run, self)
             go(s, "上传")
-            deliver_drop(s, [songs])
+            # The files themselves, long one first: a dropped folder is uploaded in the order
+            # its file system lists it (tmpfs lists the newest first), and a short song sent
+            # whole before the pull would be on the player after the replug.
+            deliver_drop(s, [alpha, beta])
             wait_until(lambda: s.find_all(".drop-target.mem-0"), 20, what="the drop dialog")
             s.click(s.find(".drop-target.mem-0"))
             wait_until(lambda: text_of(s, ".current-file-bytes"), 20,
