@@ -67,6 +67,12 @@ def answered_again(port, within_s=5.0):
 
 # So few descriptors that accepting fails: the server pauses and logs at most once a second,
 # without spinning, and accepts again as soon as the connections are gone.
+# Not under the sanitizers: their runtime opens a pipe to check an object's type or print
+# memory, and with no descriptor left it reports sound objects as broken (and LeakSanitizer
+# cannot read the threads at exit). The plain build runs this half.
+if os.environ.get("VEXAN_SANITIZED") == "1":
+    print("ok (the half that exhausts the descriptors runs only without the sanitizers)")
+    raise SystemExit(0)
 with Share("--idle-limit-ms", 60_000, prefix=["prlimit", "--nofile=24"]) as share:
     held = []
     for _ in range(70):
