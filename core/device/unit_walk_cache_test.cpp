@@ -2,19 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/fake_time.h"
+
 namespace vexan::core {
 namespace {
 
 using namespace std::chrono_literals;
-
-class ManualClock final : public MonotonicClock {
- public:
-  std::chrono::steady_clock::time_point now() const override { return now_; }
-  void advance(std::chrono::steady_clock::duration by) { now_ += by; }
-
- private:
-  std::chrono::steady_clock::time_point now_{};
-};
+using ManualClock = vexan::testing::ManualMonotonicClock;
 
 std::vector<RioFile> one_file() {
   RioFile file;
