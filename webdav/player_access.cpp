@@ -5,14 +5,14 @@
 namespace vexan::webdav {
 
 core::Result<core::UnitFiles> PlayerAccess::files(std::uint8_t mem_unit) const {
+  const auto walk_now = [&] { return core::list_files(transport_, mem_unit); };
   core::UnitWalkCache* walks = device_ != nullptr ? device_->walk_cache() : nullptr;
-  if (walks != nullptr) {
-    if (auto walk = walks->fresh(mem_unit)) return std::move(walk->files);
+  if (walks == nullptr) {
+    VEXAN_TRY_ASSIGN(std::vector<core::RioFile> files, walk_now());
+    return std::make_shared<const std::vector<core::RioFile>>(std::move(files));
   }
-  VEXAN_TRY_ASSIGN(std::vector<core::RioFile> files, core::list_files(transport_, mem_unit));
-  core::UnitFiles shared = std::make_shared<const std::vector<core::RioFile>>(std::move(files));
-  if (walks != nullptr) walks->store(mem_unit, shared);
-  return shared;
+  VEXAN_TRY_ASSIGN(core::UnitWalk walk, walks->fresh_or_walk(mem_unit, walk_now));
+  return std::move(walk.files);
 }
 
 void PlayerAccess::changed(std::uint8_t mem_unit) const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/protocol/file_record.h"
+#include "core/result.h"
 #include "core/time.h"
 
 namespace vexan::core {
@@ -47,6 +48,10 @@ class UnitWalkCache {
 
   // The unit's last walk while it is fresh; none otherwise.
   std::optional<UnitWalk> fresh(std::uint8_t mem_unit) const;
+  // The unit's fresh walk, or else the records `walk` reads now, which are then stored. Called
+  // with the device lock held, so that a caller that waited behind a walk takes its result.
+  template <class Walk>
+  Result<UnitWalk> fresh_or_walk(std::uint8_t mem_unit, Walk&& walk);
   // Stores a walk made now and answers `changes` as it stands. Units without a slot are left
   // alone.
   std::uint64_t store(std::uint8_t mem_unit, std::vector<RioFile> files);
@@ -70,5 +75,14 @@ class UnitWalkCache {
   mutable std::mutex mutex_;
   std::array<Slot, 2> slots_;
 };
+
+template <class Walk>
+Result<UnitWalk> UnitWalkCache::fresh_or_walk(std::uint8_t mem_unit, Walk&& walk) {
+  if (auto kept = fresh(mem_unit)) return std::move(*kept);
+  VEXAN_TRY_ASSIGN(std::vector<RioFile> files, walk());
+  UnitFiles shared = std::make_shared<const std::vector<RioFile>>(std::move(files));
+  const std::uint64_t changes = store(mem_unit, shared);
+  return UnitWalk{std::move(shared), changes};
+}
 
 }  // namespace vexan::core

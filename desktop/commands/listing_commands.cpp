@@ -23,18 +23,14 @@ core::Result<WalkAnswer> list_entries(CommandContext& context, std::uint8_t mem_
   if (auto cached = walks.fresh(mem_unit, kind)) return std::move(*cached);
   return context.device_state.with_transport(
       [&](core::Transport& transport) -> core::Result<WalkAnswer> {
-        // Looked at again now that the lock is held: a walk it waited behind serves it.
-        if (auto cached = walks.fresh(mem_unit, kind)) return std::move(*cached);
         const auto report = [&](std::uint16_t slot) {
           if (slot % kListingProgressStep != 0) return;
           (void)emit_listing_progress(context.shell, mem_unit, slot, core::kListLastSlot);
         };
-        VEXAN_TRY_ASSIGN(auto files,
-                         core::list_files(transport, mem_unit, context.sleeper, report));
-        UnitListing listing = unit_listing_from_files(files, mem_unit);
-        WalkAnswer answer{kind == ListingKind::songs ? listing.songs : listing.playlists};
-        answer.changes = walks.store(mem_unit, std::move(files));
-        return answer;
+        // Looked at again now that the lock is held: a walk it waited behind serves it.
+        return walks.fresh_or_walk(mem_unit, kind, [&] {
+          return core::list_files(transport, mem_unit, context.sleeper, report);
+        });
       });
 }
 

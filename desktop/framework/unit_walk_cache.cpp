@@ -4,28 +4,24 @@
 
 namespace vexan::desktop {
 
-UnitListing unit_listing_from_files(const std::vector<core::RioFile>& files,
-                                    std::uint8_t mem_unit) {
-  UnitListing listing;
+std::vector<SongEntry> entries_of_kind(const std::vector<core::RioFile>& files,
+                                       std::uint8_t mem_unit, ListingKind kind) {
+  const std::uint32_t wanted =
+      kind == ListingKind::songs ? core::kFileTypeMpg3 : core::kFileTypePlaylist;
+  std::vector<SongEntry> entries;
   for (const auto& file : files) {
-    std::vector<SongEntry>* kept = file.type == core::kFileTypeMpg3       ? &listing.songs
-                                   : file.type == core::kFileTypePlaylist ? &listing.playlists
-                                                                          : nullptr;
-    if (kept == nullptr) continue;
+    if (file.type != wanted) continue;
     SongEntry entry = song_entry_from_file(file);
     entry.mem_unit = mem_unit;
-    kept->push_back(std::move(entry));
+    entries.push_back(std::move(entry));
   }
-  return listing;
+  return entries;
 }
 
 std::optional<WalkAnswer> UnitWalkCache::fresh(std::uint8_t mem_unit, ListingKind kind) const {
   const auto walk = files_.fresh(mem_unit);
   if (!walk) return std::nullopt;
-  UnitListing listing = unit_listing_from_files(*walk->files, mem_unit);
-  return WalkAnswer{
-      kind == ListingKind::songs ? std::move(listing.songs) : std::move(listing.playlists),
-      walk->changes};
+  return WalkAnswer{entries_of_kind(*walk->files, mem_unit, kind), walk->changes};
 }
 
 }  // namespace vexan::desktop

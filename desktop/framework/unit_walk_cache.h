@@ -1,29 +1,24 @@
 #pragma once
 
-#include <array>
-#include <chrono>
 #include <cstdint>
-#include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/device/unit_walk_cache.h"
 #include "core/protocol/file_record.h"
+#include "core/result.h"
 #include "core/time.h"
 #include "desktop/framework/song_entry.h"
 
 namespace vexan::desktop {
 
-// What one slot walk of a memory unit found, split by file type, in slot order.
-struct UnitListing {
-  std::vector<SongEntry> songs;
-  std::vector<SongEntry> playlists;
-};
-
-// The songs and playlists of `files`, each entry marked with `mem_unit`; other types are left out.
-UnitListing unit_listing_from_files(const std::vector<core::RioFile>& files, std::uint8_t mem_unit);
-
 enum class ListingKind { songs, playlists };
+
+// The songs or the playlists of one slot walk of `mem_unit`, in slot order, each entry marked
+// with the unit; other types are left out.
+std::vector<SongEntry> entries_of_kind(const std::vector<core::RioFile>& files,
+                                       std::uint8_t mem_unit, ListingKind kind);
 
 // One kind of a unit's walk, with the count of the unit's emptyings when it was read or made.
 struct WalkAnswer {
@@ -43,6 +38,14 @@ class UnitWalkCache {
 
   // One kind of the unit's last walk while it is fresh; none otherwise.
   std::optional<WalkAnswer> fresh(std::uint8_t mem_unit, ListingKind kind) const;
+  // One kind of the unit's fresh walk, or of the records `walk` reads now, which are then
+  // stored. Called with the device lock held.
+  template <class Walk>
+  core::Result<WalkAnswer> fresh_or_walk(std::uint8_t mem_unit, ListingKind kind, Walk&& walk) {
+    VEXAN_TRY_ASSIGN(const core::UnitWalk found,
+                     files_.fresh_or_walk(mem_unit, std::forward<Walk>(walk)));
+    return WalkAnswer{entries_of_kind(*found.files, mem_unit, kind), found.changes};
+  }
   // Stores a walk made now and answers `changes` as it stands. Units without a slot are left
   // alone.
   std::uint64_t store(std::uint8_t mem_unit, std::vector<core::RioFile> files) {

@@ -21,14 +21,15 @@ TEST(UnitListing, SplitsSongsAndPlaylistsInSlotOrderAndDropsOtherTypes) {
   const std::vector<core::RioFile> files = {
       record("a", core::kFileTypeMpg3, 1), record("list", core::kFileTypePlaylist, 2),
       record("wave", 0x57415645, 3), record("b", core::kFileTypeMpg3, 4)};
-  const UnitListing listing = unit_listing_from_files(files, 1);
-  ASSERT_EQ(listing.songs.size(), 2u);
-  EXPECT_EQ(listing.songs[0].title, "a");
-  EXPECT_EQ(listing.songs[1].file_no, 4u);
-  ASSERT_EQ(listing.playlists.size(), 1u);
-  EXPECT_EQ(listing.playlists[0].title, "list");
-  for (const auto& entry : listing.songs) EXPECT_EQ(entry.mem_unit, 1);
-  EXPECT_EQ(listing.playlists[0].mem_unit, 1);
+  const std::vector<SongEntry> songs = entries_of_kind(files, 1, ListingKind::songs);
+  const std::vector<SongEntry> playlists = entries_of_kind(files, 1, ListingKind::playlists);
+  ASSERT_EQ(songs.size(), 2u);
+  EXPECT_EQ(songs[0].title, "a");
+  EXPECT_EQ(songs[1].file_no, 4u);
+  ASSERT_EQ(playlists.size(), 1u);
+  EXPECT_EQ(playlists[0].title, "list");
+  for (const auto& entry : songs) EXPECT_EQ(entry.mem_unit, 1);
+  EXPECT_EQ(playlists[0].mem_unit, 1);
 }
 
 class WalkCache : public ::testing::Test {
