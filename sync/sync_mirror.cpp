@@ -152,11 +152,10 @@ core::Status delete_songs(SyncContext& context, std::uint8_t mem_unit,
 core::Result<std::uint32_t> upload_song(SyncContext& context, std::uint8_t mem_unit,
                                         const fs::path& path) {
   const core::DeviceLease lease = context.device.lock();
+  if (!lease.connected()) return core::not_connected_error();
   // No title rule applies to a mirrored song, and a run sends no progress events.
-  auto uploaded = lease.connected() ? core::upload_mp3(*lease.transport(), mem_unit, path,
-                                                       core::UploadTextOptions{}, {},
-                                                       context.sleeper, context.clock)
-                                    : core::Result<std::uint32_t>(core::not_connected_error());
+  auto uploaded = core::upload_mp3(*lease.transport(), mem_unit, path, core::UploadTextOptions{},
+                                   {}, context.sleeper, context.clock);
   // After every attempt, before the lock goes.
   context.device.invalidate_song_cache(mem_unit);
   return uploaded;

@@ -62,14 +62,13 @@ core::Result<Json> rename_song(CommandContext& context, const CommandArgs& args)
   VEXAN_TRY_ASSIGN(const std::uint32_t file_no, args.u32("fileNo"));
   VEXAN_TRY_ASSIGN(const std::uint8_t mem_unit, args.u8("memUnit"));
   VEXAN_TRY_ASSIGN(const std::string new_title, args.text("newTitle"));
-  return context.device_state.with_transport([&](core::Transport& transport) -> core::Result<Json> {
-    VEXAN_TRY_ASSIGN(const core::rename::Rewritten rewritten,
-                     core::rename::rename_song_title(transport, mem_unit, file_no, new_title,
-                                                     context.sleeper, context.clock));
-    // Still under the device lock: device lock, then song-cache lock.
-    context.device_state.invalidate_song_cache(mem_unit);
-    return rewrite_answer(rewritten);
-  });
+  VEXAN_TRY_ASSIGN(const core::rename::Rewritten rewritten,
+                   context.device_state.with_change(mem_unit, [&](core::Transport& transport) {
+                     return core::rename::rename_song_title(transport, mem_unit, file_no, new_title,
+                                                            context.sleeper, context.clock);
+                   }));
+  // The song was rewritten even where its playlists could not follow: the note is the answer.
+  return rewrite_answer(rewritten);
 }
 
 core::Result<Json> batch_slug_songs(CommandContext& context, const CommandArgs& args) {

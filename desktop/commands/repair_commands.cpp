@@ -48,14 +48,13 @@ Results repair_items(CommandContext& context, core::Transport& transport,
 core::Result<Json> repair_song_encoding(CommandContext& context, const CommandArgs& args) {
   VEXAN_TRY_ASSIGN(const std::uint32_t file_no, args.u32("fileNo"));
   VEXAN_TRY_ASSIGN(const std::uint8_t mem_unit, args.u8("memUnit"));
-  return context.device_state.with_transport([&](core::Transport& transport) -> core::Result<Json> {
-    VEXAN_TRY_ASSIGN(const core::rename::Rewritten rewritten,
-                     core::rename::repair_song_encoding(transport, mem_unit, file_no,
-                                                        context.sleeper, context.clock));
-    // Still under the device lock: device lock, then song-cache lock.
-    context.device_state.invalidate_song_cache(mem_unit);
-    return rewrite_answer(rewritten);
-  });
+  VEXAN_TRY_ASSIGN(const core::rename::Rewritten rewritten,
+                   context.device_state.with_change(mem_unit, [&](core::Transport& transport) {
+                     return core::rename::repair_song_encoding(transport, mem_unit, file_no,
+                                                               context.sleeper, context.clock);
+                   }));
+  // The song was rewritten even where its playlists could not follow: the note is the answer.
+  return rewrite_answer(rewritten);
 }
 
 core::Result<Json> repair_all_songs_encoding(CommandContext& context, const CommandArgs& /*args*/) {
