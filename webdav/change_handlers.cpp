@@ -64,7 +64,7 @@ core::Result<NameHolds> name_holds(const PlayerAccess& player, std::uint8_t mem_
   VEXAN_TRY_ASSIGN(const core::UnitFiles files, player.files(mem_unit));
   NameHolds holds;
   for (const core::RioFile& file : *files) {
-    if (file.type != core::kFileTypeMpg3 || song_path_name(file.name) != name) continue;
+    if (!is_song_named(file, name)) continue;
     if (!holds.etag) holds.etag = song_etag(file.file_no, file.size);
     holds.songs.push_back(file.file_no);
   }
@@ -94,6 +94,10 @@ DavResponse put_into_storage(const PlayerAccess& player, std::string_view url,
   if (!uploaded) return text_answer(500, fmt::format("上传失败: {}", uploaded.error().display()));
   share.placeholders.remove(mem_unit, file_name);
   invalidate_stored_song(share, url, mem_unit, file_name);
+  if (holds->songs.empty()) return empty_answer(201);
+  // The new song stands; an old one that could not go is kept beside it and the client is
+  // told, so that it tries again rather than trust a replacement that did not happen.
+  std::optional<DavResponse> failed;
   for (const std::uint32_t old_file_no : holds->songs) {
     const auto replaced =
         core::rename::supersede_song(player.transport(), mem_unit, old_file_no, *uploaded,
@@ -101,20 +105,17 @@ DavResponse put_into_storage(const PlayerAccess& player, std::string_view url,
     // Playlists of either unit may have been rewritten.
     player.changed(0);
     player.changed(1);
-    // The new song stands; an old one that could not go is kept beside it and the client is
-    // told, so that it tries again rather than trust a replacement that did not happen.
     if (!replaced) {
-      invalidate_stored_song(share, url, mem_unit, file_name);
-      return text_answer(link_failure_status(replaced.error(), 500),
-                         fmt::format("替换旧歌曲失败: {}", replaced.error().display()));
+      failed = text_answer(link_failure_status(replaced.error(), 500),
+                           fmt::format("替换旧歌曲失败: {}", replaced.error().display()));
+    } else if (!replaced->playlist_error.empty()) {
+      failed = text_answer(500, fmt::format("替换旧歌曲失败: {}", replaced->playlist_error));
     }
-    if (!replaced->playlist_error.empty()) {
-      invalidate_stored_song(share, url, mem_unit, file_name);
-      return text_answer(500, fmt::format("替换旧歌曲失败: {}", replaced->playlist_error));
-    }
+    if (failed) break;
   }
-  if (!holds->songs.empty()) invalidate_stored_song(share, url, mem_unit, file_name);
-  return empty_answer(201);
+  // The old songs that went, or the one kept, change what the name lists.
+  invalidate_stored_song(share, url, mem_unit, file_name);
+  return failed ? *std::move(failed) : empty_answer(201);
 }
 
 // An empty song the player cannot store: held by the server under its name when the name is

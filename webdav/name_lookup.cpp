@@ -5,13 +5,17 @@
 
 namespace vexan::webdav {
 
+bool is_song_named(const core::RioFile& file, std::string_view path_name) {
+  return file.type == core::kFileTypeMpg3 && song_path_name(file.name) == path_name;
+}
+
 core::Result<std::optional<std::uint32_t>> lookup_song_file_no(const PlayerAccess& player,
                                                                std::string_view name,
                                                                std::uint8_t mem_unit) {
   auto files = player.files(mem_unit);
   if (!files) return std::move(files).error();
   for (const core::RioFile& file : **files) {
-    if (file.type == core::kFileTypeMpg3 && song_path_name(file.name) == name) {
+    if (is_song_named(file, name)) {
       return std::optional<std::uint32_t>(file.file_no);
     }
   }

@@ -4,10 +4,15 @@
 #include <optional>
 #include <string_view>
 
+#include "core/protocol/file_record.h"
 #include "core/result.h"
 #include "webdav/player_access.h"
 
 namespace vexan::webdav {
+
+// Whether `file` is a song that a decoded path names `path_name`: its name without "D:\",
+// each "/" in it as the marker of an escaped slash, byte for byte.
+bool is_song_named(const core::RioFile& file, std::string_view path_name);
 
 struct PlaylistLocation {
   std::uint32_t file_no = 0;

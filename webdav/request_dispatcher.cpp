@@ -107,8 +107,8 @@ DavResponse handle_request(const DavRequest& request, core::DeviceLock& device, 
   if (method == "PUT" || method == "DELETE") {
     if (auto refused = locked_refusal(request, share.locks)) return *std::move(refused);
     std::optional<DavResponse> side = handle_side_file(request, share);
-    if (side && method == "PUT") return *std::move(side);
     if (method == "PUT") {
+      if (side) return *std::move(side);
       return handle_put(url, body, PutConditions{if_match, if_none_match}, device, share);
     }
     const DavResponse answer = side ? *std::move(side) : handle_delete(url, device, share);

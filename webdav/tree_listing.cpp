@@ -80,7 +80,7 @@ struct Lister {
     const auto files = player.files(song.mem_unit);
     if (!files) return unreadable(files.error());
     for (const core::RioFile& file : **files) {
-      if (file.type == core::kFileTypeMpg3 && song_path_name(file.name) == song.name) {
+      if (is_song_named(file, song.name)) {
         return Listing{dav_entry_song(storage_href(song.mem_unit) + song.name,
                                       stored_name_of(song.name), file.size, file.file_no),
                        {}};
