@@ -229,20 +229,22 @@ std::optional<DavResponse> refuse_put_name(const DavPath& path, std::string_view
   return std::nullopt;
 }
 
-std::optional<DavResponse> precheck_put(std::string_view url, std::uint64_t content_length,
-                                        core::DeviceLock& device) {
+PutPrecheck precheck_put(std::string_view url, std::optional<std::uint64_t> content_length,
+                         core::DeviceLock& device) {
   // Held in memory, never on the player: neither its name nor the player's room matters.
-  if (is_desktop_metadata_name(last_path_segment(url))) return std::nullopt;
+  if (is_desktop_metadata_name(last_path_segment(url))) return {};
   const DavPath path = parse_dav_path(url);
   const std::optional<std::uint8_t> unit = put_unit(path);
-  if (!unit) return std::nullopt;
+  if (!unit) return {};
   const core::DeviceLease lease = device.lock();
-  if (!lease.connected()) return text_answer(503, core::kNotConnectedText);
-  if (auto refused = refuse_put_name(path, last_path_segment(url))) return refused;
-  if (content_length == 0) return std::nullopt;
+  if (!lease.connected()) return {text_answer(503, core::kNotConnectedText), {}};
+  if (auto refused = refuse_put_name(path, last_path_segment(url))) return {std::move(refused), {}};
+  if (content_length && *content_length == 0) return {};
   auto room = read_put_room(*lease.transport(), *unit);
-  if (auto* refused = std::get_if<DavResponse>(&room)) return std::move(*refused);
-  return std::get<PutRoom>(room).refuse(content_length);
+  if (auto* refused = std::get_if<DavResponse>(&room)) return {std::move(*refused), {}};
+  const PutRoom& unit_room = std::get<PutRoom>(room);
+  if (!content_length) return {std::nullopt, unit_room};
+  return {unit_room.refuse(*content_length), {}};
 }
 
 DavResponse handle_put(std::string_view url, core::ByteView body, const PutConditions& conditions,

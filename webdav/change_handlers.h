@@ -10,6 +10,7 @@
 #include "webdav/device_access.h"
 #include "webdav/listing_cache.h"
 #include "webdav/put_conditions.h"
+#include "webdav/put_room.h"
 
 namespace vexan::webdav {
 
@@ -28,11 +29,17 @@ DavResponse handle_put(std::string_view url, core::ByteView body, const PutCondi
 // 400 for a PUT whose song name the file record cannot hold; nothing when it can, or when
 // the path uploads nothing.
 std::optional<DavResponse> refuse_put_name(const DavPath& path, std::string_view file_name);
-// What can be judged of a PUT before its body is read: a name the record cannot hold (400)
-// and a body larger than the unit's free space (507), so that such a body is never taken
-// in. Nothing when the PUT may go on.
-std::optional<DavResponse> precheck_put(std::string_view url, std::uint64_t content_length,
-                                        core::DeviceLock& device);
+// What can be judged of a PUT before its body is read, under one hold of the device lock: a
+// name the record cannot hold (400) and a body larger than the unit's free space (507), so
+// that such a body is never taken in. No refusal when the PUT may go on. A body whose length
+// is not known yet (chunked) is counted against `room` as it arrives; one of known length was
+// counted whole here, and `room` sets it no further limit.
+struct PutPrecheck {
+  std::optional<DavResponse> refused;
+  PutRoom room;
+};
+PutPrecheck precheck_put(std::string_view url, std::optional<std::uint64_t> content_length,
+                         core::DeviceLock& device);
 // Deletes a song or a playlist, or removes a song's entries from a playlist.
 DavResponse handle_delete(std::string_view url, core::DeviceLock& device, DavShare& share);
 // Creates an empty playlist in internal memory.

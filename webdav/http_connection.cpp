@@ -239,13 +239,11 @@ class ConnectionServer {
       // A chunked body's length is not known yet: its names are judged now, its size as it
       // arrives.
       if (!refused) {
-        refused =
-            precheck_put(request.target(), parser.content_length().value_or(0), *shares_.device);
-      }
-      if (!refused && !parser.content_length()) {
-        auto read = read_put_room(request.target(), *shares_.device);
-        if (auto* answer = std::get_if<DavResponse>(&read)) refused = std::move(*answer);
-        if (auto* read_room = std::get_if<PutRoom>(&read)) room = *read_room;
+        const auto length = parser.content_length();
+        PutPrecheck checked = precheck_put(
+            request.target(), length ? std::optional(*length) : std::nullopt, *shares_.device);
+        refused = std::move(checked.refused);
+        room = checked.room;
       }
       // The body is never read: it could not be stored anyway.
       if (refused) return refuse_unread(std::move(*refused), version);

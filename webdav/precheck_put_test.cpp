@@ -21,7 +21,7 @@ class PrecheckPut : public testing::DavTest {
 };
 
 TEST_F(PrecheckPut, ABodyLargerThanTheFreeSpaceIs507WithTheUploadsOwnText) {
-  const auto refused = precheck_put(kSong, 97'953, *device);
+  const auto refused = precheck_put(kSong, 97'953, *device).refused;
   ASSERT_TRUE(refused.has_value());
   EXPECT_EQ(refused->status, 507);
   EXPECT_EQ(body_text(*refused),
@@ -50,19 +50,35 @@ TEST_F(PrecheckPut, WhatMayGoOnIsLeftToTheUpload) {
       {"/歌曲/_全部歌曲/a.mp3", 1'000'000'000},  // not an upload
   };
   for (const auto& c : cases) {
-    EXPECT_FALSE(precheck_put(c.url, c.length, *device).has_value()) << c.url << " " << c.length;
+    EXPECT_FALSE(precheck_put(c.url, c.length, *device).refused.has_value())
+        << c.url << " " << c.length;
   }
+}
+
+// A chunked body's length is not known before it is read: its name is judged at once, its
+// size against the unit's room as it arrives.
+TEST_F(PrecheckPut, AChunkedBodyIsCountedAgainstTheUnitsRoom) {
+  const PutPrecheck checked = precheck_put(kSong, std::nullopt, *device);
+  EXPECT_FALSE(checked.refused.has_value());
+  EXPECT_FALSE(checked.room.refuse(97'952).has_value());
+  const auto refused = checked.room.refuse(97'953);
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(refused->status, 507);
+
+  EXPECT_EQ(precheck_put("/歌曲/内置存储/a\\b.mp3", std::nullopt, *device).refused->status, 400);
+  EXPECT_FALSE(precheck_put(kSong, 97'952, *device).room.refuse(1'000'000).has_value())
+      << "a body of known length was counted whole before it is read";
 }
 
 TEST_F(PrecheckPut, NoPlayerOrAFailedQueryIs503) {
   player.fail_call(1, core::CoreError::usb("control_in: device disconnected"), 100);
-  const auto failed = precheck_put(kSong, 10, *device);
+  const auto failed = precheck_put(kSong, 10, *device).refused;
   ASSERT_TRUE(failed.has_value());
   EXPECT_EQ(failed->status, 503);
   EXPECT_EQ(body_text(*failed), "USB transport error: control_in: device disconnected");
 
   unplug();
-  const auto unplugged = precheck_put(kSong, 10, *device);
+  const auto unplugged = precheck_put(kSong, 10, *device).refused;
   ASSERT_TRUE(unplugged.has_value());
   EXPECT_EQ(unplugged->status, 503);
   EXPECT_EQ(body_text(*unplugged), "设备未连接");

@@ -4,7 +4,6 @@
 
 #include "core/device/slots.h"
 #include "core/upload/precheck_space.h"
-#include "webdav/side_files.h"
 
 namespace vexan::webdav {
 
@@ -30,16 +29,6 @@ std::variant<PutRoom, DavResponse> read_put_room(core::Transport& transport,
   const auto mem = core::get_mem_info(transport, mem_unit);
   if (!mem) return text_answer(503, mem.error().display());
   return PutRoom(*mem, mem_unit);
-}
-
-std::variant<PutRoom, DavResponse> read_put_room(std::string_view url, core::DeviceLock& device) {
-  // Held in the server's memory only: the player's room does not bound it.
-  if (is_desktop_metadata_name(last_path_segment(url))) return PutRoom();
-  const std::optional<std::uint8_t> unit = put_unit(parse_dav_path(url));
-  if (!unit) return PutRoom();
-  const core::DeviceLease lease = device.lock();
-  if (!lease.connected()) return text_answer(503, core::kNotConnectedText);
-  return read_put_room(*lease.transport(), *unit);
 }
 
 }  // namespace vexan::webdav

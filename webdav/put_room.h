@@ -2,13 +2,12 @@
 
 #include <cstdint>
 #include <optional>
-#include <string_view>
 #include <variant>
 
+#include "core/device/transport.h"
 #include "core/protocol/mem_record.h"
 #include "webdav/dav_path.h"
 #include "webdav/dav_response.h"
-#include "webdav/device_access.h"
 
 namespace vexan::webdav {
 
@@ -32,7 +31,5 @@ class PutRoom {
 std::optional<std::uint8_t> put_unit(const DavPath& path);
 // Reads the room of `mem_unit`; 503 with the error's text when its record cannot be read.
 std::variant<PutRoom, DavResponse> read_put_room(core::Transport& transport, std::uint8_t mem_unit);
-// The same for a PUT to `url`, under the device lock: 503 without a device.
-std::variant<PutRoom, DavResponse> read_put_room(std::string_view url, core::DeviceLock& device);
 
 }  // namespace vexan::webdav
