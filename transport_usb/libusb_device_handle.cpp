@@ -122,27 +122,25 @@ TransferOutcome LibusbDeviceHandle::control_transfer(std::uint8_t request_type,
 
 TransferOutcome LibusbDeviceHandle::bulk_transfer(std::uint8_t endpoint,
                                                   std::span<std::uint8_t> buffer) {
-  if (buffer.size() > INT_MAX) {
-    return TransferOutcome::failed({TransferFailure::InvalidArgument, LIBUSB_ERROR_INVALID_PARAM});
-  }
-  int transferred = 0;
-  const int status = libusb_bulk_transfer(handle_, endpoint, buffer.data(),
-                                          static_cast<int>(buffer.size()), &transferred, 0);
-  if (status != LIBUSB_SUCCESS) return TransferOutcome::failed(transfer_error_from_libusb(status));
-  return TransferOutcome::done(static_cast<std::size_t>(transferred));
+  return bulk(endpoint, buffer, 0);
 }
 
 TransferOutcome LibusbDeviceHandle::bulk_transfer_within(std::uint8_t endpoint,
                                                          std::span<std::uint8_t> buffer,
                                                          std::chrono::milliseconds timeout) {
+  return bulk(endpoint, buffer, static_cast<unsigned>(timeout.count()));
+}
+
+TransferOutcome LibusbDeviceHandle::bulk(std::uint8_t endpoint, std::span<std::uint8_t> buffer,
+                                         unsigned timeout_ms) {
   if (buffer.size() > INT_MAX) {
     return TransferOutcome::failed({TransferFailure::InvalidArgument, LIBUSB_ERROR_INVALID_PARAM});
   }
   int transferred = 0;
-  const int status =
-      libusb_bulk_transfer(handle_, endpoint, buffer.data(), static_cast<int>(buffer.size()),
-                           &transferred, static_cast<unsigned>(timeout.count()));
-  // What came before the time ran out still counts as read.
+  const int status = libusb_bulk_transfer(
+      handle_, endpoint, buffer.data(), static_cast<int>(buffer.size()), &transferred, timeout_ms);
+  // What came before the time ran out still counts as read. Without a limit (0) libusb never
+  // answers a timeout.
   if (status == LIBUSB_ERROR_TIMEOUT && transferred == 0) return TransferOutcome::timed_out();
   if (status != LIBUSB_SUCCESS && status != LIBUSB_ERROR_TIMEOUT) {
     return TransferOutcome::failed(transfer_error_from_libusb(status));

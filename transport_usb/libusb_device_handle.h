@@ -36,6 +36,9 @@ class LibusbDeviceHandle final : public UsbDeviceHandle {
   libusb_device_handle* get() const { return handle_; }
 
  private:
+  // One bulk transfer that gives up after `timeout_ms`; 0 waits without limit.
+  TransferOutcome bulk(std::uint8_t endpoint, std::span<std::uint8_t> buffer, unsigned timeout_ms);
+
   std::shared_ptr<LibusbContext> context_;
   libusb_device_handle* handle_;
 };
