@@ -47,6 +47,29 @@ class WebDavShareCommands : public ::testing::Test {
   }
   void TearDown() override { harness_.invoke("stop_webdav"); }
 
+  // The share started through its command: the address it answers, and where requests go.
+  struct Share {
+    std::string url;
+    std::uint16_t port = 0;
+    std::string host;
+  };
+  Share start_share() {
+    const auto started = harness_.invoke("start_webdav");
+    EXPECT_TRUE(started.ok) << started.json;
+    if (!started.ok) return {};
+    Share share;
+    share.url = nlohmann::json::parse(started.json).get<std::string>();
+    share.port = static_cast<std::uint16_t>(std::stoi(share.url.substr(share.url.rfind(':') + 1)));
+    share.host = share.url.substr(7);
+    return share;
+  }
+  // One request without a body, at depth 1.
+  static std::string send(const Share& share, std::string_view method, std::string_view path) {
+    return send_request(share.port, fmt::format("{} {} HTTP/1.1\r\nHost: {}\r\nDepth: 1\r\n"
+                                                "Connection: close\r\nContent-Length: 0\r\n\r\n",
+                                                method, path, share.host));
+  }
+
   SimPlayer player_;
   CommandHarness harness_{&player_};
 };
@@ -60,20 +83,13 @@ TEST_F(WebDavShareCommands, TheServerReachesThePlayerThroughTheCommandsDeviceLoc
   player_.add_file(0, testing::file_info("夜曲"), core::Bytes(3000, 0x11));
   ASSERT_TRUE(harness_.connect());
 
-  const auto started = harness_.invoke("start_webdav");
-  ASSERT_TRUE(started.ok) << started.json;
-  const std::string url = nlohmann::json::parse(started.json).get<std::string>();
-  ASSERT_TRUE(url.starts_with("http://127.0.0.1:")) << url;
-  const auto port = static_cast<std::uint16_t>(std::stoi(url.substr(url.rfind(':') + 1)));
+  const Share share = start_share();
+  ASSERT_TRUE(share.url.starts_with("http://127.0.0.1:")) << share.url;
   EXPECT_EQ(harness_.invoke("get_webdav_status").json,
-            fmt::format(R"({{"type":"running","addr":"{}"}})", url));
+            fmt::format(R"({{"type":"running","addr":"{}"}})", share.url));
 
-  const std::string host = url.substr(7);
-  const auto listing = send_request(
-      port, fmt::format("PROPFIND /%E6%AD%8C%E6%9B%B2/%E5%86%85%E7%BD%AE%E5%AD%98%E5%82%A8/ "
-                        "HTTP/1.1\r\nHost: {}\r\nDepth: 1\r\n"
-                        "Connection: close\r\nContent-Length: 0\r\n\r\n",
-                        host));
+  const auto listing =
+      send(share, "PROPFIND", "/%E6%AD%8C%E6%9B%B2/%E5%86%85%E7%BD%AE%E5%AD%98%E5%82%A8/");
   EXPECT_TRUE(listing.starts_with("HTTP/1.1 207")) << listing;
   EXPECT_NE(listing.find("3000"), std::string::npos) << listing;
 
@@ -84,17 +100,9 @@ TEST_F(WebDavShareCommands, TheServerReachesThePlayerThroughTheCommandsDeviceLoc
 TEST_F(WebDavShareCommands, TheShareAndThePageReadOneWalkAndTheShareEmptiesIt) {
   player_.add_file(0, testing::file_info("夜曲"), core::Bytes(3000, 0x11));
   ASSERT_TRUE(harness_.connect());
-  const auto started = harness_.invoke("start_webdav");
-  ASSERT_TRUE(started.ok) << started.json;
-  const std::string url = nlohmann::json::parse(started.json).get<std::string>();
-  const auto port = static_cast<std::uint16_t>(std::stoi(url.substr(url.rfind(':') + 1)));
-  const std::string host = url.substr(7);
-  const auto send = [&](std::string_view method, std::string_view path) {
-    return send_request(port, fmt::format("{} {} HTTP/1.1\r\nHost: {}\r\nDepth: 1\r\n"
-                                          "Connection: close\r\nContent-Length: 0\r\n\r\n",
-                                          method, path, host));
-  };
-  ASSERT_TRUE(send("PROPFIND", "/%E6%AD%8C%E6%9B%B2/%E5%86%85%E7%BD%AE%E5%AD%98%E5%82%A8/")
+  const Share share = start_share();
+  ASSERT_NE(share.port, 0);
+  ASSERT_TRUE(send(share, "PROPFIND", "/%E6%AD%8C%E6%9B%B2/%E5%86%85%E7%BD%AE%E5%AD%98%E5%82%A8/")
                   .starts_with("HTTP/1.1 207"));
   player_.clear_wire_log();
   const auto songs = harness_.invoke("list_songs", R"({"memUnit":0})");
@@ -103,7 +111,7 @@ TEST_F(WebDavShareCommands, TheShareAndThePageReadOneWalkAndTheShareEmptiesIt) {
   EXPECT_TRUE(player_.wire_log().empty()) << "the page took the share's walk";
   ASSERT_TRUE(harness_.invoke("list_playlists", R"({"memUnit":0})").ok);
 
-  const std::string created = send("MKCOL", "/%E6%AD%8C%E5%8D%95/new/");
+  const std::string created = send(share, "MKCOL", "/%E6%AD%8C%E5%8D%95/new/");
   ASSERT_TRUE(created.starts_with("HTTP/1.1 201")) << created;
   const auto playlists = harness_.invoke("list_playlists", R"({"memUnit":0})");
   EXPECT_NE(playlists.json.find("\"new\""), std::string::npos)
