@@ -16,6 +16,12 @@ CoreError CoreError::usb_access_denied(std::string text) {
   return e;
 }
 
+CoreError CoreError::refusal(Refusal refusal, Kind kind, std::string text) {
+  CoreError e(kind, std::move(text));
+  e.refusal_ = refusal;
+  return e;
+}
+
 CoreError CoreError::with_text(std::string text) const {
   CoreError e = *this;
   e.text_ = std::move(text);

@@ -41,6 +41,12 @@ class CoreError {
   }
   static CoreError other(std::string text) { return CoreError(Kind::Other, std::move(text)); }
 
+  // Refusals that callers act on, each with the kind and text it has always had: no player is
+  // open (Other), the unit's free bytes do not hold the data (Device), every file slot of the
+  // unit is taken (Other).
+  enum class Refusal : std::uint8_t { None, NoPlayer, NoSpace, UnitFull };
+  static CoreError refusal(Refusal refusal, Kind kind, std::string text);
+
   Kind kind() const { return kind_; }
   // The payload text of Usb, Device, Parse, Io and Other, and of FileNotFound when told in
   // words.
@@ -55,6 +61,8 @@ class CoreError {
   bool device_gone() const { return device_gone_; }
   // Whether the system refused access to the device; decided like device_gone().
   bool access_denied() const { return access_denied_; }
+  // Which refusal this is, if any; decided like device_gone().
+  Refusal refused() const { return refusal_; }
 
   // The same failure, with whatever it knows, under another text: e.g. the step that met it
   // put in front of the text it came with.
@@ -77,6 +85,7 @@ class CoreError {
   std::uint64_t have_ = 0;
   bool device_gone_ = false;
   bool access_denied_ = false;
+  Refusal refusal_ = Refusal::None;
 };
 
 // Turns a failed device operation into the error text of a command.

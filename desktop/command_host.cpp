@@ -28,20 +28,21 @@ class NoUsbBus final : public core::UsbBus {
 struct CommandHost::Impl {
   Impl(ShellPort& shell, std::unique_ptr<core::UsbBus> bus, CommandHostOptions options)
       : usb_bus(bus ? std::move(bus) : std::make_unique<NoUsbBus>()),
-        device_state(*options.monotonic_clock),
-        context{device_state, shell, *usb_bus, states, *options.clock, *options.sleeper} {
+        device_state(std::make_shared<DeviceState>(*options.monotonic_clock)),
+        context{*device_state, shell, *usb_bus, states, *options.clock, *options.sleeper} {
     // The page hears at once that the player left, not at its next heartbeat.
-    device_state.on_player_gone([this] { (void)emit_device_removed(context.shell); });
+    device_state->on_player_gone([this] { (void)emit_device_removed(context.shell); });
     // A removal heard while nothing holds the device lock closes the connection now; a command
     // that holds the lock does so when it lets the lock go, and one that waits for it on taking it.
-    usb_bus->on_device_left([state = device_state]() mutable { (void)state.try_lock(); });
+    usb_bus->on_device_left([state = device_state] { (void)state->try_lock(); });
   }
 
   // The bus's removal thread must not reach into what is dropped here.
   ~Impl() { usb_bus->on_device_left({}); }
 
   std::unique_ptr<core::UsbBus> usb_bus;
-  DeviceState device_state;
+  // Shared with the WebDAV share, whose request threads take the same lock.
+  std::shared_ptr<DeviceState> device_state;
   StateRegistry states;
   CommandContext context;
   // Last, so that it is destroyed first: running tasks still use everything above.
@@ -86,7 +87,7 @@ bool CommandHost::dispatch_command(std::string_view name, std::string args_json,
 }
 
 DeviceState& CommandHost::device_state() {
-  return impl_->device_state;
+  return *impl_->device_state;
 }
 
 StateRegistry& CommandHost::states() {

@@ -10,12 +10,12 @@
 
 #include <fmt/format.h>
 
+#include "core/device/unit_walk_cache.h"
 #include "core/protocol/file_record.h"
-#include "core/upload/upload_test_files.h"
 #include "desktop/framework/json_text.h"
-#include "desktop/framework/unit_walk_cache.h"
 #include "sync/sync_test_config.h"
 #include "testing/command_harness.h"
+#include "testing/temp_folder.h"
 
 namespace vexan::desktop {
 namespace {
@@ -103,7 +103,7 @@ TEST_F(DeviceLocking, ListingHoldsNoCacheLockWhileItWaitsOnThePlayer) {
   harness_.bus().latch().release();
   EXPECT_TRUE(songs.get().ok);
   // The walk's result is stored afterwards.
-  EXPECT_TRUE(harness_.device_state().song_cache().filled(0));
+  EXPECT_TRUE(harness_.device_state().walks().filled(0));
 }
 
 TEST_F(DeviceLocking, ListingsThatWaitedBehindAWalkTakeItsResult) {
@@ -206,7 +206,7 @@ TEST_F(DeviceLocking, CommandSentDuringASyncAnswersAfterAtMostOneFurtherStep) {
 // lock go: a listing that waited behind the change finds no walk from before it, even one
 // stored while the change ran, and lists the unit as the change left it.
 TEST_F(DeviceLocking, AListingQueuedBehindAChangeSeesTheChange) {
-  core::upload_testing::TempFolder files;
+  vexan::testing::TempFolder files;
   const std::string song = files.write("queued.mp3", core::Bytes(3000, 0x55)).native();
   struct Change {
     std::string command;
@@ -242,7 +242,7 @@ TEST_F(DeviceLocking, AListingQueuedBehindAChangeSeesTheChange) {
       auto listing = harness_.start("list_songs", R"({"memUnit":0})");
       while (harness_.device_state().lock_queue() < 2) std::this_thread::yield();
       // As a walk that the change had waited behind would have left it.
-      harness_.device_state().song_cache().walks().store(0, walk_before);
+      harness_.device_state().walks().store(0, walk_before);
       harness_.bus().latch().release();
 
       ASSERT_TRUE(changing.get().ok) << change.command;

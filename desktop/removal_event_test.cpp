@@ -42,7 +42,7 @@ TEST_F(RemovalEvent, AnIdleLinkEndsAtTheRemovalNoticeAndThePageIsTold) {
   harness_.bus().announce_removal();
 
   EXPECT_EQ(harness_.shell().events(), (std::vector<RecordedEvent>{{"device-removed", "{}"}}));
-  EXPECT_FALSE(harness_.device_state().song_cache().filled(0));
+  EXPECT_FALSE(harness_.device_state().walks().filled(0));
   EXPECT_EQ(harness_.invoke("is_connected"), (Answer{true, "false"}));
   EXPECT_EQ(harness_.bus().alive_transports(), 0);
   EXPECT_EQ(removed_events(), 1);

@@ -33,24 +33,26 @@ core::CoreError failure(std::string text) {
   return core::CoreError::other(std::move(text));
 }
 
+// A step that found no player ends the run: every later step would find none either.
+bool is_no_player(const core::CoreError& error) {
+  return error.refused() == core::CoreError::Refusal::NoPlayer;
+}
+
 // Device name to file number of the unit's songs; a name stands for the record listed last.
 // An SD card that is not in lists as empty, which would pass for a card to fill: the run ends
 // with the reason instead, before anything is changed or stamped.
 core::Result<DeviceMap> list_device_songs(SyncContext& context, std::uint8_t mem_unit) {
-  const core::DeviceLease lease = context.device.lock();
-  if (!lease.connected()) return core::not_connected_error();
-  if (mem_unit != 0) {
-    VEXAN_TRY(core::get_present_mem_info(*lease.transport(), mem_unit, context.sleeper));
-  }
-  VEXAN_TRY_ASSIGN(const auto records,
-                   core::list_files(*lease.transport(), mem_unit, context.sleeper));
-  DeviceMap songs;
-  for (const auto& record : records) {
-    if (record.type == core::kFileTypeMpg3) {
-      songs.insert_or_assign(device_name(record.name), record.file_no);
+  return context.device.with_transport([&](core::Transport& transport) -> core::Result<DeviceMap> {
+    if (mem_unit != 0) VEXAN_TRY(core::get_present_mem_info(transport, mem_unit, context.sleeper));
+    VEXAN_TRY_ASSIGN(const auto records, core::list_files(transport, mem_unit, context.sleeper));
+    DeviceMap songs;
+    for (const auto& record : records) {
+      if (record.type == core::kFileTypeMpg3) {
+        songs.insert_or_assign(device_name(record.name), record.file_no);
+      }
     }
-  }
-  return songs;
+    return songs;
+  });
 }
 
 // One local MP3 file and the device name its song comes back with once uploaded.
@@ -135,13 +137,14 @@ core::Status delete_songs(SyncContext& context, std::uint8_t mem_unit,
                           const std::vector<std::pair<std::string, std::uint32_t>>& songs,
                           SyncReport& report) {
   for (const auto& [name, file_no] : songs) {
-    const core::DeviceLease lease = context.device.lock();
-    if (!lease.connected()) return core::not_connected_error();
-    const auto deleted = core::delete_file(*lease.transport(), mem_unit, file_no, context.sleeper);
-    // Before the lock goes, so that a listing queued behind the step sees it.
-    context.device.invalidate_song_cache(mem_unit);
+    // A step of its own for each song, so that commands may run in between.
+    const auto deleted = context.device.with_change(mem_unit, [&](core::Transport& transport) {
+      return core::delete_file(transport, mem_unit, file_no, context.sleeper);
+    });
     if (deleted) {
       report.deleted.push_back(name);
+    } else if (is_no_player(deleted.error())) {
+      return deleted.error();
     } else {
       report.errors.push_back(fmt::format("删除 {} 失败: {}", name, deleted.error().display()));
     }
@@ -151,25 +154,22 @@ core::Status delete_songs(SyncContext& context, std::uint8_t mem_unit,
 
 core::Result<std::uint32_t> upload_song(SyncContext& context, std::uint8_t mem_unit,
                                         const fs::path& path) {
-  const core::DeviceLease lease = context.device.lock();
-  if (!lease.connected()) return core::not_connected_error();
-  // No title rule applies to a mirrored song, and a run sends no progress events.
-  auto uploaded = core::upload_mp3(*lease.transport(), mem_unit, path, core::UploadTextOptions{},
-                                   {}, context.sleeper, context.clock);
-  // After every attempt, before the lock goes.
-  context.device.invalidate_song_cache(mem_unit);
-  return uploaded;
+  return context.device.with_change(mem_unit, [&](core::Transport& transport) {
+    // No title rule applies to a mirrored song, and a run sends no progress events.
+    return core::upload_mp3(transport, mem_unit, path, core::UploadTextOptions{}, {},
+                            context.sleeper, context.clock);
+  });
 }
 
 // Appends the uploaded song to the rule's playlist; ends the run when the player is gone.
 core::Status add_to_playlist(SyncContext& context, const SyncRule& rule, std::uint32_t file_no,
                              const std::string& name, SyncReport& report) {
-  const core::DeviceLease lease = context.device.lock();
-  if (!lease.connected()) return core::not_connected_error();
-  const auto added = core::playlist::add_song_to_playlist(
-      *lease.transport(), file_no, rule.mem_unit, *rule.playlist_file_no, rule.mem_unit,
-      kEntryFlags, context.sleeper, context.clock);
-  context.device.invalidate_song_cache(rule.mem_unit);
+  const auto added = context.device.with_change(rule.mem_unit, [&](core::Transport& transport) {
+    return core::playlist::add_song_to_playlist(transport, file_no, rule.mem_unit,
+                                                *rule.playlist_file_no, rule.mem_unit, kEntryFlags,
+                                                context.sleeper, context.clock);
+  });
+  if (!added && is_no_player(added.error())) return added.error();
   if (!added) {
     report.errors.push_back(fmt::format("加入歌单 {} 失败: {}", name, added.error().display()));
   }
@@ -212,15 +212,15 @@ core::Status complete_playlist(SyncContext& context, const SyncRule& rule,
                                const std::vector<std::pair<std::string, std::uint32_t>>& songs,
                                SyncReport& report) {
   if (songs.empty()) return {};
-  const core::DeviceLease lease = context.device.lock();
-  if (!lease.connected()) return core::not_connected_error();
   std::vector<std::uint32_t> file_nos;
   file_nos.reserve(songs.size());
   for (const auto& song : songs) file_nos.push_back(song.second);
-  const auto added = core::playlist::add_missing_songs_to_playlist(
-      *lease.transport(), file_nos, rule.mem_unit, *rule.playlist_file_no, rule.mem_unit,
-      kEntryFlags, context.sleeper, context.clock);
-  context.device.invalidate_song_cache(rule.mem_unit);
+  const auto added = context.device.with_change(rule.mem_unit, [&](core::Transport& transport) {
+    return core::playlist::add_missing_songs_to_playlist(
+        transport, file_nos, rule.mem_unit, *rule.playlist_file_no, rule.mem_unit, kEntryFlags,
+        context.sleeper, context.clock);
+  });
+  if (!added && is_no_player(added.error())) return added.error();
   if (!added) {
     const std::string names = songs.size() == 1
                                   ? songs.front().first
@@ -314,7 +314,6 @@ core::Result<SyncReport> mirror_sync(
   report.skipped.insert(report.skipped.end(), collided.begin(), collided.end());
   // A dry run only tells what a run would do: the unit and the rule stay as they are.
   if (dry_run) return report;
-  context.device.invalidate_song_cache(rule.mem_unit);
 
   stamp_rule(store, rule.id, unix_seconds(context.clock));
   return report;

@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "core/upload/upload_test_files.h"
+#include "testing/temp_folder.h"
 
 namespace vexan::sync {
 namespace {
@@ -19,7 +19,7 @@ namespace {
 TEST(SyncRuleStoreProcesses, TwoProcessesAddingAtOnceKeepEveryRule) {
   constexpr int kProcesses = 2;
   constexpr int kRulesEach = 100;
-  const core::upload_testing::TempFolder folder;
+  const vexan::testing::TempFolder folder;
   const SyncRuleStore store(folder.path());
 
   std::vector<pid_t> children;

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "core/upload/upload_test_files.h"
+#include "testing/temp_folder.h"
 
 namespace vexan::sync::testing {
 
@@ -46,7 +46,7 @@ class TempConfigHome {
   }
 
  private:
-  core::upload_testing::TempFolder root_;
+  vexan::testing::TempFolder root_;
   std::optional<std::string> old_;
 };
 

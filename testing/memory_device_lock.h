@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -8,11 +9,13 @@
 
 #include "core/device/device_lock.h"
 #include "core/device/transport.h"
+#include "core/device/unit_walk_cache.h"
+#include "core/time.h"
 
 namespace vexan::testing {
 
 // The device lock with no command layer behind it: one mutex around the open player (or
-// none), and no cache to empty unless it is asked to keep the units' walks. Serves tests, fuzz
+// none), with walks that stay fresh only once it is asked to keep them. Serves tests, fuzz
 // targets, benchmarks and the simulated share. A lease is dropped on the thread that took it, as a
 // mutex wants.
 class MemoryDeviceLock final : public core::DeviceLock {
@@ -29,11 +32,9 @@ class MemoryDeviceLock final : public core::DeviceLock {
     if (!mutex_.try_lock()) return std::nullopt;
     return lease();
   }
-  void invalidate_song_cache(std::uint8_t mem_unit) override {
-    if (walks_) walks_->invalidate(mem_unit);
-  }
-  core::UnitWalkCache* walk_cache() override { return walks_.get(); }
+  core::UnitWalkCache& walks() override { return *walks_; }
   // From now on the units' walks are kept, as the command layer's device state keeps them.
+  // Before anyone takes the lock.
   void keep_walks(const core::MonotonicClock& clock) {
     walks_ = std::make_unique<core::UnitWalkCache>(clock);
   }
@@ -50,7 +51,8 @@ class MemoryDeviceLock final : public core::DeviceLock {
 
   std::mutex mutex_;
   std::unique_ptr<core::Transport> transport_;
-  std::unique_ptr<core::UnitWalkCache> walks_;
+  std::unique_ptr<core::UnitWalkCache> walks_ = std::make_unique<core::UnitWalkCache>(
+      core::steady_clock(), std::chrono::steady_clock::duration::zero());
 };
 
 }  // namespace vexan::testing

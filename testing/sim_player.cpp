@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <utility>
 
 #include <fmt/format.h>
@@ -217,9 +218,9 @@ std::optional<CoreError> SimPlayer::take_call_fault(const std::string& step) {
 Bytes SimPlayer::control_reply(ControlSetup setup) {
   if (auto it = status_faults_.find(setup.request);
       it != status_faults_.end() && !it->second.empty()) {
-    Bytes reply = std::move(it->second.front());
+    std::optional<Bytes> reply = std::move(it->second.front());
     it->second.pop_front();
-    return reply;
+    if (reply) return *std::move(reply);
   }
   Bytes accepted(kStatusSize, 0);
   accepted[0] = 0x01;
@@ -382,7 +383,7 @@ void SimPlayer::finish_write(ByteView received) {
   }
   const std::uint16_t slot = free_slot(unit);
   if (slot == kNoFreeSlot) return;  // refused at the write request; never reuses a taken slot
-  const std::uint32_t file_no = unit.next_file_no++;
+  const std::uint32_t file_no = new_file_no(unit);
   put_le32(record, 0, file_no);
   unit.slots[slot] = SimFile{
       .slot = slot, .file_no = file_no, .record = std::move(record), .data = std::move(data)};
@@ -571,6 +572,20 @@ void SimPlayer::insert_sd_card(std::uint32_t total) {
   units_[1].total = total;
 }
 
+std::uint32_t SimPlayer::new_file_no(Unit& unit) const {
+  if (!lowest_free_file_no_) return unit.next_file_no++;
+  std::set<std::uint32_t> taken;
+  for (const auto& [slot, file] : unit.slots) taken.insert(file.file_no);
+  std::uint32_t file_no = 1;
+  while (taken.contains(file_no)) ++file_no;
+  return file_no;
+}
+
+void SimPlayer::set_lowest_free_file_no(bool lowest) {
+  const std::lock_guard lock(mutex_);
+  lowest_free_file_no_ = lowest;
+}
+
 void SimPlayer::set_next_file_no(std::uint8_t index, std::uint32_t file_no) {
   const std::lock_guard lock(mutex_);
   units_[index & 1].next_file_no = file_no;
@@ -615,8 +630,9 @@ std::size_t SimPlayer::aborts() const {
 
 // --- Faults ----------------------------------------------------------------------------------
 
-void SimPlayer::inject_status(std::uint8_t request, Bytes reply, int times) {
+void SimPlayer::inject_status(std::uint8_t request, Bytes reply, int times, int after) {
   const std::lock_guard lock(mutex_);
+  for (int i = 0; i < after; ++i) status_faults_[request].push_back(std::nullopt);
   for (int i = 0; i < times; ++i) status_faults_[request].push_back(reply);
 }
 

@@ -108,6 +108,9 @@ class SimPlayer {
   void insert_sd_card(std::uint32_t total);
   // The number the next new file gets on the unit.
   void set_next_file_no(std::uint8_t unit, std::uint32_t file_no);
+  // New files get the lowest number no file of their unit holds, as some firmware hands them
+  // out, instead of the next one in turn.
+  void set_lowest_free_file_no(bool lowest);
   // Seconds the host set with the time request, if it did.
   std::optional<std::uint32_t> host_time() const;
 
@@ -124,8 +127,9 @@ class SimPlayer {
   std::size_t aborts() const;
 
   // --- Faults ------------------------------------------------------------------------------
-  // The next `times` control requests with this request code answer `reply` as their status.
-  void inject_status(std::uint8_t request, Bytes reply, int times = 1);
+  // The next `times` control requests with this request code, after `after` of them answered
+  // as usual, answer `reply` as their status.
+  void inject_status(std::uint8_t request, Bytes reply, int times = 1, int after = 0);
   // Wire calls number n .. n + times - 1, counted from 1 from this moment over every kind of
   // call, fail with `error` and have no effect.
   void fail_call(std::size_t n, CoreError error, int times = 1);
@@ -222,6 +226,8 @@ class SimPlayer {
   bool erase_file(std::uint8_t unit, std::uint32_t file_no);
   SimFile* overwrite_target();
   std::uint16_t free_slot(const Unit& unit) const;
+  // The number a file written now gets on the unit.
+  std::uint32_t new_file_no(Unit& unit) const;
 
   mutable std::mutex mutex_;
   Unit units_[2];
@@ -242,9 +248,10 @@ class SimPlayer {
   std::uint64_t plug_count_ = 0;
   std::vector<CallFault> call_faults_;
   std::vector<ReplyFault> reply_faults_;
-  std::map<std::uint8_t, std::deque<Bytes>> status_faults_;
+  std::map<std::uint8_t, std::deque<std::optional<Bytes>>> status_faults_;
   bool ignore_overwrite_title_ = false;
   std::optional<std::uint32_t> mod_date_override_;
+  bool lowest_free_file_no_ = false;
   bool done_when_data_ends_ = true;
 };
 

@@ -4,6 +4,7 @@
 
 #include "core/device/delete.h"
 #include "core/device/slots.h"
+#include "core/log.h"
 #include "core/playlist/create_playlist.h"
 #include "core/playlist/playlist_edits.h"
 #include "core/playlist/playlist_reference.h"
@@ -28,25 +29,8 @@ DavResponse empty_answer(std::uint16_t status) {
   return DavResponse{status, {}, {}};
 }
 
-std::string storage_key(std::uint8_t mem_unit) {
-  return fmt::format("/{}/{}/", kSongsFolder, storage_folder_name(mem_unit));
-}
-std::string playlist_key(std::string_view name) {
-  return fmt::format("/{}/{}/", kPlaylistsFolder, name);
-}
-std::string playlists_key() {
-  return fmt::format("/{}/", kPlaylistsFolder);
-}
-std::string song_key(std::uint8_t mem_unit, std::string_view name) {
-  return fmt::format("/{}/{}/{}", kSongsFolder, storage_folder_name(mem_unit), name);
-}
-
-// After a change of one song, its own Depth-0 listing goes as well as its folders', under the
-// key the client used and under the song's own path.
-void invalidate_song(ListingCache& cache, std::string_view url, std::string_view own_path) {
-  cache.invalidate(own_path);
-  const std::string requested = percent_decode_path(url);
-  if (requested != own_path) cache.invalidate(requested);
+DavResponse upload_failure(const core::CoreError& error) {
+  return text_answer(upload_failure_status(error), fmt::format("上传失败: {}", error.display()));
 }
 
 constexpr std::string_view kAllSongsReadOnly = "_全部歌曲 只读";
@@ -59,7 +43,7 @@ struct NameHolds {
   std::vector<std::uint32_t> songs;
   std::optional<std::string> etag;
 };
-core::Result<NameHolds> name_holds(const PlayerAccess& player, std::uint8_t mem_unit,
+core::Result<NameHolds> name_holds(const core::HeldPlayer& player, std::uint8_t mem_unit,
                                    std::string_view name, const Placeholders& placeholders) {
   VEXAN_TRY_ASSIGN(const core::UnitFiles files, player.files(mem_unit));
   NameHolds holds;
@@ -72,135 +56,132 @@ core::Result<NameHolds> name_holds(const PlayerAccess& player, std::uint8_t mem_
   return holds;
 }
 
-void invalidate_stored_song(DavShare& share, std::string_view url, std::uint8_t mem_unit,
-                            std::string_view file_name) {
-  share.cache.invalidate(storage_key(mem_unit));
-  invalidate_song(share.cache, url, song_key(mem_unit, file_name));
+// Stores the body in place of the songs the name holds, in the order that never loses one: the
+// new song is stored first, then the playlists that named an old number name the new one, and
+// only then is the old number deleted. The new song's number is followed only where it is told
+// apart exactly: a song merely as long as it could be another one, which the playlists would
+// then name in the old one's place.
+DavResponse replace_songs(const core::HeldPlayer& player, std::uint8_t mem_unit,
+                          std::string_view file_name, core::ByteView body,
+                          const std::vector<std::uint32_t>& old_songs, DavShare& share) {
+  const auto sent = core::write_mp3_bytes(player.transport(), mem_unit, file_name, body);
+  if (!sent) return upload_failure(sent.error());
+  share.placeholders.remove(mem_unit, file_name);
+  // Playlists of either unit may be rewritten to name the new song.
+  player.also_changes(0);
+  player.also_changes(1);
+  const auto replace_failed = [](const core::CoreError& error) {
+    return text_answer(link_failure_status(error, 500),
+                       fmt::format("替换旧歌曲失败: {}", error.display()));
+  };
+  const auto first =
+      core::rename::replace_with_new_copy(player.transport(), mem_unit, old_songs.front(), *sent,
+                                          core::real_sleeper(), core::system_clock());
+  if (!first) return replace_failed(first.error());
+  if (!first->new_file_no) {
+    // The new song stands beside the old one, which keeps its playlists.
+    core::log::get("vexan_webdav")
+        ->warn("PUT {}: the old song was kept beside the new one: {}", file_name,
+               first->playlist_error);
+    return empty_answer(201);
+  }
+  // The new song stands; an old one that could not go is kept beside it and the client is
+  // told, so that it tries again rather than trust a replacement that did not happen.
+  std::string kept = first->playlist_error;
+  for (std::size_t i = 1; i < old_songs.size() && kept.empty(); ++i) {
+    const auto replaced = core::rename::supersede_song(player.transport(), mem_unit, old_songs[i],
+                                                       *first->new_file_no, core::real_sleeper(),
+                                                       core::system_clock());
+    if (!replaced) return replace_failed(replaced.error());
+    kept = replaced->playlist_error;
+  }
+  if (!kept.empty()) return text_answer(500, fmt::format("替换旧歌曲失败: {}", kept));
+  return empty_answer(201);
 }
 
-// Stores the body as a song of the unit under `file_name`. Songs the name held before are
-// replaced in the order that never loses one: the new song is stored first, then the playlists
-// that named an old number name the new one, and only then is the old number deleted.
-DavResponse put_into_storage(const PlayerAccess& player, std::string_view url,
-                             std::uint8_t mem_unit, std::string_view file_name, core::ByteView body,
+// Stores the body as a song of the unit under `file_name`, replacing the songs the name held.
+DavResponse put_into_storage(const core::HeldPlayer& player, std::uint8_t mem_unit,
+                             std::string_view file_name, core::ByteView body,
                              const PutConditions& conditions, DavShare& share) {
   const auto holds = name_holds(player, mem_unit, file_name, share.placeholders);
   // Without the unit's songs the PUT cannot tell whether it replaces one.
   if (!holds) return text_answer(503, holds.error().display());
   if (!conditions_hold(conditions, holds->etag)) return text_answer(412, kPreconditionFailed);
-  const auto uploaded = core::upload_mp3_bytes(player.transport(), mem_unit, file_name, body);
-  // Whatever the upload got to, the unit's walk no longer holds for it, nor for the page.
-  player.changed(mem_unit);
-  if (!uploaded) return text_answer(500, fmt::format("上传失败: {}", uploaded.error().display()));
-  share.placeholders.remove(mem_unit, file_name);
-  invalidate_stored_song(share, url, mem_unit, file_name);
-  if (holds->songs.empty()) return empty_answer(201);
-  // The new song stands; an old one that could not go is kept beside it and the client is
-  // told, so that it tries again rather than trust a replacement that did not happen.
-  std::optional<DavResponse> failed;
-  for (const std::uint32_t old_file_no : holds->songs) {
-    const auto replaced =
-        core::rename::supersede_song(player.transport(), mem_unit, old_file_no, *uploaded,
-                                     core::real_sleeper(), core::system_clock());
-    // Playlists of either unit may have been rewritten.
-    player.changed(0);
-    player.changed(1);
-    if (!replaced) {
-      failed = text_answer(link_failure_status(replaced.error(), 500),
-                           fmt::format("替换旧歌曲失败: {}", replaced.error().display()));
-    } else if (!replaced->playlist_error.empty()) {
-      failed = text_answer(500, fmt::format("替换旧歌曲失败: {}", replaced->playlist_error));
-    }
-    if (failed) break;
+  player.also_changes(mem_unit);
+  if (!holds->songs.empty()) {
+    return replace_songs(player, mem_unit, file_name, body, holds->songs, share);
   }
-  // The old songs that went, or the one kept, change what the name lists.
-  invalidate_stored_song(share, url, mem_unit, file_name);
-  return failed ? *std::move(failed) : empty_answer(201);
+  const auto uploaded = core::upload_mp3_bytes(player.transport(), mem_unit, file_name, body);
+  if (!uploaded) return upload_failure(uploaded.error());
+  share.placeholders.remove(mem_unit, file_name);
+  return empty_answer(201);
 }
 
 // An empty song the player cannot store: held by the server under its name when the name is
 // new, refused as before when a song of that name exists.
-DavResponse put_placeholder(const PlayerAccess& player, std::string_view url, const SongFile& song,
+DavResponse put_placeholder(const core::HeldPlayer& player, const SongFile& song,
                             const PutConditions& conditions, DavShare& share) {
   const auto holds = name_holds(player, song.mem_unit, song.name, share.placeholders);
   if (!holds) return text_answer(503, holds.error().display());
   if (!conditions_hold(conditions, holds->etag)) return text_answer(412, kPreconditionFailed);
   if (!holds->songs.empty()) {
-    return put_into_storage(player, url, song.mem_unit, song.name, {}, conditions, share);
+    return put_into_storage(player, song.mem_unit, song.name, {}, conditions, share);
   }
   share.placeholders.add(song.mem_unit, song.name);
-  invalidate_stored_song(share, url, song.mem_unit, song.name);
   return empty_answer(201);
 }
 
-DavResponse put_into_playlist(const PlayerAccess& player, std::string_view playlist_name,
-                              std::string_view file_name, core::ByteView body,
-                              ListingCache& cache) {
+DavResponse put_into_playlist(const core::HeldPlayer& player, std::string_view playlist_name,
+                              std::string_view file_name, core::ByteView body) {
   constexpr std::uint8_t kSongUnit = 0;
+  player.also_changes(kSongUnit);
   const auto uploaded = core::upload_mp3_bytes(player.transport(), kSongUnit, file_name, body);
-  player.changed(kSongUnit);
-  if (!uploaded) return text_answer(500, fmt::format("上传失败: {}", uploaded.error().display()));
+  if (!uploaded) return upload_failure(uploaded.error());
   const auto playlist = find_playlist_file(player, playlist_name);
   if (!playlist) return text_answer(404, fmt::format("歌单未找到: {}", playlist_name));
+  player.also_changes(playlist->mem_unit);
   const core::Status added = core::playlist::add_song_to_playlist(
       player.transport(), *uploaded, kSongUnit, playlist->file_no, playlist->mem_unit,
       core::playlist_entry_flags(kSongUnit, playlist->mem_unit));
-  player.changed(playlist->mem_unit);
   if (!added) return text_answer(500, fmt::format("加入歌单失败: {}", added.error().display()));
-  cache.invalidate(playlist_key(playlist_name));
-  cache.invalidate(storage_key(kSongUnit));
-  cache.invalidate(song_key(kSongUnit, file_name));
-  cache.invalidate(playlist_key(playlist_name) + std::string(file_name));
   return empty_answer(201);
 }
 
-DavResponse delete_song(const PlayerAccess& player, std::string_view url, const SongFile& song,
-                        DavShare& share) {
-  ListingCache& cache = share.cache;
-  if (share.placeholders.remove(song.mem_unit, song.name)) {
-    cache.invalidate(storage_key(song.mem_unit));
-    invalidate_song(cache, url, song_key(song.mem_unit, song.name));
-    return empty_answer(204);
-  }
+DavResponse delete_song(const core::HeldPlayer& player, const SongFile& song, DavShare& share) {
+  if (share.placeholders.remove(song.mem_unit, song.name)) return empty_answer(204);
   const auto found = lookup_song_file_no(player, song.name, song.mem_unit);
   if (!found) return text_answer(503, found.error().display());
   const auto& file_no = *found;
   if (!file_no) return text_answer(404, "文件未找到");
+  player.also_changes(song.mem_unit);
   const core::Status deleted = core::delete_file(player.transport(), song.mem_unit, *file_no);
-  player.changed(song.mem_unit);
   if (!deleted) {
     return text_answer(failure_status(deleted.error(), 500),
                        fmt::format("删除失败: {}", deleted.error().display()));
   }
-  cache.invalidate(storage_key(song.mem_unit));
-  invalidate_song(cache, url, song_key(song.mem_unit, song.name));
   return empty_answer(204);
 }
 
-DavResponse delete_playlist(const PlayerAccess& player, const Playlist& playlist,
-                            ListingCache& cache) {
+DavResponse delete_playlist(const core::HeldPlayer& player, const Playlist& playlist) {
   const auto found = lookup_playlist_file(player, playlist.name);
   if (!found) return text_answer(503, found.error().display());
   const auto& location = *found;
   if (!location) return text_answer(404, "歌单未找到");
+  player.also_changes(location->mem_unit);
   const core::Status deleted =
       core::delete_file(player.transport(), location->mem_unit, location->file_no);
-  player.changed(location->mem_unit);
   if (!deleted) {
     return text_answer(failure_status(deleted.error(), 500),
                        fmt::format("删除歌单失败: {}", deleted.error().display()));
   }
-  cache.invalidate(playlist_key(playlist.name));
-  cache.invalidate(playlists_key());
   return empty_answer(204);
 }
 
-DavResponse delete_playlist_item(const PlayerAccess& player, const PlaylistItem& item,
-                                 ListingCache& cache) {
+DavResponse delete_playlist_item(const core::HeldPlayer& player, const PlaylistItem& item) {
+  // The playlist may lie on either unit.
+  player.also_changes(0);
+  player.also_changes(1);
   const core::Status removed = remove_from_playlist(player, item.playlist, item.song);
-  // The playlist may lie on either unit; its record's size changed with it.
-  player.changed(0);
-  player.changed(1);
   if (!removed) {
     // No such playlist, song or entry: the resource is not there, which is not a failure
     // of the server. A player that cannot be read is 503, so that the client tries again.
@@ -208,8 +189,6 @@ DavResponse delete_playlist_item(const PlayerAccess& player, const PlaylistItem&
     return text_answer(absent ? 404 : failure_status(removed.error(), 500),
                        fmt::format("移除歌单引用失败: {}", removed.error().display()));
   }
-  cache.invalidate(playlist_key(item.playlist));
-  cache.invalidate(playlist_key(item.playlist) + item.song);
   return empty_answer(204);
 }
 
@@ -236,33 +215,39 @@ PutPrecheck precheck_put(std::string_view url, std::optional<std::uint64_t> cont
   const DavPath path = parse_dav_path(url);
   const std::optional<std::uint8_t> unit = put_unit(path);
   if (!unit) return {};
-  const core::DeviceLease lease = device.lock();
-  if (!lease.connected()) return {text_answer(503, core::kNotConnectedText), {}};
-  if (auto refused = refuse_put_name(path, last_path_segment(url))) return {std::move(refused), {}};
-  if (content_length && *content_length == 0) return {};
-  auto room = read_put_room(*lease.transport(), *unit);
-  if (auto* refused = std::get_if<DavResponse>(&room)) return {std::move(*refused), {}};
-  const PutRoom& unit_room = std::get<PutRoom>(room);
-  if (!content_length) return {std::nullopt, unit_room};
-  return {unit_room.refuse(*content_length), {}};
+  auto judged = device.with_transport([&](core::Transport& transport) -> core::Result<PutPrecheck> {
+    if (auto refused = refuse_put_name(path, last_path_segment(url))) {
+      return PutPrecheck{std::move(refused), {}};
+    }
+    if (content_length && *content_length == 0) return PutPrecheck{};
+    auto room = read_put_room(transport, *unit);
+    if (auto* refused = std::get_if<DavResponse>(&room)) {
+      return PutPrecheck{std::move(*refused), {}};
+    }
+    const PutRoom& unit_room = std::get<PutRoom>(room);
+    if (!content_length) return PutPrecheck{std::nullopt, unit_room};
+    return PutPrecheck{unit_room.refuse(*content_length), {}};
+  });
+  if (!judged) return {text_answer(503, core::kNotConnectedText), {}};
+  return std::move(judged).value();
 }
 
 DavResponse handle_put(std::string_view url, core::ByteView body, const PutConditions& conditions,
                        core::DeviceLock& device, DavShare& share) {
-  ListingCache& cache = share.cache;
   const DavPath path = parse_dav_path(url);
-  return with_device(device, [&](const PlayerAccess& player) {
+  // Each step names the units it changes before it changes them.
+  return change_player(device, {}, [&](const core::HeldPlayer& player) {
     const std::string file_name = last_path_segment(url);
     if (const auto refused = refuse_put_name(path, file_name)) return *refused;
     if (const auto* storage = std::get_if<Storage>(&path)) {
-      return put_into_storage(player, url, storage->mem_unit, file_name, body, conditions, share);
+      return put_into_storage(player, storage->mem_unit, file_name, body, conditions, share);
     }
     if (const auto* song = std::get_if<SongFile>(&path)) {
-      if (body.empty()) return put_placeholder(player, url, *song, conditions, share);
-      return put_into_storage(player, url, song->mem_unit, file_name, body, conditions, share);
+      if (body.empty()) return put_placeholder(player, *song, conditions, share);
+      return put_into_storage(player, song->mem_unit, file_name, body, conditions, share);
     }
     if (const auto* playlist = std::get_if<Playlist>(&path)) {
-      return put_into_playlist(player, playlist->name, file_name, body, cache);
+      return put_into_playlist(player, playlist->name, file_name, body);
     }
     if (std::holds_alternative<AllSongs>(path)) return text_answer(403, kAllSongsReadOnly);
     if (std::holds_alternative<PlaylistItem>(path)) {
@@ -273,26 +258,23 @@ DavResponse handle_put(std::string_view url, core::ByteView body, const PutCondi
 }
 
 DavResponse handle_delete(std::string_view url, core::DeviceLock& device, DavShare& share) {
-  ListingCache& cache = share.cache;
   const DavPath path = parse_dav_path(url);
-  return with_device(device, [&](const PlayerAccess& player) {
-    if (const auto* song = std::get_if<SongFile>(&path)) {
-      return delete_song(player, url, *song, share);
-    }
+  return change_player(device, {}, [&](const core::HeldPlayer& player) {
+    if (const auto* song = std::get_if<SongFile>(&path)) return delete_song(player, *song, share);
     if (const auto* playlist = std::get_if<Playlist>(&path)) {
-      return delete_playlist(player, *playlist, cache);
+      return delete_playlist(player, *playlist);
     }
     if (const auto* item = std::get_if<PlaylistItem>(&path)) {
-      return delete_playlist_item(player, *item, cache);
+      return delete_playlist_item(player, *item);
     }
     if (std::holds_alternative<AllSongs>(path)) return text_answer(403, kAllSongsReadOnly);
     return text_answer(403, "该路径不支持 DELETE");
   });
 }
 
-DavResponse handle_mkcol(std::string_view url, core::DeviceLock& device, ListingCache& cache) {
+DavResponse handle_mkcol(std::string_view url, core::DeviceLock& device) {
   const DavPath path = parse_dav_path(url);
-  return with_device(device, [&](const PlayerAccess& player) {
+  return change_player(device, {}, [&](const core::HeldPlayer& player) {
     if (std::holds_alternative<AllSongs>(path)) return text_answer(403, kAllSongsReadOnly);
     const auto* playlist = std::get_if<Playlist>(&path);
     if (playlist == nullptr) return text_answer(403, kMkcolOnlyPlaylists);
@@ -308,14 +290,13 @@ DavResponse handle_mkcol(std::string_view url, core::DeviceLock& device, Listing
           .with_header("Allow", std::string(kAllowedMethods));
     }
     // New playlists always go to internal memory, even with a card inserted.
+    player.also_changes(0);
     const auto created =
         core::playlist::create_playlist(player.transport(), 0, stored_name_of(playlist->name));
-    player.changed(0);
     if (!created) {
       return text_answer(link_failure_status(created.error(), 500),
                          fmt::format("创建歌单失败: {}", created.error().display()));
     }
-    cache.invalidate(playlists_key());
     return empty_answer(201);
   });
 }

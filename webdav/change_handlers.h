@@ -8,14 +8,15 @@
 #include "webdav/dav_response.h"
 #include "webdav/dav_share.h"
 #include "webdav/device_access.h"
-#include "webdav/listing_cache.h"
 #include "webdav/put_conditions.h"
 #include "webdav/put_room.h"
 
 namespace vexan::webdav {
 
-// The methods that change the player. Each holds the device lock from before it judges the
-// path until its cache invalidations are done; only a success invalidates.
+// The methods that change the player. Each runs in one change step of the device lock, from
+// before it judges the path until its last exchange, and names each unit before it changes it,
+// so that the unit's generation rises however the method ends: no listing made before the
+// change answers after it.
 
 // Uploads the body as a new song into a storage folder, or into internal memory and then
 // into a playlist.
@@ -43,6 +44,6 @@ PutPrecheck precheck_put(std::string_view url, std::optional<std::uint64_t> cont
 // Deletes a song or a playlist, or removes a song's entries from a playlist.
 DavResponse handle_delete(std::string_view url, core::DeviceLock& device, DavShare& share);
 // Creates an empty playlist in internal memory.
-DavResponse handle_mkcol(std::string_view url, core::DeviceLock& device, ListingCache& cache);
+DavResponse handle_mkcol(std::string_view url, core::DeviceLock& device);
 
 }  // namespace vexan::webdav

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/device/unit_walk_cache.h"
 #include "core/time.h"
 #include "webdav/listing_cache.h"
 #include "webdav/placeholders.h"
@@ -19,6 +20,13 @@ struct DavShare {
   WriteLocks locks;
   Placeholders placeholders;
   SideFiles side_files;
+
+  // What a listing made now is made from: the units' walks as `walks` has them, and what the
+  // share holds itself.
+  ListingStamp stamp(const core::UnitWalkCache& walks) const {
+    return ListingStamp{
+        {walks.generation(0), walks.generation(1), placeholders.changes(), side_files.changes()}};
+  }
 };
 
 }  // namespace vexan::webdav

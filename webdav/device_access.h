@@ -1,23 +1,33 @@
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
+
 #include "core/device/device_lock.h"
-#include "core/device/transport.h"
+#include "core/device/held_player.h"
 #include "webdav/dav_response.h"
-#include "webdav/player_access.h"
 
 namespace vexan::webdav {
 
-// The device step of every handler that needs the player: waits for the device lock (the
-// command layer's, so that WebDAV requests and commands never talk to the player at the same
-// time) and runs `work` on the open transport while holding it; 503 "设备未连接" when none is
-// open. `work` reads the player through a PlayerAccess, which shares the units' walks with
-// everyone who takes the lock.
+// The device steps of the handlers, answered as HTTP: `work` runs in the device lock's read
+// step (`read_player`) or change step (`change_player`, which raises the generations of the
+// given units, and of those the work names, however it ends), and 503 "设备未连接" answers
+// when no player is open. Holding the command layer's lock, WebDAV requests and commands never
+// talk to the player at the same time, and they share the units' walks.
 template <class Work>
-DavResponse with_device(core::DeviceLock& device, Work&& work) {
-  const core::DeviceLease lease = device.lock();
-  if (!lease.connected()) return text_answer(503, core::kNotConnectedText);
-  const PlayerAccess player(*lease.transport(), &device);
-  return work(player);
+DavResponse read_player(core::DeviceLock& device, Work&& work) {
+  auto answered = device.with_transport(
+      [&](const core::HeldPlayer& player) -> core::Result<DavResponse> { return work(player); });
+  return answered ? std::move(answered).value() : text_answer(503, core::kNotConnectedText);
+}
+
+template <class Work>
+DavResponse change_player(core::DeviceLock& device, std::initializer_list<std::uint8_t> mem_units,
+                          Work&& work) {
+  auto answered = device.with_change(
+      mem_units,
+      [&](const core::HeldPlayer& player) -> core::Result<DavResponse> { return work(player); });
+  return answered ? std::move(answered).value() : text_answer(503, core::kNotConnectedText);
 }
 
 }  // namespace vexan::webdav

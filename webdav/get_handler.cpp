@@ -22,7 +22,7 @@ DavResponse fetch(core::Transport& transport, std::uint8_t mem_unit, std::uint32
                                                                        "audio/mpeg");
 }
 
-DavResponse get_playlist_item(const PlayerAccess& player, const dav_path::PlaylistItem& item) {
+DavResponse get_playlist_item(const core::HeldPlayer& player, const dav_path::PlaylistItem& item) {
   core::Transport& transport = player.transport();
   const auto found = lookup_playlist_file(player, item.playlist);
   if (!found) return text_answer(503, found.error().display());
@@ -47,7 +47,7 @@ DavResponse get_playlist_item(const PlayerAccess& player, const dav_path::Playli
 DavResponse handle_get(std::string_view url, core::DeviceLock& device,
                        const Placeholders& placeholders) {
   const DavPath path = parse_dav_path(url);
-  return with_device(device, [&](const PlayerAccess& player) {
+  return read_player(device, [&](const core::HeldPlayer& player) {
     core::Transport& transport = player.transport();
     if (const auto* song = std::get_if<dav_path::SongFile>(&path)) {
       // Announced empty and not written yet: the song is as empty as the client made it.

@@ -9,7 +9,7 @@ bool is_song_named(const core::RioFile& file, std::string_view path_name) {
   return file.type == core::kFileTypeMpg3 && song_path_name(file.name) == path_name;
 }
 
-core::Result<std::optional<std::uint32_t>> lookup_song_file_no(const PlayerAccess& player,
+core::Result<std::optional<std::uint32_t>> lookup_song_file_no(const core::HeldPlayer& player,
                                                                std::string_view name,
                                                                std::uint8_t mem_unit) {
   auto files = player.files(mem_unit);
@@ -22,7 +22,7 @@ core::Result<std::optional<std::uint32_t>> lookup_song_file_no(const PlayerAcces
   return std::optional<std::uint32_t>();
 }
 
-core::Result<std::optional<PlaylistLocation>> lookup_playlist_file(const PlayerAccess& player,
+core::Result<std::optional<PlaylistLocation>> lookup_playlist_file(const core::HeldPlayer& player,
                                                                    std::string_view name) {
   std::optional<core::CoreError> failure;
   for (const std::uint8_t unit : {std::uint8_t{0}, std::uint8_t{1}}) {
@@ -41,13 +41,13 @@ core::Result<std::optional<PlaylistLocation>> lookup_playlist_file(const PlayerA
   return std::optional<PlaylistLocation>();
 }
 
-std::optional<std::uint32_t> find_song_file_no(const PlayerAccess& player, std::string_view name,
-                                               std::uint8_t mem_unit) {
+std::optional<std::uint32_t> find_song_file_no(const core::HeldPlayer& player,
+                                               std::string_view name, std::uint8_t mem_unit) {
   auto found = lookup_song_file_no(player, name, mem_unit);
   return found ? *found : std::nullopt;
 }
 
-std::optional<PlaylistLocation> find_playlist_file(const PlayerAccess& player,
+std::optional<PlaylistLocation> find_playlist_file(const core::HeldPlayer& player,
                                                    std::string_view name) {
   auto found = lookup_playlist_file(player, name);
   return found ? *found : std::nullopt;

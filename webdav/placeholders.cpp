@@ -6,19 +6,30 @@ namespace vexan::webdav {
 
 void Placeholders::prune() const {
   const auto now = clock_.now();
-  std::erase_if(held_, [&](const auto& entry) { return now - entry.second >= kHeldFor; });
+  if (std::erase_if(held_, [&](const auto& entry) { return now - entry.second >= kHeldFor; }) > 0) {
+    ++changes_;
+  }
 }
 
 void Placeholders::add(std::uint8_t mem_unit, std::string name) {
   const std::lock_guard lock(mutex_);
   prune();
   held_.insert_or_assign({mem_unit, std::move(name)}, clock_.now());
+  ++changes_;
 }
 
 bool Placeholders::remove(std::uint8_t mem_unit, std::string_view name) {
   const std::lock_guard lock(mutex_);
   prune();
-  return held_.erase({mem_unit, std::string(name)}) > 0;
+  if (held_.erase({mem_unit, std::string(name)}) == 0) return false;
+  ++changes_;
+  return true;
+}
+
+std::uint64_t Placeholders::changes() const {
+  const std::lock_guard lock(mutex_);
+  prune();
+  return changes_;
 }
 
 bool Placeholders::contains(std::uint8_t mem_unit, std::string_view name) const {

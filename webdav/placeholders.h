@@ -28,6 +28,8 @@ class Placeholders {
   bool contains(std::uint8_t mem_unit, std::string_view name) const;
   // The names held on the unit, oldest first.
   std::vector<std::string> names(std::uint8_t mem_unit) const;
+  // Counts every name added, removed or let go, so that a listing can tell it is out of date.
+  std::uint64_t changes() const;
 
  private:
   void prune() const;
@@ -36,6 +38,7 @@ class Placeholders {
   mutable std::mutex mutex_;
   mutable std::map<std::pair<std::uint8_t, std::string>, std::chrono::steady_clock::time_point>
       held_;
+  mutable std::uint64_t changes_ = 0;
 };
 
 }  // namespace vexan::webdav

@@ -31,7 +31,7 @@ TEST_F(PrecheckPut, ABodyLargerThanTheFreeSpaceIs507WithTheUploadsOwnText) {
 
   // Taken in all the same, the same body is refused by the upload with the same words.
   const DavResponse late = handle_put(kSong, byte_pattern(97'953), {}, *device, share);
-  EXPECT_EQ(late.status, 500);
+  EXPECT_EQ(late.status, 507);
   EXPECT_EQ(body_text(late), "上传失败: device error: " + body_text(*refused).substr(14));
   EXPECT_TRUE(player.files(0).empty());
 }

@@ -15,7 +15,7 @@
 
 namespace vexan::webdav {
 
-core::Status remove_from_playlist(const PlayerAccess& player, std::string_view playlist_name,
+core::Status remove_from_playlist(const core::HeldPlayer& player, std::string_view playlist_name,
                                   std::string_view song_name, const core::Clock& clock) {
   const auto found_playlist = lookup_playlist_file(player, playlist_name);
   if (!found_playlist) return found_playlist.error();

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
+#include "core/device/held_player.h"
 #include "core/result.h"
 #include "core/time.h"
-#include "webdav/player_access.h"
 
 namespace vexan::webdav {
 
@@ -12,7 +12,7 @@ namespace vexan::webdav {
 // "D:\", internal memory first) and rewrites the playlist file in place. A playlist, song or
 // entry that is not there comes back as FileNotFound in words; every other failure as the
 // device operation's own error, so that a failing player is not taken for a missing entry.
-core::Status remove_from_playlist(const PlayerAccess& player, std::string_view playlist_name,
+core::Status remove_from_playlist(const core::HeldPlayer& player, std::string_view playlist_name,
                                   std::string_view song_name,
                                   const core::Clock& clock = core::system_clock());
 

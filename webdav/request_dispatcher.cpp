@@ -62,9 +62,13 @@ DavResponse handle_propfind(std::string_view url, std::string_view depth, core::
   ListingCache& cache = share.cache;
   const bool self_only = depth == "0";
   const std::string key = percent_decode_path(url);
+  // A listing answers only while what it was made from is as it was.
+  const ListingStamp stamp = share.stamp(device.walks());
   // The cached document itself goes out, neither rendered again nor copied.
-  if (auto document = cache.document(key, self_only)) return document_answer(std::move(document));
-  const ListingCache::ChildLookup seen = cache.find_child(key);
+  if (auto document = cache.document(key, self_only, stamp)) {
+    return document_answer(std::move(document));
+  }
+  const ListingCache::ChildLookup seen = cache.find_child(key, stamp);
   if (self_only && seen.child) return multistatus_answer(*seen.child, {}, true);
   const DavPath path = parse_dav_path(url);
   if (const auto held = placeholder_entry(path, share.placeholders)) {
@@ -75,7 +79,9 @@ DavResponse handle_propfind(std::string_view url, std::string_view depth, core::
   if (seen.parent_listed && !seen.child && names_folder_member(path)) {
     return text_answer(404, absent_name_text(path));
   }
-  return with_device(device, [&](const PlayerAccess& player) {
+  return read_player(device, [&](const core::HeldPlayer& player) {
+    // Taken before the listing is made, so that whatever moves meanwhile makes it stale.
+    const ListingStamp made_at = share.stamp(device.walks());
     ListingResult listed = list_dav_path(player, path);
     if (const auto* failure = std::get_if<ListingFailure>(&listed)) {
       return text_answer(failure->status, failure->text);
@@ -83,7 +89,7 @@ DavResponse handle_propfind(std::string_view url, std::string_view depth, core::
     Listing& listing = std::get<Listing>(listed);
     append_placeholders(path, share.placeholders, listing);
     append_side_files(share.side_files, listing);
-    RenderedListing rendered = cache.put(key, std::move(listing));
+    RenderedListing rendered = cache.put(key, std::move(listing), made_at);
     return document_answer(self_only ? std::move(rendered.self_only) : std::move(rendered.full));
   });
 }
@@ -116,7 +122,7 @@ DavResponse handle_request(const DavRequest& request, core::DeviceLock& device, 
     if (answer.status == 204) share.locks.drop_below(lock_path(url));
     return answer;
   }
-  if (method == "MKCOL") return handle_mkcol(url, device, share.cache);
+  if (method == "MKCOL") return handle_mkcol(url, device);
   if (method == "LOCK") return handle_lock(request, share.locks);
   if (method == "UNLOCK") return handle_unlock(request, share.locks);
   if (method == "PROPPATCH") {

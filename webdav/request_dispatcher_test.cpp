@@ -438,7 +438,7 @@ TEST_F(Dispatcher, MkcolCreatesAnEmptyPlaylistInInternalMemory) {
   EXPECT_EQ(body_text(request("MKCOL", "/歌曲/_全部歌曲")), "_全部歌曲 只读");
   player.set_memory_size(0, 100);
   const DavResponse full = request("MKCOL", "/歌单/more");
-  EXPECT_EQ(full.status, 500);
+  EXPECT_EQ(full.status, 507);
   EXPECT_TRUE(body_text(full).starts_with("创建歌单失败: device error: 存储空间不足"))
       << body_text(full);
 }
@@ -634,7 +634,7 @@ TEST_F(Dispatcher, RequestsReadTheUnitsWalkThatTheDeviceLockKeeps) {
   ASSERT_EQ(request("PROPFIND", "/歌曲/内置存储/").status, 207);
   const std::size_t walk = slot_reads_since(player, calls);
   EXPECT_EQ(walk, 205u);
-  EXPECT_TRUE(device->walk_cache()->filled(0)) << "kept for the page's listing too";
+  EXPECT_TRUE(device->walks().filled(0)) << "kept for the page's listing too";
 
   // The song's number comes from the fresh walk; only the download's own record search reads
   // slots, up to the song's.
@@ -646,7 +646,7 @@ TEST_F(Dispatcher, RequestsReadTheUnitsWalkThatTheDeviceLockKeeps) {
   calls = wire_calls();
   ASSERT_EQ(request("DELETE", "/歌曲/内置存储/s0.mp3").status, 204);
   EXPECT_EQ(slot_reads_since(player, calls), 0u);
-  EXPECT_FALSE(device->walk_cache()->filled(0)) << "a change empties the shared walk";
+  EXPECT_FALSE(device->walks().filled(0)) << "a change empties the shared walk";
   EXPECT_EQ(request("GET", "/歌曲/内置存储/s0.mp3").status, 404);
 
   clock.advance(10s);

@@ -37,14 +37,10 @@ std::optional<DavResponse> handle_side_file(const DavRequest& request, DavShare&
   if (method == "PUT") {
     if (!is_folder(parse_dav_path(parent))) return text_answer(409, "父目录不存在");
     if (!held.put(path, request.body)) return text_answer(507, "桌面元数据文件超出内存上限");
-    share.cache.invalidate(path);
-    share.cache.invalidate(trim_trailing_slashes(parent));
     return DavResponse{201, {}, {}};
   }
   if (method == "DELETE") {
     if (!held.remove(path)) return text_answer(404, not_held);
-    share.cache.invalidate(path);
-    share.cache.invalidate(trim_trailing_slashes(parent));
     return DavResponse{204, {}, {}};
   }
   auto data = held.get(path);

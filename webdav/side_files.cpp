@@ -15,6 +15,7 @@ bool SideFiles::put(std::string path, core::ByteView data) {
   if (total_ - replaced + data.size() > kMaxTotalBytes) return false;
   total_ = total_ - replaced + data.size();
   held_.insert_or_assign(std::move(path), core::Bytes(data.begin(), data.end()));
+  ++changes_;
   return true;
 }
 
@@ -31,7 +32,13 @@ bool SideFiles::remove(std::string_view path) {
   if (found == held_.end()) return false;
   total_ -= found->second.size();
   held_.erase(found);
+  ++changes_;
   return true;
+}
+
+std::uint64_t SideFiles::changes() const {
+  const std::lock_guard lock(mutex_);
+  return changes_;
 }
 
 std::vector<SideFiles::Member> SideFiles::members(std::string_view folder) const {

@@ -38,11 +38,15 @@ class SideFiles {
   bool remove(std::string_view path);
   // The files held directly inside `folder` (a path ending with "/"), by name.
   std::vector<Member> members(std::string_view folder) const;
+  // Counts every file stored, replaced or removed, so that a listing can tell it is out of
+  // date.
+  std::uint64_t changes() const;
 
  private:
   mutable std::mutex mutex_;
   std::map<std::string, core::Bytes, std::less<>> held_;
   std::size_t total_ = 0;
+  std::uint64_t changes_ = 0;
 };
 
 }  // namespace vexan::webdav

@@ -39,7 +39,7 @@ ListingFailure unreadable(const core::CoreError& error) {
 }
 
 struct Lister {
-  const PlayerAccess& player;
+  const core::HeldPlayer& player;
 
   ListingResult operator()(const Root&) const {
     return Listing{dav_entry_dir("/", "/"),
@@ -159,7 +159,7 @@ std::string absent_name_text(const DavPath& path) {
   return "路径未找到";
 }
 
-ListingResult list_dav_path(const PlayerAccess& player, const DavPath& path) {
+ListingResult list_dav_path(const core::HeldPlayer& player, const DavPath& path) {
   return std::visit(Lister{player}, path);
 }
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <variant>
 
+#include "core/device/held_player.h"
 #include "webdav/dav_path.h"
 #include "webdav/listing_cache.h"
-#include "webdav/player_access.h"
 
 namespace vexan::webdav {
 
@@ -22,7 +22,7 @@ using ListingResult = std::variant<Listing, ListingFailure>;
 
 // What is at `path` and what it contains. Root and the songs folder come from constants; the
 // rest is read from the player. Nothing is written.
-ListingResult list_dav_path(const PlayerAccess& player, const DavPath& path);
+ListingResult list_dav_path(const core::HeldPlayer& player, const DavPath& path);
 
 // The 404 text of a name that its folder does not hold: the same as the listing answers.
 std::string absent_name_text(const DavPath& path);

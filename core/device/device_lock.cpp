@@ -5,7 +5,8 @@
 namespace vexan::core {
 
 CoreError not_connected_error() {
-  return CoreError::other(std::string(kNotConnectedText));
+  return CoreError::refusal(CoreError::Refusal::NoPlayer, CoreError::Kind::Other,
+                            std::string(kNotConnectedText));
 }
 
 }  // namespace vexan::core

@@ -121,7 +121,7 @@ Status check_unit_has_room(Transport& transport, std::uint8_t mem_unit, Sleeper&
   VEXAN_TRY_ASSIGN(const bool room, unit_has_free_slot(transport, mem_unit, sleeper));
   if (room) return {};
   device_logger()->error("check_unit_has_room: memUnit={} has no free file slot", mem_unit);
-  return CoreError::other(kUnitFullText);
+  return CoreError::refusal(CoreError::Refusal::UnitFull, CoreError::Kind::Other, kUnitFullText);
 }
 
 Result<std::uint32_t> find_uploaded_file_no(Transport& transport, std::uint8_t mem_unit,

@@ -17,32 +17,38 @@ namespace vexan::core {
 // How long a walk of a memory unit answers for the player.
 inline constexpr std::chrono::seconds kListingFreshFor{10};
 
-// Whether a listing made at `listed_at` still answers at `now`. A clock that reads earlier
-// than the listing counts as no time passed.
+// Whether a listing made at `listed_at` still answers at `now`, for `fresh_for`. A clock that
+// reads earlier than the listing counts as no time passed.
 inline bool listing_is_fresh(std::chrono::steady_clock::time_point listed_at,
-                             std::chrono::steady_clock::time_point now) {
+                             std::chrono::steady_clock::time_point now,
+                             std::chrono::steady_clock::duration fresh_for = kListingFreshFor) {
   const auto elapsed =
       now < listed_at ? std::chrono::steady_clock::duration::zero() : now - listed_at;
-  return elapsed < kListingFreshFor;
+  return elapsed < fresh_for;
 }
 
 // The records of one slot walk, shared with everyone who reads them.
 using UnitFiles = std::shared_ptr<const std::vector<RioFile>>;
 
-// One unit's last walk, with the count of the unit's emptyings when it was stored.
+// One unit's last walk, with the unit's generation when it was stored.
 struct UnitWalk {
   UnitFiles files;
-  std::uint64_t changes = 0;
+  std::uint64_t generation = 0;
 };
 
 // The last slot walk of memory units 0 and 1 (every record list_files gave, in slot order),
 // kept beside the device lock so that the command layer and the WebDAV share read one walk:
 // a caller that waited for the lock behind a walk takes its result. Fresh for
-// kListingFreshFor; every change of a unit empties it. Its lock is a leaf: nothing else is
-// taken under it.
+// kListingFreshFor. Each unit has a generation, which every attempt to change the unit raises
+// (and its walk goes with it), so that whatever was made from a walk can tell that it no
+// longer answers by the generation it was made at. Its lock is a leaf: nothing else is taken
+// under it.
 class UnitWalkCache {
  public:
-  explicit UnitWalkCache(const MonotonicClock& clock) : clock_(clock) {}
+  // `fresh_for` of zero keeps no walk fresh, for a lock that is to read the player every time.
+  explicit UnitWalkCache(const MonotonicClock& clock,
+                         std::chrono::steady_clock::duration fresh_for = kListingFreshFor)
+      : clock_(clock), fresh_for_(fresh_for) {}
 
   static bool has_slot(std::uint8_t mem_unit) { return mem_unit < 2; }
 
@@ -52,26 +58,27 @@ class UnitWalkCache {
   // with the device lock held, so that a caller that waited behind a walk takes its result.
   template <class Walk>
   Result<UnitWalk> fresh_or_walk(std::uint8_t mem_unit, Walk&& walk);
-  // Stores a walk made now and answers `changes` as it stands. Units without a slot are left
+  // Stores a walk made now and answers the unit's generation. Units without a slot are left
   // alone.
   std::uint64_t store(std::uint8_t mem_unit, std::vector<RioFile> files);
   std::uint64_t store(std::uint8_t mem_unit, UnitFiles files);
-  // Empties the unit's slot and counts the change.
+  // The unit was changed, or may have been: its walk goes and its generation rises.
   void invalidate(std::uint8_t mem_unit);
+  // The same for both units (the player was closed, or another one opened).
   void clear();
   bool filled(std::uint8_t mem_unit) const;
-  // Counts the emptyings of the unit's slot, so a listing that was on its way while the player
-  // changed can tell that what it carries may be older than the change.
-  std::uint64_t changes(std::uint8_t mem_unit) const;
+  // How many times the unit was changed (0 for a unit without a slot).
+  std::uint64_t generation(std::uint8_t mem_unit) const;
 
  private:
   struct Slot {
     UnitFiles files;
     std::chrono::steady_clock::time_point walked_at;
-    std::uint64_t changes = 0;
+    std::uint64_t generation = 0;
   };
 
   const MonotonicClock& clock_;
+  const std::chrono::steady_clock::duration fresh_for_;
   mutable std::mutex mutex_;
   std::array<Slot, 2> slots_;
 };
@@ -81,8 +88,8 @@ Result<UnitWalk> UnitWalkCache::fresh_or_walk(std::uint8_t mem_unit, Walk&& walk
   if (auto kept = fresh(mem_unit)) return std::move(*kept);
   VEXAN_TRY_ASSIGN(std::vector<RioFile> files, walk());
   UnitFiles shared = std::make_shared<const std::vector<RioFile>>(std::move(files));
-  const std::uint64_t changes = store(mem_unit, shared);
-  return UnitWalk{std::move(shared), changes};
+  const std::uint64_t generation = store(mem_unit, shared);
+  return UnitWalk{std::move(shared), generation};
 }
 
 }  // namespace vexan::core

@@ -33,18 +33,18 @@ TEST(UnitWalkCache, AnswersTheSharedWalkWhileFresh) {
   EXPECT_TRUE(cache.filled(0));
 }
 
-TEST(UnitWalkCache, CountsEveryEmptyingOfAUnit) {
+TEST(UnitWalkCache, EveryChangeOfAUnitRaisesItsGeneration) {
   ManualClock clock;
   UnitWalkCache cache(clock);
   const std::uint64_t before = cache.store(1, one_file());
-  EXPECT_EQ(cache.fresh(1)->changes, before);
+  EXPECT_EQ(cache.fresh(1)->generation, before);
   cache.invalidate(1);
   EXPECT_FALSE(cache.filled(1));
-  EXPECT_EQ(cache.changes(1), before + 1);
-  EXPECT_EQ(cache.changes(0), 0u);
+  EXPECT_EQ(cache.generation(1), before + 1);
+  EXPECT_EQ(cache.generation(0), 0u);
   cache.clear();
-  EXPECT_EQ(cache.changes(0), 1u);
-  EXPECT_EQ(cache.changes(1), before + 2);
+  EXPECT_EQ(cache.generation(0), 1u);
+  EXPECT_EQ(cache.generation(1), before + 2);
   EXPECT_EQ(cache.store(2, one_file()), 0u) << "units without a slot are never kept";
   EXPECT_FALSE(cache.fresh(2));
 }

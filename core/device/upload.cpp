@@ -102,8 +102,9 @@ Status overwrite_file(Transport& transport, std::uint8_t mem_unit, std::uint32_t
 }
 
 Status upload_file_with_record(Transport& transport, std::uint8_t mem_unit, ByteView data,
-                               ByteView record, Sleeper& sleeper) {
-  return send_upload(transport, mem_unit, data, record, record, {}, sleeper);
+                               ByteView record, Sleeper& sleeper,
+                               const ProgressCallback& progress) {
+  return send_upload(transport, mem_unit, data, record, record, progress, sleeper);
 }
 
 Status overwrite_file_with_record(Transport& transport, std::uint8_t mem_unit,

@@ -32,7 +32,8 @@ Status overwrite_file(Transport& transport, std::uint8_t mem_unit, std::uint32_t
 // The two exchanges above with `record` (2048 bytes) sent exactly as given, for callers that
 // build the record themselves from one the player holds.
 Status upload_file_with_record(Transport& transport, std::uint8_t mem_unit, ByteView data,
-                               ByteView record, Sleeper& sleeper = real_sleeper());
+                               ByteView record, Sleeper& sleeper = real_sleeper(),
+                               const ProgressCallback& progress = {});
 Status overwrite_file_with_record(Transport& transport, std::uint8_t mem_unit,
                                   std::uint32_t file_no, ByteView data, ByteView record,
                                   Sleeper& sleeper = real_sleeper());

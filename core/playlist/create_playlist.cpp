@@ -3,7 +3,6 @@
 #include "core/device/host_time.h"
 #include "core/protocol/fidl.h"
 #include "core/protocol/file_record.h"
-#include "core/upload/precheck_space.h"
 #include "core/upload/upload_new_file.h"
 
 namespace vexan::core::playlist {
@@ -12,7 +11,6 @@ Result<CreatedPlaylist> create_playlist(Transport& transport, std::uint8_t mem_u
                                         std::string_view name, Sleeper& sleeper,
                                         const Clock& clock) {
   const Bytes content = serialize_fidl({});
-  VEXAN_TRY(precheck_space(transport, mem_unit, content.size(), sleeper));
   RioFile record;
   record.name = std::string(name);
   record.title = std::string(name);

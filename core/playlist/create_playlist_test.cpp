@@ -51,8 +51,9 @@ TEST_F(CreatePlaylist, WritesAnEmptyPlaylistFileUnderTheName) {
     EXPECT_EQ(parse_rio_file(files[0].record).value(), expected);
     const std::vector<std::string> wire = device.wire();
     EXPECT_EQ(
-        std::vector<std::string>(wire.begin(), wire.begin() + 3),
-        (std::vector<std::string>{"control_in 0x68 0 0", "bulk_in 256", "control_in 0x6c 0 0"}));
+        std::vector<std::string>(wire.begin(), wire.begin() + 5),
+        (std::vector<std::string>{"control_in 0x69 0 3000", "bulk_in 2048", "control_in 0x68 0 0",
+                                  "bulk_in 256", "control_in 0x6c 0 0"}));
   }
 }
 
@@ -63,7 +64,8 @@ TEST_F(CreatePlaylist, AbsentSdCardWritesNothing) {
 
   ASSERT_FALSE(created.ok());
   EXPECT_EQ(created.error().display(), "device error: 内存单元 1 不存在（SD 卡未插入？）");
-  EXPECT_EQ(sim.wire(), (std::vector<std::string>{"control_in 0x68 1 0", "bulk_in 256"}));
+  EXPECT_EQ(sim.wire(), (std::vector<std::string>{"control_in 0x69 1 3000", "bulk_in 2048",
+                                                  "control_in 0x68 1 0", "bulk_in 256"}));
 }
 
 TEST_F(CreatePlaylist, NeedsTwelveBytesAndOneRecordFree) {
@@ -81,7 +83,8 @@ TEST_F(CreatePlaylist, NeedsTwelveBytesAndOneRecordFree) {
 }
 
 TEST_F(CreatePlaylist, FailedSearchEndsInOneAbort) {
-  sim.player.inject_status(0x69, {0x00}, 4);
+  // The room check's slot read goes through; the search's fail.
+  sim.player.inject_status(0x69, {0x00}, 4, 1);
 
   const Result<CreatedPlaylist> created = create(0, "Mix");
 

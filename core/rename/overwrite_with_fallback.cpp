@@ -8,6 +8,7 @@
 #include "core/device/slots.h"
 #include "core/device/upload.h"
 #include "core/rename/rename_log.h"
+#include "core/upload/upload_new_file.h"
 
 namespace vexan::core::rename {
 namespace {
@@ -38,8 +39,7 @@ Result<Rewritten> fall_back(Transport& transport, std::uint8_t mem_unit, std::ui
                             const Clock& clock) {
   const auto logger = rename_logger();
   logger->info("overwrite_with_fallback: fallback to upload-then-delete, file_no={}", file_no);
-  if (const Status stored =
-          upload_file_with_record(transport, mem_unit, song.data, record, sleeper);
+  if (const Status stored = write_new_file(transport, mem_unit, song.data, record, {}, sleeper);
       !stored) {
     logger->error(
         "overwrite_with_fallback: upload failed ({}), keeping original file_no={} (NOT deleted)",

@@ -151,7 +151,10 @@ TEST_F(SafeRewrite, FirmwareThatKeepsTheOldTitleGetsANewCopyThatPlaylistsFollowB
 
   Lines expected = download_lines(1, 0, 2);
   append(expected, write_lines(0x88, 1, file_no, data_));
-  append(expected, slot_reads(1, 0, 0));             // read-back: still "Old"
+  append(expected, slot_reads(1, 0, 0));  // read-back: still "Old"
+  // Room for one more file: the last slot is free, and so are enough bytes.
+  append(expected,
+         {"control_in 0x69 1 3000", "bulk_in 2048", "control_in 0x68 1 0", "bulk_in 256"});
   append(expected, write_lines(0x6c, 1, 0, data_));  // the new copy, into slot 1
   append(expected, slot_reads(1, 0, 201));           // its number: 200 empty slots end the scan
   append(expected, slot_reads(1, 1, 201));  // playlists naming the old number: the song's unit

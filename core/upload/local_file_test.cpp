@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "core/upload/upload_test_files.h"
+#include "testing/temp_folder.h"
 
 namespace vexan::core {
 namespace {
@@ -30,7 +30,7 @@ constexpr bool kAddressSanitizer = false;
 constexpr bool kAddressSanitizer = false;
 #endif
 
-using upload_testing::TempFolder;
+using vexan::testing::TempFolder;
 
 struct NameCase {
   std::string label;

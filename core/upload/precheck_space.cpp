@@ -14,7 +14,8 @@ Status check_free_space(const RioMem& mem, std::uint8_t mem_unit, std::uint64_t 
   }
   const std::uint64_t need = data_len + kFileRecordSize;
   if (need <= mem.free) return {};
-  return CoreError::device(
+  return CoreError::refusal(
+      CoreError::Refusal::NoSpace, CoreError::Kind::Device,
       fmt::format("存储空间不足：需要 {} 字节（{}），仅有 {} 字节空闲（{}）。{}", need,
                   format_size(need), mem.free, format_size(mem.free), format_mem_summary(mem)));
 }

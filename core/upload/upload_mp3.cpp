@@ -4,7 +4,6 @@
 
 #include <fmt/format.h>
 
-#include "core/device/slots.h"
 #include "core/log.h"
 #include "core/upload/local_file.h"
 #include "core/upload/upload_song_data.h"
@@ -29,8 +28,6 @@ Result<std::uint32_t> upload_mp3(Transport& transport, std::uint8_t mem_unit,
   // An empty file holds no song; the player would keep an empty file as one.
   if (data->empty()) return CoreError::other("文件数据为空");
 
-  // Before anything is written: a unit whose slot table is full takes no other file.
-  VEXAN_TRY(check_unit_has_room(transport, mem_unit, sleeper));
   VEXAN_TRY_ASSIGN(const std::uint32_t file_no,
                    upload_song_data(transport, mem_unit, *data, name, options, progress, sleeper,
                                     clock, logger.get()));

@@ -62,20 +62,31 @@ TEST_F(UploadMp3Bytes, NameWithoutThePrefixGetsIt) {
   EXPECT_EQ(stored_record().title, "b");
 }
 
-TEST_F(UploadMp3Bytes, FailuresComeBackAsTheirDisplayText) {
+TEST_F(UploadMp3Bytes, FailuresComeBackAsTheUploadsOwnErrors) {
   sim.player.remove_sd_card();
 
   const Result<std::uint32_t> file_no = upload_mp3_bytes(
       sim.transport, 1, "a.mp3", vexan::testing::byte_pattern(10), sim.sleeper, clock);
 
   ASSERT_FALSE(file_no.ok());
-  EXPECT_EQ(file_no.error().kind(), CoreError::Kind::Other);
+  // The kind stays the one the check gave, so that callers can answer by it.
+  EXPECT_EQ(file_no.error().kind(), CoreError::Kind::Device);
   EXPECT_EQ(file_no.error().display(), "device error: 内存单元 1 不存在（SD 卡未插入？）");
-  EXPECT_EQ(sim.wire(), (std::vector<std::string>{"control_in 0x68 1 0", "bulk_in 256"}));
+  EXPECT_EQ(sim.wire(), (std::vector<std::string>{"control_in 0x69 1 3000", "bulk_in 2048",
+                                                  "control_in 0x68 1 0", "bulk_in 256"}));
+
+  SimDevice small;
+  small.player.set_memory_size(0, 3000);
+  const Result<std::uint32_t> too_large = upload_mp3_bytes(
+      small.transport, 0, "a.mp3", vexan::testing::byte_pattern(1000), small.sleeper, clock);
+  ASSERT_FALSE(too_large.ok());
+  EXPECT_EQ(too_large.error().kind(), CoreError::Kind::Device);
+  EXPECT_EQ(too_large.error().refused(), CoreError::Refusal::NoSpace);
 }
 
 TEST_F(UploadMp3Bytes, FailedSearchEndsInOneAbort) {
-  sim.player.inject_status(0x69, {0x00}, 4);
+  // The room check's slot read goes through; the search's fail.
+  sim.player.inject_status(0x69, {0x00}, 4, 1);
 
   const Result<std::uint32_t> file_no = upload("a.mp3", vexan::testing::byte_pattern(10));
 

@@ -10,10 +10,10 @@
 
 #include "core/id3/id3_test_tag.h"
 #include "core/protocol/byte_order.h"
-#include "core/upload/upload_test_files.h"
 #include "testing/byte_pattern.h"
 #include "testing/log_capture.h"
 #include "testing/sim_device.h"
+#include "testing/temp_folder.h"
 
 namespace vexan::core {
 namespace {
@@ -22,11 +22,11 @@ namespace fs = std::filesystem;
 using core::testing::id3_frame;
 using core::testing::id3_tag;
 using core::testing::utf8_text;
-using upload_testing::TempFolder;
 using vexan::testing::FixedClock;
 using vexan::testing::LogCapture;
 using vexan::testing::LogRecord;
 using vexan::testing::SimDevice;
+using vexan::testing::TempFolder;
 using Progress = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
 
 constexpr const char* kTarget = "vexan_core::api::upload";

@@ -54,7 +54,7 @@ core::Status reopen_held(CommandContext& context, const core::DeviceLease& held,
   context.device_state.exchange_transport(held, nullptr).reset();
   auto transport = open_and_greet(context, device);
   if (!transport) {
-    context.device_state.song_cache().clear();
+    context.device_state.walks().clear();
     return transport.error();
   }
   context.device_state.exchange_transport(held, std::move(transport).value(), device);
@@ -63,9 +63,12 @@ core::Status reopen_held(CommandContext& context, const core::DeviceLease& held,
 
 // Opens and handshakes the first enumerated device that `wanted` accepts, without the device
 // lock, then swaps it in under the lock. A failure leaves the held device as it was, unless it
-// was that device (see `reopen_held`).
+// was that device (see `reopen_held`). Opens run one at a time: two at once would both claim
+// the device, and the later one, finding the player held by the earlier, reopens it as any
+// open of the held player does.
 core::Result<Json> connect(CommandContext& context, const DevicePredicate& wanted,
                            const std::string& none_found, std::string model) {
+  const auto opening = context.device_state.hold_opening();
   VEXAN_TRY_ASSIGN(const auto devices, enumerate(context.usb_bus));
   const auto chosen = std::ranges::find_if(devices, wanted);
   if (chosen == devices.end()) return core::CoreError::device(none_found);

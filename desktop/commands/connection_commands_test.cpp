@@ -1,5 +1,8 @@
 #include "desktop/commands/connection_commands.h"
 
+#include <chrono>
+#include <future>
+
 #include <gtest/gtest.h>
 
 #include "testing/command_harness.h"
@@ -148,7 +151,42 @@ TEST(ConnectionCommands, SecondOpenReplacesTheTransportAndKeepsTheCache) {
 
   EXPECT_EQ(harness.invoke("open_device"), (Answer{true, kRioStatus}));
   EXPECT_EQ(harness.bus().alive_transports(), 1);
-  EXPECT_TRUE(harness.device_state().song_cache().filled(0));
+  EXPECT_TRUE(harness.device_state().walks().filled(0));
+}
+
+TEST(ConnectionCommands, OpensAtOnceRunOneAfterTheOtherAndEachConnects) {
+  SimPlayer player;
+  CommandHarness harness(&player);
+  // The first open is held in its handshake, with the device claimed.
+  harness.bus().latch().arm();
+  auto first = harness.start("open_device");
+  ASSERT_TRUE(harness.bus().latch().wait_reached());
+  auto second = harness.start("open_device");
+  auto third = harness.start("open_device");
+  EXPECT_EQ(second.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout)
+      << "waits for the open before it";
+  harness.bus().latch().release();
+
+  for (auto* open : {&first, &second, &third}) EXPECT_EQ(open->get(), (Answer{true, kRioStatus}));
+  EXPECT_EQ(harness.bus().alive_transports(), 1);
+  EXPECT_EQ(harness.invoke("is_connected"), (Answer{true, "true"}));
+}
+
+TEST(ConnectionCommands, AnotherPlayersOpenDropsTheWalksOfTheFirst) {
+  SimPlayer first;
+  first.add_file(0, testing::file_info("first"), core::Bytes(100, 1));
+  SimPlayer second;
+  second.add_file(0, testing::file_info("second"), core::Bytes(100, 1));
+  CommandHarness harness(&first);
+  harness.bus().add_device(device(0x1234, 0x5678), &second);
+  ASSERT_TRUE(harness.invoke("open_device").ok);
+  ASSERT_NE(harness.invoke("list_songs", R"({"memUnit":0})").json.find("first"), std::string::npos);
+
+  ASSERT_TRUE(harness.invoke("open_device_force", R"({"vid":4660,"pid":22136})").ok);
+  EXPECT_FALSE(harness.device_state().walks().filled(0));
+  const Answer listed = harness.invoke("list_songs", R"({"memUnit":0})");
+  EXPECT_NE(listed.json.find("second"), std::string::npos) << listed.json;
+  EXPECT_EQ(listed.json.find("first"), std::string::npos) << listed.json;
 }
 
 TEST(ConnectionCommands, CloseDeviceDropsTheTransportAndEmptiesTheCache) {
@@ -163,7 +201,7 @@ TEST(ConnectionCommands, CloseDeviceDropsTheTransportAndEmptiesTheCache) {
   ASSERT_TRUE(harness.invoke("list_songs", R"({"memUnit":0})").ok);
   EXPECT_EQ(harness.invoke("close_device"), (Answer{true, "null"}));
   EXPECT_EQ(harness.bus().alive_transports(), 0);
-  EXPECT_FALSE(harness.device_state().song_cache().filled(0));
+  EXPECT_FALSE(harness.device_state().walks().filled(0));
   EXPECT_EQ(harness.invoke("is_connected"), (Answer{true, "false"}));
   EXPECT_EQ(harness.invoke("list_songs", R"({"memUnit":0})"), (Answer{false, "\"设备未连接\""}));
 }

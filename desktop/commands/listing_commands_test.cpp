@@ -1,10 +1,15 @@
 #include "desktop/commands/listing_commands.h"
 
+#include <functional>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "desktop/framework/json_text.h"
 #include "desktop/framework/result_json.h"
+#include "testing/byte_pattern.h"
 #include "testing/command_harness.h"
+#include "testing/temp_folder.h"
 
 namespace vexan::desktop {
 namespace {
@@ -86,7 +91,7 @@ TEST_F(ListingCommands, FreshCacheAnswersWithoutThePlayerForTenSeconds) {
   EXPECT_FALSE(stale.ok);
   EXPECT_TRUE(stale.json.starts_with("\"USB transport error: ")) << stale.json;
   // The failed walk leaves the stale listing in place, and the next call tries again.
-  EXPECT_TRUE(harness_.device_state().song_cache().filled(0));
+  EXPECT_TRUE(harness_.device_state().walks().filled(0));
   EXPECT_FALSE(list_songs(0).ok);
   EXPECT_TRUE(touched_player());
 }
@@ -114,8 +119,8 @@ TEST_F(ListingCommands, UnitWithoutACacheSlotIsReadEveryTime) {
   EXPECT_TRUE(touched_player());
   EXPECT_FALSE(list_songs(2).ok);
   EXPECT_TRUE(touched_player());
-  EXPECT_FALSE(harness_.device_state().song_cache().filled(0));
-  EXPECT_FALSE(harness_.device_state().song_cache().filled(1));
+  EXPECT_FALSE(harness_.device_state().walks().filled(0));
+  EXPECT_FALSE(harness_.device_state().walks().filled(1));
 }
 
 TEST_F(ListingCommands, OneWalkServesTheSongsAndThePlaylistsOfAUnitForTenSeconds) {
@@ -167,21 +172,20 @@ TEST_F(ListingCommands, AWalkTellsThePageHowFarItHasComeAndACachedListingTellsNo
   EXPECT_TRUE(timeline[4].starts_with("ok [")) << timeline[4];
 }
 
-TEST_F(ListingCommands, PlaylistListingLeavesTheSongSlotEmpty) {
+TEST_F(ListingCommands, PlaylistListingKeepsTheUnitsWalk) {
   ASSERT_TRUE(harness_.invoke("list_playlists", R"({"memUnit":0})").ok);
-  EXPECT_FALSE(harness_.device_state().song_cache().filled(0));
-  EXPECT_TRUE(harness_.device_state().song_cache().walks().filled(0));
+  EXPECT_TRUE(harness_.device_state().walks().filled(0));
 }
 
 TEST_F(ListingCommands, EveryEmptyingOfTheSongCacheEmptiesTheUnitsWalk) {
-  SongCache& cache = harness_.device_state().song_cache();
+  core::UnitWalkCache& cache = harness_.device_state().walks();
   ASSERT_TRUE(harness_.invoke("list_playlists", R"({"memUnit":0})").ok);
   ASSERT_TRUE(harness_.invoke("list_playlists", R"({"memUnit":1})").ok);
   harness_.device_state().invalidate_song_cache(1);
-  EXPECT_TRUE(cache.walks().filled(0));
-  EXPECT_FALSE(cache.walks().filled(1));
+  EXPECT_TRUE(cache.filled(0));
+  EXPECT_FALSE(cache.filled(1));
   harness_.device_state().close_device();
-  EXPECT_FALSE(cache.walks().filled(0));
+  EXPECT_FALSE(cache.filled(0));
 }
 
 TEST_F(ListingCommands, PlaylistEditsShowAtOnceAndKeepTheSongList) {
@@ -200,22 +204,25 @@ TEST_F(ListingCommands, PlaylistEditsShowAtOnceAndKeepTheSongList) {
 TEST_F(ListingCommands, FailedWalkStoresNoWalk) {
   player_.disconnect();
   EXPECT_FALSE(harness_.invoke("list_playlists", R"({"memUnit":0})").ok);
-  EXPECT_FALSE(harness_.device_state().song_cache().walks().filled(0));
+  EXPECT_FALSE(harness_.device_state().walks().filled(0));
 }
 
-TEST_F(ListingCommands, DeleteEmptiesOnlyItsUnitsSlotAndOnlyWhenItSucceeds) {
+TEST_F(ListingCommands, DeleteEmptiesOnlyItsUnitsSlotWhetherItSucceedsOrNot) {
   player_.add_file(1, file_info("Card"), core::Bytes(10, 0));
   ASSERT_TRUE(list_songs(0).ok);
   ASSERT_TRUE(list_songs(1).ok);
   const auto card_no = player_.files(1).front().file_no;
 
+  // A failed delete may have removed the song before it failed: its unit is read again.
   EXPECT_FALSE(harness_.invoke("delete_song", R"({"fileNo":999,"memUnit":1})").ok);
-  EXPECT_TRUE(harness_.device_state().song_cache().filled(1));
+  EXPECT_FALSE(harness_.device_state().walks().filled(1));
+  EXPECT_TRUE(harness_.device_state().walks().filled(0));
+  ASSERT_TRUE(list_songs(1).ok);
 
   EXPECT_EQ(harness_.invoke("delete_song", fmt::format(R"({{"fileNo":{},"memUnit":1}})", card_no)),
             (Answer{true, "null"}));
-  EXPECT_FALSE(harness_.device_state().song_cache().filled(1));
-  EXPECT_TRUE(harness_.device_state().song_cache().filled(0));
+  EXPECT_FALSE(harness_.device_state().walks().filled(1));
+  EXPECT_TRUE(harness_.device_state().walks().filled(0));
   player_.clear_wire_log();
   EXPECT_EQ(list_songs(1), (Answer{true, "[]"}));
   EXPECT_TRUE(touched_player());
@@ -223,10 +230,54 @@ TEST_F(ListingCommands, DeleteEmptiesOnlyItsUnitsSlotAndOnlyWhenItSucceeds) {
   EXPECT_FALSE(touched_player());
 }
 
+// Each reply of a change answered with junk in turn: whatever the change got to on the player
+// before it failed, the next listing shows the player as it is, not as it was before.
+TEST(ListingAfterAFailedChange, ShowsThePlayerAsTheChangeLeftIt) {
+  const vexan::testing::TempFolder folder;
+  const std::string song_path =
+      folder.write("new.mp3", vexan::testing::byte_pattern(3000)).string();
+  const struct {
+    const char* command;
+    std::function<std::string(std::uint32_t song)> args;
+  } changes[] = {
+      {"delete_song",
+       [](std::uint32_t song) { return fmt::format(R"({{"fileNo":{},"memUnit":0}})", song); }},
+      {"upload_song",
+       [&](std::uint32_t) {
+         return to_compact_json(Json{{"path", song_path}, {"memUnit", 0}});
+       }},
+      {"rename_song",
+       [](std::uint32_t song) {
+         return fmt::format(R"({{"fileNo":{},"memUnit":0,"newTitle":"renamed"}})", song);
+       }},
+  };
+  for (const auto& change : changes) {
+    for (std::size_t reply = 1;; ++reply) {
+      SCOPED_TRACE(fmt::format("{} with bulk reply {} spoilt", change.command, reply));
+      SimPlayer player;
+      const std::uint32_t song = player.add_file(0, file_info("Song"), core::Bytes(5000, 3));
+      player.add_file(0, file_info("Other"), core::Bytes(5000, 4));
+      CommandHarness harness(&player);
+      ASSERT_TRUE(harness.connect());
+      const std::string unit0 = R"({"memUnit":0})";
+      ASSERT_TRUE(harness.invoke("list_songs", unit0).ok);
+
+      player.replace_reply(reply, core::Bytes(64, 'x'));
+      const Answer changed = harness.invoke(change.command, change.args(song));
+      // Past the change's last reply: the junk is the listing's now.
+      if (changed.ok) break;
+      const Answer seen = harness.invoke("list_songs", unit0);
+      harness.device_state().walks().clear();
+      EXPECT_EQ(seen, harness.invoke("list_songs", unit0));
+      ASSERT_LT(reply, 300u);
+    }
+  }
+}
+
 TEST_F(ListingCommands, InvalidationOfOneUnitLeavesTheOther) {
-  SongCache& cache = harness_.device_state().song_cache();
-  cache.store(0, {});
-  cache.store(1, {});
+  core::UnitWalkCache& cache = harness_.device_state().walks();
+  cache.store(0, std::vector<core::RioFile>{});
+  cache.store(1, std::vector<core::RioFile>{});
   harness_.device_state().invalidate_song_cache(1);
   EXPECT_TRUE(cache.filled(0));
   EXPECT_FALSE(cache.filled(1));

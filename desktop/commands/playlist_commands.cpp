@@ -9,21 +9,6 @@
 #include "desktop/framework/result_json.h"
 
 namespace vexan::desktop {
-namespace {
-
-// Runs a playlist edit under the device lock. The edit rewrites playlist files, so the unit's
-// last walk no longer answers "list_playlists"; it is emptied before the lock is released (also
-// after a failure, which may have written part of the change). The song list stays cached.
-template <class Edit>
-auto edit_playlists(CommandContext& context, std::uint8_t mem_unit, Edit&& edit) {
-  return context.device_state.with_transport([&](core::Transport& transport) {
-    auto result = edit(transport);
-    context.device_state.song_cache().walks().invalidate(mem_unit);
-    return result;
-  });
-}
-
-}  // namespace
 
 SongEntry song_entry_from_playlist_song(const core::PlaylistSong& song) {
   return song_entry_of(song, song.mem_unit);
@@ -46,7 +31,7 @@ core::Result<Json> create_playlist(CommandContext& context, const CommandArgs& a
   VEXAN_TRY_ASSIGN(const std::string name, args.text("name"));
   VEXAN_TRY_ASSIGN(const std::uint8_t mem_unit, args.u8("memUnit"));
   VEXAN_TRY_ASSIGN(const auto created,
-                   edit_playlists(context, mem_unit, [&](core::Transport& transport) {
+                   context.device_state.with_change(mem_unit, [&](core::Transport& transport) {
                      return core::playlist::create_playlist(transport, mem_unit, name,
                                                             context.sleeper, context.clock);
                    }));
@@ -58,7 +43,7 @@ core::Result<Json> add_song_to_playlist(CommandContext& context, const CommandAr
   VEXAN_TRY_ASSIGN(const std::uint8_t song_mem_unit, args.u8("songMemUnit"));
   VEXAN_TRY_ASSIGN(const std::uint32_t playlist_file_no, args.u32("playlistFileNo"));
   VEXAN_TRY_ASSIGN(const std::uint8_t playlist_mem_unit, args.u8("playlistMemUnit"));
-  VEXAN_TRY(edit_playlists(context, playlist_mem_unit, [&](core::Transport& transport) {
+  VEXAN_TRY(context.device_state.with_change(playlist_mem_unit, [&](core::Transport& transport) {
     return core::playlist::add_song_to_playlist(
         transport, song_file_no, song_mem_unit, playlist_file_no, playlist_mem_unit,
         core::playlist_entry_flags(song_mem_unit, playlist_mem_unit), context.sleeper,
@@ -70,7 +55,7 @@ core::Result<Json> add_song_to_playlist(CommandContext& context, const CommandAr
 core::Result<Json> repair_playlist_encoding(CommandContext& context, const CommandArgs& args) {
   VEXAN_TRY_ASSIGN(const std::uint32_t playlist_file_no, args.u32("playlistFileNo"));
   VEXAN_TRY_ASSIGN(const std::uint8_t playlist_mem_unit, args.u8("playlistMemUnit"));
-  VEXAN_TRY(edit_playlists(context, playlist_mem_unit, [&](core::Transport& transport) {
+  VEXAN_TRY(context.device_state.with_change(playlist_mem_unit, [&](core::Transport& transport) {
     return core::playlist::repair_playlist_encoding(transport, playlist_file_no, playlist_mem_unit,
                                                     context.sleeper, context.clock);
   }));

@@ -139,12 +139,15 @@ TEST_F(PlaylistCommands, RepairRewritesTheRecordWithItsFlagCleared) {
   EXPECT_EQ(content(0, playlist), fidl({{0x4005, {0, 0, 0}}}));
 }
 
-TEST_F(PlaylistCommands, LeaveTheSongCacheAlone) {
+TEST_F(PlaylistCommands, LeaveTheSongsAsTheyWere) {
   const auto playlist = add_playlist(0, {});
-  ASSERT_TRUE(harness_.invoke("list_songs", R"({"memUnit":0})").ok);
+  const auto songs = harness_.invoke("list_songs", R"({"memUnit":0})");
+  ASSERT_TRUE(songs.ok);
   ASSERT_TRUE(add(5, 0, playlist, 0).ok);
   ASSERT_TRUE(harness_.invoke("create_playlist", R"({"name":"","memUnit":0})").ok);
-  EXPECT_TRUE(harness_.device_state().song_cache().filled(0));
+  // The unit's walk holds the playlists too, so it is read again; the songs are the same.
+  EXPECT_FALSE(harness_.device_state().walks().filled(0));
+  EXPECT_EQ(harness_.invoke("list_songs", R"({"memUnit":0})"), songs);
 }
 
 TEST(PlaylistWithoutDevice, EveryCommandAnswersNotConnected) {

@@ -63,9 +63,12 @@ core::Result<Json> rename_song(CommandContext& context, const CommandArgs& args)
   VEXAN_TRY_ASSIGN(const std::uint8_t mem_unit, args.u8("memUnit"));
   VEXAN_TRY_ASSIGN(const std::string new_title, args.text("newTitle"));
   VEXAN_TRY_ASSIGN(const core::rename::Rewritten rewritten,
-                   context.device_state.with_change(mem_unit, [&](core::Transport& transport) {
-                     return core::rename::rename_song_title(transport, mem_unit, file_no, new_title,
-                                                            context.sleeper, context.clock);
+                   context.device_state.with_change(mem_unit, [&](const core::HeldPlayer& player) {
+                     auto rewritten =
+                         core::rename::rename_song_title(player.transport(), mem_unit, file_no,
+                                                         new_title, context.sleeper, context.clock);
+                     rewrites_playlists_when_moved(player, rewritten);
+                     return rewritten;
                    }));
   // The song was rewritten even where its playlists could not follow: the note is the answer.
   return rewrite_answer(rewritten);

@@ -43,7 +43,7 @@ class RenameCommands : public ::testing::Test {
     harness_.shell().clear();
   }
 
-  bool cached(std::uint8_t unit) { return harness_.device_state().song_cache().filled(unit); }
+  bool cached(std::uint8_t unit) { return harness_.device_state().walks().filled(unit); }
 
   // The requests other than slot reads, in wire order.
   std::vector<std::string> requests() const {
@@ -83,7 +83,8 @@ TEST_F(RenameCommands, RenameOnFirmwareThatKeepsTheTitleStoresANewCopyThenDelete
   EXPECT_EQ(requests(), (std::vector<std::string>{
                             "control_in 0x70 1 0",                            // download
                             fmt::format("control_in 0x88 1 {}", file_no),     // overwrite
-                            "control_in 0x60 0 0", "control_in 0x6c 1 0",     // new copy
+                            "control_in 0x60 0 0", "control_in 0x68 1 0",     // room for it
+                            "control_in 0x6c 1 0",                            // new copy
                             "control_in 0x60 0 0", "control_in 0x78 1 0"}));  // then the delete
   const auto files = player_.files(1);
   ASSERT_EQ(files.size(), 1u);
@@ -91,7 +92,8 @@ TEST_F(RenameCommands, RenameOnFirmwareThatKeepsTheTitleStoresANewCopyThenDelete
   EXPECT_EQ(title_of(1, files[0].file_no), "New");
   EXPECT_EQ(files[0].data, core::Bytes(20'000, 7));
   EXPECT_FALSE(cached(1));
-  EXPECT_TRUE(cached(0));
+  // Playlists of either unit may name the new copy now.
+  EXPECT_FALSE(cached(0));
   EXPECT_TRUE(harness_.shell().events().empty());
 }
 
@@ -115,7 +117,7 @@ TEST_F(RenameCommands, RenameAnswersAPlaylistThatCouldNotFollowTheNewCopy) {
   EXPECT_FALSE(cached(1));
 }
 
-TEST_F(RenameCommands, RenameFailuresAnswerTheirTextAndKeepTheCache) {
+TEST_F(RenameCommands, RenameFailuresAnswerTheirText) {
   EXPECT_EQ(harness_.invoke("rename_song", R"({"fileNo":1,"memUnit":0,"newTitle":"x"})"),
             (Answer{false, R"("设备未连接")"}));
   EXPECT_EQ(harness_.invoke("rename_song", R"({"memUnit":0})"),
@@ -127,7 +129,8 @@ TEST_F(RenameCommands, RenameFailuresAnswerTheirTextAndKeepTheCache) {
   EXPECT_EQ(harness_.invoke("rename_song", R"({"fileNo":99,"memUnit":0,"newTitle":""})"),
             (Answer{false, R"("device error: download_file: file 99 not found on memUnit 0 )"
                            R"j((slot iteration hit empty slot)")j"}));
-  EXPECT_TRUE(cached(0));
+  // A failed rewrite may have got some way: the units are read again.
+  EXPECT_FALSE(cached(0));
 }
 
 TEST_F(RenameCommands, SlugBatchSendsAnEventAfterEveryItemBeforeItsAnswer) {

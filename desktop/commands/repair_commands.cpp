@@ -49,9 +49,11 @@ core::Result<Json> repair_song_encoding(CommandContext& context, const CommandAr
   VEXAN_TRY_ASSIGN(const std::uint32_t file_no, args.u32("fileNo"));
   VEXAN_TRY_ASSIGN(const std::uint8_t mem_unit, args.u8("memUnit"));
   VEXAN_TRY_ASSIGN(const core::rename::Rewritten rewritten,
-                   context.device_state.with_change(mem_unit, [&](core::Transport& transport) {
-                     return core::rename::repair_song_encoding(transport, mem_unit, file_no,
-                                                               context.sleeper, context.clock);
+                   context.device_state.with_change(mem_unit, [&](const core::HeldPlayer& player) {
+                     auto rewritten = core::rename::repair_song_encoding(
+                         player.transport(), mem_unit, file_no, context.sleeper, context.clock);
+                     rewrites_playlists_when_moved(player, rewritten);
+                     return rewritten;
                    }));
   // The song was rewritten even where its playlists could not follow: the note is the answer.
   return rewrite_answer(rewritten);

@@ -39,7 +39,7 @@ class RepairCommands : public ::testing::Test {
     harness_.shell().clear();
   }
 
-  bool cached(std::uint8_t unit) { return harness_.device_state().song_cache().filled(unit); }
+  bool cached(std::uint8_t unit) { return harness_.device_state().walks().filled(unit); }
 
   std::string event(std::size_t current, std::size_t total, const std::string& title) {
     return fmt::format(
@@ -73,7 +73,8 @@ TEST_F(RepairCommands, OneSongIsRewrittenWithBitZeroClearAndItsUnitsCacheEmptied
   EXPECT_EQ(harness_.invoke("repair_song_encoding", R"({"fileNo":99,"memUnit":0})"),
             (Answer{false, R"j("device error: download_file: file 99 not found on memUnit 0 )j"
                            R"j((slot iteration hit empty slot)")j"}));
-  EXPECT_TRUE(cached(0));
+  // A failed rewrite may have got some way: the units are read again.
+  EXPECT_FALSE(cached(0));
 }
 
 TEST_F(RepairCommands, OneSongAnswersAPlaylistThatCouldNotFollowTheNewCopy) {

@@ -98,8 +98,8 @@ TEST_F(MirrorSync, MixedFolderUploadsDeletesAndSkips) {
   song_file("LOUD.MP3");
   song_file("cover.jpg");
   rule(folder().native(), 0);
-  harness_.device_state().song_cache().store(0, {});
-  harness_.device_state().song_cache().store(1, {});
+  harness_.device_state().walks().store(0, std::vector<core::RioFile>{});
+  harness_.device_state().walks().store(1, std::vector<core::RioFile>{});
 
   const Answer answer = run();
   EXPECT_EQ(report_of(answer),
@@ -108,8 +108,8 @@ TEST_F(MirrorSync, MixedFolderUploadsDeletesAndSkips) {
                                                   "D:\\LOUD.MP3"}));
   EXPECT_TRUE(player_.file(0, playlist).has_value());  // playlists are never touched
   EXPECT_EQ(song_names(1), (std::set<std::string>{"D:\\other-unit.mp3"}));
-  EXPECT_FALSE(harness_.device_state().song_cache().filled(0));
-  EXPECT_TRUE(harness_.device_state().song_cache().filled(1));
+  EXPECT_FALSE(harness_.device_state().walks().filled(0));
+  EXPECT_TRUE(harness_.device_state().walks().filled(1));
   EXPECT_EQ(stored_rule()["last_sync_at"], 1700000000);
   EXPECT_TRUE(harness_.shell().events().empty());  // no upload-progress from a run
 
@@ -477,7 +477,7 @@ TEST_F(MirrorSync, DryRunPlansTheSameAndOnlyListsTheUnit) {
   rule(folder().native(), 0, std::to_string(playlist));
   const std::string rules_before = *config_.read_rules();
   const auto files_before = player_.files(0);
-  harness_.device_state().song_cache().store(0, {});
+  harness_.device_state().walks().store(0, std::vector<core::RioFile>{});
   player_.clear_wire_log();
 
   const Answer planned =
@@ -494,7 +494,7 @@ TEST_F(MirrorSync, DryRunPlansTheSameAndOnlyListsTheUnit) {
     EXPECT_EQ(player_.files(0)[i].data, files_before[i].data);
   }
   EXPECT_EQ(*config_.read_rules(), rules_before);
-  EXPECT_TRUE(harness_.device_state().song_cache().filled(0));
+  EXPECT_TRUE(harness_.device_state().walks().filled(0));
 
   // The real run then does what the plan said; "dryRun" false and null are real runs too.
   EXPECT_EQ(report_of(harness_.invoke("run_sync",

@@ -12,6 +12,12 @@ core::rename::RenameProgressCallback rename_progress(ShellPort& shell, std::stri
   };
 }
 
+void rewrites_playlists_when_moved(const core::HeldPlayer& player,
+                                   const core::Result<core::rename::Rewritten>& rewritten) {
+  if (rewritten && !rewritten->new_file_no) return;
+  for (const std::uint8_t unit : kTitleUnits) player.also_changes(unit);
+}
+
 core::Result<Json> rewrite_answer(const core::rename::Rewritten& rewritten) {
   if (std::string note = core::rename::playlist_note(rewritten); !note.empty()) {
     return core::CoreError::other(std::move(note));

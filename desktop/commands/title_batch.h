@@ -12,7 +12,6 @@
 #include "core/result.h"
 #include "desktop/commands/title_forms.h"
 #include "desktop/framework/command_context.h"
-#include "desktop/framework/device_state.h"
 #include "desktop/framework/json_text.h"
 #include "desktop/framework/shell_port.h"
 
@@ -24,26 +23,33 @@ inline constexpr std::array<std::uint8_t, 2> kTitleUnits = {0, 1};
 // Broadcasts "rename-progress" with the given phase; a lost event never stops the batch.
 core::rename::RenameProgressCallback rename_progress(ShellPort& shell, std::string phase);
 
-// Runs `work(transport, unit)` for units 0 and 1, each under a hold of the device lock of its
-// own, so other commands may run in between. "设备未连接" when either hold finds no player;
-// what was gathered before is dropped.
+// Runs `work(transport, unit)` for units 0 and 1, each in a read step of its own, so other
+// commands may run in between. "设备未连接" when either step finds no player; what was
+// gathered before is dropped.
 template <class Work>
 auto for_each_title_unit(core::DeviceLock& device, Work&& work)
     -> core::Result<std::vector<decltype(work(std::declval<core::Transport&>(), std::uint8_t{}))>> {
   using Outcome = decltype(work(std::declval<core::Transport&>(), std::uint8_t{}));
   std::vector<Outcome> outcomes;
   for (const std::uint8_t unit : kTitleUnits) {
-    const core::DeviceLease lease = device.lock();
-    if (!lease.connected()) return core::not_connected_error();
-    outcomes.push_back(work(*lease.transport(), unit));
+    VEXAN_TRY_ASSIGN(Outcome outcome, device.with_transport(
+                                          [&](core::Transport& transport) -> core::Result<Outcome> {
+                                            return work(transport, unit);
+                                          }));
+    outcomes.push_back(std::move(outcome));
   }
   return outcomes;
 }
 
-// Runs a batch under one hold of the device lock, empties the song cache of units 0 and 1
-// (whatever the items' units) before releasing it, and answers the result list.
+// Runs a batch in one change step of units 0 and 1 (whatever the items' units: playlists of
+// both may follow a song) and answers the result list.
 template <class Batch>
 core::Result<Json> run_title_batch(CommandContext& context, Batch&& batch);
+
+// Within the change step of a song's rewrite: a song that moved to a new copy, or a rewrite
+// that failed somewhere on the way, may have rewritten the playlists of both units.
+void rewrites_playlists_when_moved(const core::HeldPlayer& player,
+                                   const core::Result<core::rename::Rewritten>& rewritten);
 
 // The answer of a command that rewrote one song: null, or, when playlists could not follow the
 // song to a new copy, that note as its error text, as the batches carry it in their lines.

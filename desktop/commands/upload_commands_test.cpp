@@ -57,9 +57,9 @@ class UploadCommands : public ::testing::Test {
   }
 
   void fill_cache() {
-    SongCache& cache = harness_.device_state().song_cache();
-    cache.store(0, {});
-    cache.store(1, {});
+    core::UnitWalkCache& cache = harness_.device_state().walks();
+    cache.store(0, std::vector<core::RioFile>{});
+    cache.store(1, std::vector<core::RioFile>{});
   }
 
   static std::string progress(std::uint32_t transferred, std::uint32_t total) {
@@ -83,8 +83,8 @@ TEST_F(UploadCommands, UploadSendsThreeEventsForFortyThousandBytesThenItsNumber)
   EXPECT_EQ(harness_.shell().timeline(),
             (std::vector<std::string>{progress(16384, 40000), progress(32768, 40000),
                                       progress(40000, 40000), "ok " + answer.json}));
-  EXPECT_FALSE(harness_.device_state().song_cache().filled(0));
-  EXPECT_TRUE(harness_.device_state().song_cache().filled(1));
+  EXPECT_FALSE(harness_.device_state().walks().filled(0));
+  EXPECT_TRUE(harness_.device_state().walks().filled(1));
 }
 
 TEST_F(UploadCommands, OneBlockGivesOneEventAndNoAudioGivesNone) {
@@ -95,14 +95,16 @@ TEST_F(UploadCommands, OneBlockGivesOneEventAndNoAudioGivesNone) {
   EXPECT_TRUE(harness_.shell().events().empty()) << empty.json;
 }
 
-TEST_F(UploadCommands, FailedUploadLeavesTheCache) {
+TEST_F(UploadCommands, FailedUploadIsReadAgainOnItsUnitOnly) {
   fill_cache();
   player_.set_memory_size(1, 4096);
   const Answer answer = upload(song_file("big.mp3", 40000), 1);
   EXPECT_FALSE(answer.ok);
   EXPECT_TRUE(answer.json.starts_with("\"device error: 存储空间不足：需要 42048 字节"))
       << answer.json;
-  EXPECT_TRUE(harness_.device_state().song_cache().filled(1));
+  // Every attempt to change a unit may have changed it: its walk goes, the other unit's stays.
+  EXPECT_FALSE(harness_.device_state().walks().filled(1));
+  EXPECT_TRUE(harness_.device_state().walks().filled(0));
   EXPECT_TRUE(harness_.shell().events().empty());
 }
 
@@ -143,8 +145,8 @@ TEST_F(UploadCommands, BatchAnswersOneResultPerPathAndEmptiesTheCacheOnce) {
   EXPECT_EQ(results[1]["file_no"], -1);
   EXPECT_TRUE(results[1]["error"].get<std::string>().starts_with("读取文件失败: "));
   EXPECT_EQ(results[2]["file_no"], files[1].file_no);
-  EXPECT_FALSE(harness_.device_state().song_cache().filled(0));
-  EXPECT_TRUE(harness_.device_state().song_cache().filled(1));
+  EXPECT_FALSE(harness_.device_state().walks().filled(0));
+  EXPECT_TRUE(harness_.device_state().walks().filled(1));
 
   // Each file has its own run of events, all before the answer.
   EXPECT_EQ(harness_.shell().timeline(),
@@ -155,8 +157,8 @@ TEST_F(UploadCommands, BatchAnswersOneResultPerPathAndEmptiesTheCacheOnce) {
 TEST_F(UploadCommands, EmptyBatchStillEmptiesTheCache) {
   fill_cache();
   EXPECT_EQ(upload_batch({}, 1), (Answer{true, "[]"}));
-  EXPECT_FALSE(harness_.device_state().song_cache().filled(1));
-  EXPECT_TRUE(harness_.device_state().song_cache().filled(0));
+  EXPECT_FALSE(harness_.device_state().walks().filled(1));
+  EXPECT_TRUE(harness_.device_state().walks().filled(0));
 }
 
 TEST_F(UploadCommands, WithoutDeviceNothingIsReadOrCleared) {
@@ -164,7 +166,7 @@ TEST_F(UploadCommands, WithoutDeviceNothingIsReadOrCleared) {
   fill_cache();
   EXPECT_EQ(upload(song_file("a.mp3", 10), 0), (Answer{false, "\"设备未连接\""}));
   EXPECT_EQ(upload_batch({}, 0), (Answer{false, "\"设备未连接\""}));
-  EXPECT_TRUE(harness_.device_state().song_cache().filled(0));
+  EXPECT_TRUE(harness_.device_state().walks().filled(0));
 }
 
 TEST_F(UploadCommands, CloseDuringAnUploadWaitsForIt) {

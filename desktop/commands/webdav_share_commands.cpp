@@ -19,9 +19,8 @@ core::Result<std::shared_ptr<webdav::WebDavServer>> webdav_state(CommandContext&
 
 core::Result<Json> start_webdav(CommandContext& context, const CommandArgs& args) {
   VEXAN_TRY_ASSIGN(const auto server, webdav_state(context, args));
-  // A copy shares the command layer's device lock and song cache.
-  auto device = std::make_shared<DeviceState>(context.device_state);
-  VEXAN_TRY_ASSIGN(std::string url, server->start(std::move(device)));
+  // The share takes the command layer's own device lock, and the walks beside it.
+  VEXAN_TRY_ASSIGN(std::string url, server->start(context.device_state.shared_from_this()));
   return Json(std::move(url));
 }
 

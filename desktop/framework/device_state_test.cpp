@@ -21,13 +21,13 @@ class PlayerGone : public ::testing::Test {
     player_.add_file(1, testing::file_info("b"), core::Bytes(2000, 4));
     ASSERT_TRUE(harness_.connect());
     ASSERT_TRUE(harness_.invoke("list_songs", R"({"memUnit":0})").ok);
-    ASSERT_TRUE(harness_.device_state().song_cache().filled(0));
+    ASSERT_TRUE(harness_.device_state().walks().filled(0));
   }
 
   void expect_let_go() {
     EXPECT_EQ(harness_.invoke("is_connected"), (Answer{true, "false"}));
     EXPECT_EQ(harness_.bus().alive_transports(), 0);
-    EXPECT_FALSE(harness_.device_state().song_cache().filled(0));
+    EXPECT_FALSE(harness_.device_state().walks().filled(0));
     EXPECT_EQ(harness_.invoke("list_songs", R"({"memUnit":0})"),
               (Answer{false, R"("设备未连接")"}));
   }
@@ -57,7 +57,7 @@ TEST_F(PlayerGone, OtherFailuresKeepTheConnection) {
   player_.fail_call(1, core::CoreError::usb("bulk_in: endpoint stalled"), 100);
   EXPECT_FALSE(harness_.invoke("get_storage", R"({"memUnit":0})").ok);
   EXPECT_EQ(harness_.invoke("is_connected"), (Answer{true, "true"}));
-  EXPECT_TRUE(harness_.device_state().song_cache().filled(0));
+  EXPECT_TRUE(harness_.device_state().walks().filled(0));
   EXPECT_EQ(harness_.bus().alive_transports(), 1);
 }
 

@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
   while (sigwait(&stop_signals, &received) == 0 && received == SIGUSR1) {
     player.disconnect();
     server.cache().clear();
-    device->walk_cache()->clear();
+    device->walks().clear();
   }
   server.stop();
   if (!options.dump.empty()) dump(player, options.dump);

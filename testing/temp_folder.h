@@ -1,6 +1,7 @@
 #pragma once
 
-// Test support: local files to upload, in a temporary folder of their own.
+// Test support: local files (to upload, to scan, to keep rules in), in a temporary folder of
+// their own.
 
 #include <unistd.h>
 
@@ -12,14 +13,14 @@
 
 #include "core/bytes.h"
 
-namespace vexan::core::upload_testing {
+namespace vexan::testing {
 
 // A folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
  public:
   TempFolder()
       : path_(std::filesystem::temp_directory_path() /
-              fmt::format("vexan-upload-{}-{}", ::getpid(), next_++)) {
+              fmt::format("vexan-test-{}-{}", ::getpid(), next_++)) {
     std::filesystem::create_directories(path_);
   }
   ~TempFolder() {
@@ -32,7 +33,7 @@ class TempFolder {
   const std::filesystem::path& path() const { return path_; }
 
   // Writes `data` to the file `name` in the folder and answers its path.
-  std::filesystem::path write(const std::string& name, ByteView data) const {
+  std::filesystem::path write(const std::string& name, core::ByteView data) const {
     const std::filesystem::path file = path_ / name;
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(data.data()),
@@ -45,4 +46,4 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-}  // namespace vexan::core::upload_testing
+}  // namespace vexan::testing

@@ -1,4 +1,4 @@
-#include "desktop/framework/unit_walk_cache.h"
+#include "desktop/framework/unit_listing.h"
 
 #include "desktop/framework/song_entry_from_file.h"
 
@@ -18,10 +18,11 @@ std::vector<SongEntry> entries_of_kind(const std::vector<core::RioFile>& files,
   return entries;
 }
 
-std::optional<WalkAnswer> UnitWalkCache::fresh(std::uint8_t mem_unit, ListingKind kind) const {
-  const auto walk = files_.fresh(mem_unit);
+std::optional<std::vector<SongEntry>> fresh_entries(const core::UnitWalkCache& walks,
+                                                    std::uint8_t mem_unit, ListingKind kind) {
+  const auto walk = walks.fresh(mem_unit);
   if (!walk) return std::nullopt;
-  return WalkAnswer{entries_of_kind(*walk->files, mem_unit, kind), walk->changes};
+  return entries_of_kind(*walk->files, mem_unit, kind);
 }
 
 }  // namespace vexan::desktop

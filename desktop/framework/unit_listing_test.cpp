@@ -1,4 +1,4 @@
-#include "desktop/framework/unit_walk_cache.h"
+#include "desktop/framework/unit_listing.h"
 
 #include <gtest/gtest.h>
 
@@ -38,39 +38,26 @@ class WalkCache : public ::testing::Test {
     return {record("s", core::kFileTypeMpg3, 1), record("p", core::kFileTypePlaylist, 2)};
   }
   testing::ManualMonotonicClock clock_;
-  UnitWalkCache cache_{clock_};
+  core::UnitWalkCache cache_{clock_};
 };
 
 TEST_F(WalkCache, AnswersEachKindWhileFresh) {
-  EXPECT_FALSE(cache_.fresh(0, ListingKind::songs));
+  EXPECT_FALSE(fresh_entries(cache_, 0, ListingKind::songs));
   cache_.store(0, one_of_each());
   clock_.advance(9999ms);
-  EXPECT_EQ(cache_.fresh(0, ListingKind::songs)->entries.at(0).title, "s");
-  EXPECT_EQ(cache_.fresh(0, ListingKind::playlists)->entries.at(0).title, "p");
-  EXPECT_FALSE(cache_.fresh(1, ListingKind::songs));
+  EXPECT_EQ(fresh_entries(cache_, 0, ListingKind::songs)->at(0).title, "s");
+  EXPECT_EQ(fresh_entries(cache_, 0, ListingKind::playlists)->at(0).title, "p");
+  EXPECT_FALSE(fresh_entries(cache_, 1, ListingKind::songs));
   clock_.advance(1ms);
-  EXPECT_FALSE(cache_.fresh(0, ListingKind::playlists));
+  EXPECT_FALSE(fresh_entries(cache_, 0, ListingKind::playlists));
   EXPECT_TRUE(cache_.filled(0));
-}
-
-TEST_F(WalkCache, CountsEveryEmptyingOfAUnit) {
-  const std::uint64_t before = cache_.store(1, one_of_each());
-  EXPECT_EQ(cache_.fresh(1, ListingKind::songs)->changes, before);
-  cache_.invalidate(1);
-  EXPECT_FALSE(cache_.filled(1));
-  EXPECT_EQ(cache_.changes(1), before + 1);
-  EXPECT_EQ(cache_.changes(0), 0u);
-  cache_.clear();
-  EXPECT_EQ(cache_.changes(0), 1u);
-  EXPECT_EQ(cache_.changes(1), before + 2);
-  EXPECT_EQ(cache_.store(1, one_of_each()), before + 2);
 }
 
 TEST_F(WalkCache, UnitsWithoutASlotAreNeverKept) {
   EXPECT_EQ(cache_.store(2, one_of_each()), 0u);
-  EXPECT_FALSE(cache_.fresh(2, ListingKind::songs));
+  EXPECT_FALSE(fresh_entries(cache_, 2, ListingKind::songs));
   cache_.invalidate(2);
-  EXPECT_EQ(cache_.changes(2), 0u);
+  EXPECT_EQ(cache_.generation(2), 0u);
   EXPECT_FALSE(cache_.filled(2));
 }
 

@@ -1,0 +1,94 @@
+// A PUT onto a song's name: what the share and the playlists say afterwards.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/device/slots.h"
+#include "core/protocol/fidl.h"
+#include "testing/byte_pattern.h"
+#include "webdav/webdav_test_fixture.h"
+
+namespace vexan::webdav {
+namespace {
+
+using testing::body_text;
+using vexan::testing::byte_pattern;
+
+class ReplacingPut : public testing::DavTest {
+ protected:
+  std::vector<core::FidlEntry> playlist_of(std::uint32_t playlist) const {
+    return core::parse_fidl(player.file(0, playlist)->data).value();
+  }
+  static core::FidlEntry entry(std::uint32_t song) { return {song + 0x4000, {0, 0, 0}}; }
+};
+
+TEST_F(ReplacingPut, ThePlaylistFoldersShowTheNewSongAtOnce) {
+  const std::uint32_t song = add_song(0, "D:\\a.mp3", byte_pattern(100));
+  add_playlist(0, "mix", {entry(song)});
+  const std::string length_before = "<D:getcontentlength>100</D:getcontentlength>";
+  for (const char* folder : {"/歌单/mix/", "/歌曲/_全部歌曲/", "/歌曲/内置存储/"}) {
+    ASSERT_NE(body_text(request("PROPFIND", folder)).find(length_before), std::string::npos)
+        << folder;
+  }
+
+  ASSERT_EQ(request("PUT", "/歌曲/内置存储/a.mp3", "1", byte_pattern(300, 7)).status, 201);
+
+  // Within the ten seconds the listings were fresh for: none of them answers from before.
+  for (const char* folder : {"/歌单/mix/", "/歌曲/_全部歌曲/", "/歌曲/内置存储/"}) {
+    const std::string listing = body_text(request("PROPFIND", folder));
+    EXPECT_NE(listing.find("<D:getcontentlength>300</D:getcontentlength>"), std::string::npos)
+        << folder << "\n"
+        << listing;
+    EXPECT_EQ(listing.find(length_before), std::string::npos) << folder;
+  }
+}
+
+// Firmware that keeps its own dates and hands out the lowest free number, with songs of equal
+// sizes: the new copy is no longer the greatest number of its size, and a song merely as long
+// as it must not take its place in the playlists.
+TEST_F(ReplacingPut, PlaylistsFollowOnlyTheCopyThatIsToldApartExactly) {
+  player.set_mod_date_override(1'600'000'000);
+  player.set_lowest_free_file_no(true);
+  const core::Bytes same_size = byte_pattern(200);
+  const std::uint32_t a = add_song(0, "D:\\A.mp3", same_size);
+  const std::uint32_t b = add_song(0, "D:\\B.mp3", same_size);
+  const std::uint32_t c = add_song(0, "D:\\C.mp3", same_size);
+  const std::uint32_t both = add_playlist(0, "abc", {entry(a), entry(b), entry(c)});
+  const std::uint32_t pair = add_playlist(0, "ab", {entry(a), entry(b)});
+
+  const DavResponse put = request("PUT", "/歌曲/内置存储/B.mp3", "1", byte_pattern(200, 9));
+  ASSERT_EQ(put.status, 201) << body_text(put);
+
+  std::vector<std::uint32_t> named_b;
+  for (const auto& file : player.files(0)) {
+    if (core::parse_rio_file(file.record)->name == "D:\\B.mp3") named_b.push_back(file.file_no);
+  }
+  ASSERT_EQ(named_b.size(), 1u);
+  const std::uint32_t new_b = named_b[0];
+  EXPECT_EQ(player.file(0, new_b)->data, byte_pattern(200, 9));
+  EXPECT_EQ(playlist_of(both), (std::vector<core::FidlEntry>{entry(a), entry(new_b), entry(c)}));
+  EXPECT_EQ(playlist_of(pair), (std::vector<core::FidlEntry>{entry(a), entry(new_b)}));
+  EXPECT_TRUE(player.file(0, c).has_value());
+}
+
+TEST_F(ReplacingPut, AUnitWithEverySlotTakenRefusesThePutWithTheUploadsTextAndWritesNothing) {
+  player.set_wire_logging(false);
+  for (int i = 0; i < 2999; ++i) add_song(0, "D:\\s" + std::to_string(i) + ".mp3", byte_pattern(8));
+  add_playlist(0, "list", {});
+  player.set_wire_logging(true);
+
+  for (const char* url : {"/歌曲/内置存储/new.mp3", "/歌曲/内置存储/s5.mp3"}) {
+    const DavResponse put = request("PUT", url, "1", byte_pattern(64));
+    EXPECT_EQ(put.status, 507) << url;
+    EXPECT_EQ(body_text(put), std::string("上传失败: ") + core::kUnitFullText) << url;
+  }
+  EXPECT_EQ(player.files(0).size(), 3000u);
+  for (const auto& event : player.wire_log()) {
+    EXPECT_NE(event.setup.request, 0x6c) << "no write request";
+  }
+}
+
+}  // namespace
+}  // namespace vexan::webdav
