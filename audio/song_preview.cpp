@@ -21,10 +21,10 @@ class LoadingMark {
 
 }  // namespace
 
-core::Result<core::Bytes> download_song_data(core::Transport& transport, std::uint8_t mem_unit,
+core::Result<core::Bytes> download_song_data(const core::HeldPlayer& player, std::uint8_t mem_unit,
                                              std::uint32_t file_no, core::Sleeper& sleeper) {
   VEXAN_TRY_ASSIGN(core::DownloadedFile file,
-                   core::download_file(transport, mem_unit, file_no, {}, sleeper));
+                   core::download_file(player, mem_unit, file_no, {}, sleeper));
   return std::move(file.data);
 }
 

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "audio/audio_manager.h"
-#include "core/device/transport.h"
+#include "core/device/held_player.h"
 #include "core/result.h"
 #include "core/time.h"
 
@@ -17,7 +17,7 @@ using SongFetch =
     std::function<core::Result<core::Bytes>(std::uint32_t file_no, std::uint8_t mem_unit)>;
 
 // The download of a song for the preview: the file's data only, no progress events.
-core::Result<core::Bytes> download_song_data(core::Transport& transport, std::uint8_t mem_unit,
+core::Result<core::Bytes> download_song_data(const core::HeldPlayer& player, std::uint8_t mem_unit,
                                              std::uint32_t file_no,
                                              core::Sleeper& sleeper = core::real_sleeper());
 

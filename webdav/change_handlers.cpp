@@ -38,7 +38,7 @@ constexpr std::string_view kMkcolOnlyPlaylists = "仅支持在 /歌单/ 下创�
 constexpr std::string_view kPreconditionFailed = "前提条件不满足";
 
 // The songs the unit holds under `name`, in slot order, and the entity tag a client sees for
-// the name (the first of them, or a placeholder's).
+// the name: a placeholder's, which the client made last, else the first song's.
 struct NameHolds {
   std::vector<std::uint32_t> songs;
   std::optional<std::string> etag;
@@ -52,7 +52,7 @@ core::Result<NameHolds> name_holds(const core::HeldPlayer& player, std::uint8_t 
     if (!holds.etag) holds.etag = song_etag(file.file_no, file.size);
     holds.songs.push_back(file.file_no);
   }
-  if (!holds.etag && placeholders.contains(mem_unit, name)) holds.etag = song_etag(0, 0);
+  if (placeholders.contains(mem_unit, name)) holds.etag = song_etag(0, 0);
   return holds;
 }
 
@@ -74,9 +74,8 @@ DavResponse replace_songs(const core::HeldPlayer& player, std::uint8_t mem_unit,
     return text_answer(link_failure_status(error, 500),
                        fmt::format("替换旧歌曲失败: {}", error.display()));
   };
-  const auto first =
-      core::rename::replace_with_new_copy(player.transport(), mem_unit, old_songs.front(), *sent,
-                                          core::real_sleeper(), core::system_clock());
+  const auto first = core::rename::replace_with_new_copy(
+      player, mem_unit, old_songs.front(), *sent, core::real_sleeper(), core::system_clock());
   if (!first) return replace_failed(first.error());
   if (!first->new_file_no) {
     // The new song stands beside the old one, which keeps its playlists.
@@ -89,9 +88,9 @@ DavResponse replace_songs(const core::HeldPlayer& player, std::uint8_t mem_unit,
   // told, so that it tries again rather than trust a replacement that did not happen.
   std::string kept = first->playlist_error;
   for (std::size_t i = 1; i < old_songs.size() && kept.empty(); ++i) {
-    const auto replaced = core::rename::supersede_song(player.transport(), mem_unit, old_songs[i],
-                                                       *first->new_file_no, core::real_sleeper(),
-                                                       core::system_clock());
+    const auto replaced =
+        core::rename::supersede_song(player, mem_unit, old_songs[i], *first->new_file_no,
+                                     core::real_sleeper(), core::system_clock());
     if (!replaced) return replace_failed(replaced.error());
     kept = replaced->playlist_error;
   }
@@ -124,9 +123,9 @@ DavResponse put_placeholder(const core::HeldPlayer& player, const SongFile& song
   const auto holds = name_holds(player, song.mem_unit, song.name, share.placeholders);
   if (!holds) return text_answer(503, holds.error().display());
   if (!conditions_hold(conditions, holds->etag)) return text_answer(412, kPreconditionFailed);
-  if (!holds->songs.empty()) {
-    return put_into_storage(player, song.mem_unit, song.name, {}, conditions, share);
-  }
+  // Onto a stored song too: a client that writes a file by truncating it first (as Windows'
+  // redirector does) sends the content in the next PUT, which replaces the song then. The song
+  // stays untouched until that content arrives.
   share.placeholders.add(song.mem_unit, song.name);
   return empty_answer(201);
 }
@@ -148,11 +147,12 @@ DavResponse put_into_playlist(const core::HeldPlayer& player, std::string_view p
 }
 
 DavResponse delete_song(const core::HeldPlayer& player, const SongFile& song, DavShare& share) {
-  if (share.placeholders.remove(song.mem_unit, song.name)) return empty_answer(204);
+  // A placeholder over a stored song stands for it: both go.
+  const bool held = share.placeholders.remove(song.mem_unit, song.name);
   const auto found = lookup_song_file_no(player, song.name, song.mem_unit);
   if (!found) return text_answer(503, found.error().display());
   const auto& file_no = *found;
-  if (!file_no) return text_answer(404, "文件未找到");
+  if (!file_no) return held ? empty_answer(204) : text_answer(404, "文件未找到");
   player.also_changes(song.mem_unit);
   const core::Status deleted = core::delete_file(player.transport(), song.mem_unit, *file_no);
   if (!deleted) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,6 +25,8 @@ struct DavResponse {
   core::Bytes body;
   // A body shared with the listing cache, sent in place of `body` without a copy.
   std::shared_ptr<const std::string> shared_body = {};
+  // The length a HEAD answer announces for the body it leaves out (a song it did not read).
+  std::optional<std::uint64_t> announced_length = {};
 
   // The body as sent: the shared one when there is one.
   std::string_view body_text() const {

@@ -58,8 +58,10 @@ HttpAnswer build_http_answer(DavResponse response, unsigned http_version,
     answer.body().owner = std::move(owned);
   }
   answer.body().size = length;
-  if (http_version >= 11 && response.status >= 200 && !status_has_no_body(response.status) &&
-      length >= kChunkedFrom) {
+  if (response.announced_length) {
+    answer.content_length(*response.announced_length);
+  } else if (http_version >= 11 && response.status >= 200 && !status_has_no_body(response.status) &&
+             length >= kChunkedFrom) {
     answer.chunked(true);
   } else {
     answer.content_length(length);

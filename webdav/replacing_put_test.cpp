@@ -73,6 +73,44 @@ TEST_F(ReplacingPut, PlaylistsFollowOnlyTheCopyThatIsToldApartExactly) {
   EXPECT_TRUE(player.file(0, c).has_value());
 }
 
+// Windows' redirector writes a file onto the mapped drive by creating or truncating it with an
+// empty PUT, then sends the content in a second one.
+TEST_F(ReplacingPut, TheWindowsWriteSequenceReplacesAStoredSong) {
+  const std::uint32_t song = add_song(0, "D:\\a.mp3", byte_pattern(100));
+  const std::uint32_t mix = add_playlist(0, "mix", {entry(song)});
+  const std::string url = "/歌曲/内置存储/a.mp3";
+  const std::string lock_body =
+      "<?xml version=\"1.0\"?><D:lockinfo xmlns:D=\"DAV:\"><D:lockscope><D:exclusive/>"
+      "</D:lockscope><D:locktype><D:write/></D:locktype></D:lockinfo>";
+  const core::Bytes lock_bytes(lock_body.begin(), lock_body.end());
+  const DavResponse locked =
+      request({.method = "LOCK", .url = url, .depth = "0", .body = lock_bytes});
+  ASSERT_EQ(locked.status, 200) << body_text(locked);
+  const std::string token = locked.headers.at(1).second;
+  const std::string if_header = "(" + token + ")";
+
+  const DavResponse emptied = request({.method = "PUT", .url = url, .if_header = if_header});
+  ASSERT_EQ(emptied.status, 201) << body_text(emptied);
+  EXPECT_EQ(player.file(0, song)->data, byte_pattern(100)) << "the song stays until the content";
+  EXPECT_NE(body_text(request("PROPFIND", url, "0")).find("<D:getcontentlength>0<"),
+            std::string::npos);
+  EXPECT_EQ(request({.method = "PROPPATCH", .url = url, .if_header = if_header}).status, 207);
+  const core::Bytes content = byte_pattern(400, 3);
+  const DavResponse written =
+      request({.method = "PUT", .url = url, .body = content, .if_header = if_header});
+  ASSERT_EQ(written.status, 201) << body_text(written);
+  EXPECT_EQ(request({.method = "UNLOCK", .url = url, .lock_token = token}).status, 204);
+
+  std::vector<vexan::testing::SimFile> named_a;
+  for (const auto& file : player.files(0)) {
+    if (core::parse_rio_file(file.record)->name == "D:\\a.mp3") named_a.push_back(file);
+  }
+  ASSERT_EQ(named_a.size(), 1u) << "one song of that name";
+  EXPECT_EQ(named_a[0].data, content);
+  EXPECT_EQ(playlist_of(mix), (std::vector<core::FidlEntry>{entry(named_a[0].file_no)}));
+  EXPECT_EQ(request("GET", url).body, content);
+}
+
 TEST_F(ReplacingPut, AUnitWithEverySlotTakenRefusesThePutWithTheUploadsTextAndWritesNothing) {
   player.set_wire_logging(false);
   for (int i = 0; i < 2999; ++i) add_song(0, "D:\\s" + std::to_string(i) + ".mp3", byte_pattern(8));

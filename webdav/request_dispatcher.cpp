@@ -1,5 +1,7 @@
 #include "webdav/request_dispatcher.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "core/log.h"
@@ -36,12 +38,19 @@ std::optional<DavEntry> placeholder_entry(const DavPath& path, const Placeholder
       song->name, 0, 0);
 }
 
-// A storage folder lists the placeholders of its unit after the songs on the player.
+// A storage folder lists the placeholders of its unit after the songs on the player; one that
+// a client made over a stored song (emptied it, to write it anew) stands in that song's place.
 void append_placeholders(const DavPath& path, const Placeholders& placeholders, Listing& listing) {
   const auto* storage = std::get_if<dav_path::Storage>(&path);
   if (storage == nullptr) return;
   for (const std::string& name : placeholders.names(storage->mem_unit)) {
-    listing.children.push_back(dav_entry_song(listing.self_entry.href + name, name, 0, 0));
+    DavEntry held = dav_entry_song(listing.self_entry.href + name, name, 0, 0);
+    const auto stored = std::ranges::find(listing.children, name, &DavEntry::display_name);
+    if (stored != listing.children.end()) {
+      *stored = std::move(held);
+    } else {
+      listing.children.push_back(std::move(held));
+    }
   }
 }
 
@@ -108,7 +117,8 @@ DavResponse handle_request(const DavRequest& request, core::DeviceLock& device, 
   if (method == "PROPFIND") return handle_propfind(url, depth, device, share);
   if (method == "GET" || method == "HEAD") {
     if (auto side = handle_side_file(request, share)) return *std::move(side);
-    return handle_get(url, device, share.placeholders);
+    return handle_get(url, method == "HEAD" ? GetMethod::Head : GetMethod::Get, device,
+                      share.placeholders);
   }
   if (method == "PUT" || method == "DELETE") {
     if (auto refused = locked_refusal(request, share.locks)) return *std::move(refused);

@@ -176,7 +176,7 @@ TEST_F(Dispatcher, FailedListingsAre404WithTheirText) {
   }
 }
 
-TEST_F(Dispatcher, GetAndHeadAnswerTheWholeSongByteForByte) {
+TEST_F(Dispatcher, GetAnswersTheWholeSongByteForByteAndHeadItsSize) {
   const core::Bytes song = byte_pattern(40000);
   const std::uint32_t file_no = add_song(1, "D:\\a b.mp3", song);
   add_playlist(0, "mix", {{file_no, {0, 0, 1}}});
@@ -185,7 +185,13 @@ TEST_F(Dispatcher, GetAndHeadAnswerTheWholeSongByteForByte) {
       const DavResponse answer = request(method, url, "0");
       ASSERT_EQ(answer.status, 200) << method << " " << url << ": " << body_text(answer);
       EXPECT_EQ(answer.headers, (Headers{{"Content-Type", "audio/mpeg"}}));
-      EXPECT_EQ(answer.body, song);
+      if (std::string_view(method) == "GET") {
+        EXPECT_EQ(answer.body, song);
+      } else {
+        // The song's record says its size; the song itself is not read.
+        EXPECT_TRUE(answer.body.empty());
+        EXPECT_EQ(answer.announced_length, song.size());
+      }
     }
   }
 }
@@ -835,9 +841,13 @@ TEST_F(Dispatcher, AnEmptyPutOfANewSongIsAPlaceholderUntilItsContentArrives) {
   EXPECT_EQ(player.files(0)[1].data, song);
   EXPECT_EQ(hrefs(request("PROPFIND", "/歌曲/内置存储/")).size(), 3u) << "listed once";
 
+  // Onto a stored song as well: the song stays as it is until content arrives for the name.
+  const std::vector<vexan::testing::SimFile> stored = player.files(0);
   const DavResponse existing = request("PUT", "/歌曲/内置存储/old.mp3", "1", {});
-  EXPECT_EQ(existing.status, 500);
-  EXPECT_EQ(body_text(existing), "上传失败: 文件数据为空");
+  EXPECT_EQ(existing.status, 201) << body_text(existing);
+  ASSERT_EQ(player.files(0).size(), stored.size());
+  EXPECT_EQ(player.files(0)[0].data, stored[0].data);
+  EXPECT_EQ(hrefs(request("PROPFIND", "/歌曲/内置存储/")).size(), 3u) << "listed once";
 
   ASSERT_EQ(request("PUT", "/歌曲/SD卡/gone.mp3", "1", {}).status, 201);
   EXPECT_EQ(request("DELETE", "/歌曲/SD卡/gone.mp3").status, 204);

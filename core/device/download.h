@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/device/held_player.h"
 #include "core/device/progress.h"
 #include "core/device/transport.h"
 #include "core/protocol/file_record.h"
@@ -25,6 +26,14 @@ Result<DownloadedFile> download_file(Transport& transport, std::uint8_t mem_unit
                                      std::uint32_t file_no, const ProgressCallback& progress = {},
                                      Sleeper& sleeper = real_sleeper());
 
+// The same where the unit's fresh walk holds the file: its record is the one the walk read
+// and no slot is searched. When the player answers that the file is not there, the walk was
+// out of date: it is dropped and the read is tried once by the slot search. A file not on the
+// player fails with CoreError::Refusal::NotOnPlayer either way.
+Result<DownloadedFile> download_file(const HeldPlayer& player, std::uint8_t mem_unit,
+                                     std::uint32_t file_no, const ProgressCallback& progress = {},
+                                     Sleeper& sleeper = real_sleeper());
+
 // What a download that is taken only whole is for, as its error names it.
 struct WholeFileUse {
   std::string_view what;     // "song", "playlist file"
@@ -36,6 +45,11 @@ struct WholeFileUse {
 // record's size is a Device error ("{what} {file_no} on memUnit {unit} came short: got {} of
 // {} bytes; {outcome}").
 Result<DownloadedFile> download_whole_file(Transport& transport, std::uint8_t mem_unit,
+                                           std::uint32_t file_no, const WholeFileUse& use,
+                                           const ProgressCallback& progress = {},
+                                           Sleeper& sleeper = real_sleeper());
+
+Result<DownloadedFile> download_whole_file(const HeldPlayer& player, std::uint8_t mem_unit,
                                            std::uint32_t file_no, const WholeFileUse& use,
                                            const ProgressCallback& progress = {},
                                            Sleeper& sleeper = real_sleeper());

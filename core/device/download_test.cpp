@@ -154,7 +154,8 @@ TEST(DownloadFile, PlayerRefusalFailsAndAborts) {
 
   ASSERT_FALSE(out.file.ok());
   EXPECT_EQ(out.file.error(),
-            CoreError::device(
+            CoreError::refusal(
+                CoreError::Refusal::NotOnPlayer, CoreError::Kind::Device,
                 fmt::format("download_file: file {} not found on memUnit 0 (SRIONOFL)", file_no)));
   std::vector<std::string> expected = opening();
   expected.push_back("bulk_out CRIOABRT");

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "core/device/slot_walk.h"
 #include "core/device/transport.h"
@@ -41,6 +42,24 @@ class HeldPlayer {
   // step this is the unit as the step found it.
   Result<UnitFiles> files(std::uint8_t mem_unit, Sleeper& sleeper = real_sleeper(),
                           const SlotReadCallback& on_read = {}) const;
+  // The 2048 bytes the unit's fresh walk read from the slot of `file_no`, for a read of the
+  // file that needs no slot search; none without a fresh walk that holds it, and none for a
+  // unit this change step changes: a file rewritten since the walk has another size.
+  std::optional<Bytes> record(std::uint8_t mem_unit, std::uint32_t file_no) const {
+    if (walks_ == nullptr || (changing_ != nullptr && changing_->contains(mem_unit))) {
+      return std::nullopt;
+    }
+    return walks_->record(mem_unit, file_no);
+  }
+  // The unit's generation as the lock's walks count it (0 without them).
+  std::uint64_t generation(std::uint8_t mem_unit) const {
+    return walks_ != nullptr ? walks_->generation(mem_unit) : 0;
+  }
+  // The unit's walk named a file the player no longer holds: it is dropped, and whatever was
+  // made from it with it.
+  void forget_walk(std::uint8_t mem_unit) const {
+    if (walks_ != nullptr) walks_->invalidate(mem_unit);
+  }
   // A change step found that it changes `mem_unit` too (a song replaced on one unit rewrites
   // the playlists of both): that unit's generation rises with the others' when the step ends.
   // Nothing in a read step, which changes nothing.

@@ -72,17 +72,37 @@ Result<std::optional<RioFile>> read_slot(Transport& transport, std::uint8_t mem_
   return std::optional<RioFile>{std::move(file)};
 }
 
-Result<std::vector<RioFile>> list_files(Transport& transport, std::uint8_t mem_unit,
-                                        Sleeper& sleeper, const SlotReadCallback& on_read) {
-  std::vector<RioFile> files;
+namespace {
+
+// The listing walk; the slots' bytes are kept only where `records` is given.
+Status walk_listing(Transport& transport, std::uint8_t mem_unit, Sleeper& sleeper,
+                    const SlotReadCallback& on_read, std::vector<RioFile>& files,
+                    std::vector<Bytes>* records) {
   VEXAN_TRY(walk_slots(
       transport, mem_unit, kListRange, sleeper,
-      [&](ByteView, const RioFile& file) {
+      [&](ByteView raw, const RioFile& file) {
         files.push_back(file);
+        if (records != nullptr) records->emplace_back(raw.begin(), raw.end());
         return SlotWalk::Continue;
       },
       on_read));
+  return {};
+}
+
+}  // namespace
+
+Result<std::vector<RioFile>> list_files(Transport& transport, std::uint8_t mem_unit,
+                                        Sleeper& sleeper, const SlotReadCallback& on_read) {
+  std::vector<RioFile> files;
+  VEXAN_TRY(walk_listing(transport, mem_unit, sleeper, on_read, files, nullptr));
   return files;
+}
+
+Result<SlotListing> list_files_and_records(Transport& transport, std::uint8_t mem_unit,
+                                           Sleeper& sleeper, const SlotReadCallback& on_read) {
+  SlotListing listing;
+  VEXAN_TRY(walk_listing(transport, mem_unit, sleeper, on_read, listing.files, &listing.records));
+  return listing;
 }
 
 Result<std::optional<Bytes>> find_slot_buffer_by_file_no(Transport& transport,

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/device/slot_listing.h"
 #include "core/device/slot_walk.h"
 #include "core/device/transport.h"
 #include "core/protocol/file_record.h"
@@ -37,6 +38,11 @@ inline constexpr std::uint16_t kListLastSlot = 3000;
 Result<std::vector<RioFile>> list_files(Transport& transport, std::uint8_t mem_unit,
                                         Sleeper& sleeper = real_sleeper(),
                                         const SlotReadCallback& on_read = {});
+
+// The same walk, with the bytes each filled slot answered.
+Result<SlotListing> list_files_and_records(Transport& transport, std::uint8_t mem_unit,
+                                           Sleeper& sleeper = real_sleeper(),
+                                           const SlotReadCallback& on_read = {});
 
 // The 2048 bytes of the lowest slot that holds `file_no`, exactly as the player sent them;
 // none when the walk ends without it. Slots 0 to 2999 are searched, and slot 3000 too when

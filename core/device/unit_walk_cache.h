@@ -6,8 +6,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
+#include "core/device/slot_listing.h"
 #include "core/protocol/file_record.h"
 #include "core/result.h"
 #include "core/time.h"
@@ -59,9 +61,14 @@ class UnitWalkCache {
   template <class Walk>
   Result<UnitWalk> fresh_or_walk(std::uint8_t mem_unit, Walk&& walk);
   // Stores a walk made now and answers the unit's generation. Units without a slot are left
-  // alone.
+  // alone. A walk stored with the slots' bytes answers `record` too.
   std::uint64_t store(std::uint8_t mem_unit, std::vector<RioFile> files);
   std::uint64_t store(std::uint8_t mem_unit, UnitFiles files);
+  std::uint64_t store(std::uint8_t mem_unit, SlotListing listing);
+  // The 2048 bytes the unit's fresh walk read from the slot of `file_no` (the first slot that
+  // holds it), exactly as the player sent them; none when there is no fresh walk with the
+  // slots' bytes, or it holds no such file.
+  std::optional<Bytes> record(std::uint8_t mem_unit, std::uint32_t file_no) const;
   // The unit was changed, or may have been: its walk goes and its generation rises.
   void invalidate(std::uint8_t mem_unit);
   // The same for both units (the player was closed, or another one opened).
@@ -71,11 +78,17 @@ class UnitWalkCache {
   std::uint64_t generation(std::uint8_t mem_unit) const;
 
  private:
+  // Kept without their trailing zeros: most of a record is, and it is put back on the way out.
+  using Records = std::shared_ptr<const std::vector<Bytes>>;
   struct Slot {
     UnitFiles files;
+    Records records;
     std::chrono::steady_clock::time_point walked_at;
     std::uint64_t generation = 0;
   };
+  std::uint64_t store(std::uint8_t mem_unit, UnitFiles files, Records records);
+
+  static Records trimmed_records(std::vector<Bytes> records);
 
   const MonotonicClock& clock_;
   const std::chrono::steady_clock::duration fresh_for_;
@@ -86,10 +99,17 @@ class UnitWalkCache {
 template <class Walk>
 Result<UnitWalk> UnitWalkCache::fresh_or_walk(std::uint8_t mem_unit, Walk&& walk) {
   if (auto kept = fresh(mem_unit)) return std::move(*kept);
-  VEXAN_TRY_ASSIGN(std::vector<RioFile> files, walk());
-  UnitFiles shared = std::make_shared<const std::vector<RioFile>>(std::move(files));
-  const std::uint64_t generation = store(mem_unit, shared);
-  return UnitWalk{std::move(shared), generation};
+  VEXAN_TRY_ASSIGN(auto walked, walk());
+  if constexpr (std::is_same_v<decltype(walked), SlotListing>) {
+    UnitFiles shared = std::make_shared<const std::vector<RioFile>>(std::move(walked.files));
+    const std::uint64_t generation =
+        store(mem_unit, shared, trimmed_records(std::move(walked.records)));
+    return UnitWalk{std::move(shared), generation};
+  } else {
+    UnitFiles shared = std::make_shared<const std::vector<RioFile>>(std::move(walked));
+    const std::uint64_t generation = store(mem_unit, shared);
+    return UnitWalk{std::move(shared), generation};
+  }
 }
 
 }  // namespace vexan::core

@@ -75,13 +75,16 @@ Result<std::vector<std::uint32_t>> add_missing_songs_to_playlist(
   return appended;
 }
 
-Result<std::size_t> renumber_playlist_entries(Transport& transport, std::uint32_t playlist_file_no,
+Result<std::size_t> renumber_playlist_entries(const HeldPlayer& player,
+                                              std::uint32_t playlist_file_no,
                                               std::uint8_t playlist_mem_unit,
                                               std::uint32_t old_rio_num, std::uint32_t new_rio_num,
                                               Sleeper& sleeper, const Clock& clock) {
-  VEXAN_TRY_ASSIGN(DownloadedFile playlist,
-                   download_whole_file(transport, playlist_mem_unit, playlist_file_no,
-                                       "playlist file", sleeper));
+  Transport& transport = player.transport();
+  const WholeFileUse use{.what = "playlist file", .outcome = "not rewritten"};
+  VEXAN_TRY_ASSIGN(
+      DownloadedFile playlist,
+      download_whole_file(player, playlist_mem_unit, playlist_file_no, use, {}, sleeper));
   VEXAN_TRY_ASSIGN(std::vector<FidlEntry> entries, parse_fidl(playlist.data));
   std::size_t changed = 0;
   for (FidlEntry& entry : entries) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/device/held_player.h"
 #include "core/device/transport.h"
 #include "core/result.h"
 #include "core/time.h"
@@ -33,7 +34,8 @@ Result<std::vector<std::uint32_t>> add_missing_songs_to_playlist(
 // Makes every entry of the playlist that names `old_rio_num` name `new_rio_num` instead, in
 // its place and with its flags, and rewrites the file in place as above. Answers how many
 // entries changed; with none, nothing is written.
-Result<std::size_t> renumber_playlist_entries(Transport& transport, std::uint32_t playlist_file_no,
+Result<std::size_t> renumber_playlist_entries(const HeldPlayer& player,
+                                              std::uint32_t playlist_file_no,
                                               std::uint8_t playlist_mem_unit,
                                               std::uint32_t old_rio_num, std::uint32_t new_rio_num,
                                               Sleeper& sleeper = real_sleeper(),

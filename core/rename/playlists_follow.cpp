@@ -27,9 +27,10 @@ std::string playlist_note(const Rewritten& rewritten) {
   return fmt::format("已改写，但歌单未能指向新文件：{}", rewritten.playlist_error);
 }
 
-Result<Rewritten> replace_with_new_copy(Transport& transport, std::uint8_t mem_unit,
+Result<Rewritten> replace_with_new_copy(const HeldPlayer& player, std::uint8_t mem_unit,
                                         std::uint32_t old_file_no, ByteView sent_record,
                                         Sleeper& sleeper, const Clock& clock) {
+  Transport& transport = player.transport();
   const auto logger = rename_logger();
   VEXAN_TRY_ASSIGN(const std::optional<std::uint32_t> new_file_no,
                    identify_stored_copy(transport, mem_unit, sent_record, old_file_no, sleeper));
@@ -45,34 +46,35 @@ Result<Rewritten> replace_with_new_copy(Transport& transport, std::uint8_t mem_u
   }
   logger->info("replace_with_new_copy: memUnit={} file_no={} -> new copy file_no={}", mem_unit,
                old_file_no, *new_file_no);
-  return supersede_song(transport, mem_unit, old_file_no, *new_file_no, sleeper, clock);
+  return supersede_song(player, mem_unit, old_file_no, *new_file_no, sleeper, clock);
 }
 
-Result<Rewritten> supersede_song(Transport& transport, std::uint8_t mem_unit,
+Result<Rewritten> supersede_song(const HeldPlayer& player, std::uint8_t mem_unit,
                                  std::uint32_t old_file_no, std::uint32_t new_file_no,
                                  Sleeper& sleeper, const Clock& clock) {
   if (const Status followed =
-          follow_song_in_playlists(transport, mem_unit, old_file_no, new_file_no, sleeper, clock);
+          follow_song_in_playlists(player, mem_unit, old_file_no, new_file_no, sleeper, clock);
       !followed) {
     const std::string why =
         fmt::format("{}; file_no={} kept", followed.error().display(), old_file_no);
     rename_logger()->error("replace_with_new_copy: {}", why);
     return Rewritten{.new_file_no = new_file_no, .playlist_error = why};
   }
-  VEXAN_TRY(delete_file(transport, mem_unit, old_file_no, sleeper));
+  VEXAN_TRY(delete_file(player.transport(), mem_unit, old_file_no, sleeper));
   return Rewritten{.new_file_no = new_file_no, .playlist_error = {}};
 }
 
-Result<Rewritten> replace_with_new_copy(Transport& transport, std::uint8_t mem_unit,
+Result<Rewritten> replace_with_new_copy(const HeldPlayer& player, std::uint8_t mem_unit,
                                         std::uint32_t old_file_no, const RioFile& stored,
                                         Sleeper& sleeper, const Clock& clock) {
-  return replace_with_new_copy(transport, mem_unit, old_file_no, build_file_record(stored), sleeper,
+  return replace_with_new_copy(player, mem_unit, old_file_no, build_file_record(stored), sleeper,
                                clock);
 }
 
-Status follow_song_in_playlists(Transport& transport, std::uint8_t mem_unit,
+Status follow_song_in_playlists(const HeldPlayer& player, std::uint8_t mem_unit,
                                 std::uint32_t old_file_no, std::uint32_t new_file_no,
                                 Sleeper& sleeper, const Clock& clock) {
+  Transport& transport = player.transport();
   const auto logger = rename_logger();
   const std::uint32_t old_rio_num = song_rio_num(old_file_no, mem_unit);
   const std::uint32_t new_rio_num = song_rio_num(new_file_no, mem_unit);
@@ -80,7 +82,7 @@ Status follow_song_in_playlists(Transport& transport, std::uint8_t mem_unit,
   // The song's own unit first: its playlists are the likeliest to name it.
   const std::uint8_t units[] = {mem_unit, static_cast<std::uint8_t>(mem_unit == 1 ? 0 : 1)};
   for (const std::uint8_t unit : units) {
-    const Result<std::vector<RioFile>> files = list_files(transport, unit, sleeper);
+    const Result<UnitFiles> files = player.files(unit, sleeper);
     if (!files) {
       // An absent card holds no playlist to follow; any other unit that cannot be listed may.
       if (unit != mem_unit && unit_is_absent(transport, unit, sleeper)) {
@@ -91,10 +93,10 @@ Status follow_song_in_playlists(Transport& transport, std::uint8_t mem_unit,
       }
       continue;
     }
-    for (const RioFile& file : *files) {
+    for (const RioFile& file : **files) {
       if (file.type != kFileTypePlaylist) continue;
       const Result<std::size_t> changed = playlist::renumber_playlist_entries(
-          transport, file.file_no, unit, old_rio_num, new_rio_num, sleeper, clock);
+          player, file.file_no, unit, old_rio_num, new_rio_num, sleeper, clock);
       if (!changed) {
         logger->error(
             "replace_with_new_copy: playlist {} on memUnit {} still names old file_no={}: {}",

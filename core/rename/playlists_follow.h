@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "core/device/transport.h"
+#include "core/device/held_player.h"
 #include "core/protocol/file_record.h"
 #include "core/result.h"
 #include "core/time.h"
@@ -32,12 +32,12 @@ std::string playlist_note(const Rewritten& rewritten);
 // number is made to name the new one, and only then is the old number deleted. When the copy
 // is not identified, or a playlist could not be rewritten, the old number stays and the result
 // says why. A failed search or delete is returned as its error.
-Result<Rewritten> replace_with_new_copy(Transport& transport, std::uint8_t mem_unit,
+Result<Rewritten> replace_with_new_copy(const HeldPlayer& player, std::uint8_t mem_unit,
                                         std::uint32_t old_file_no, ByteView sent_record,
                                         Sleeper& sleeper, const Clock& clock);
 
 // The same for a copy stored from a record built from `stored` alone (build_file_record).
-Result<Rewritten> replace_with_new_copy(Transport& transport, std::uint8_t mem_unit,
+Result<Rewritten> replace_with_new_copy(const HeldPlayer& player, std::uint8_t mem_unit,
                                         std::uint32_t old_file_no, const RioFile& stored,
                                         Sleeper& sleeper, const Clock& clock);
 
@@ -45,15 +45,15 @@ Result<Rewritten> replace_with_new_copy(Transport& transport, std::uint8_t mem_u
 // of `old_file_no`. Every playlist that names the old number is made to name the new one, and
 // only then is the old number deleted; when a playlist could not be rewritten the old number
 // stays and the result says why. A failed delete is returned as its error.
-Result<Rewritten> supersede_song(Transport& transport, std::uint8_t mem_unit,
+Result<Rewritten> supersede_song(const HeldPlayer& player, std::uint8_t mem_unit,
                                  std::uint32_t old_file_no, std::uint32_t new_file_no,
                                  Sleeper& sleeper, const Clock& clock);
 
 // Makes every playlist on either unit that names song `old_file_no` of `mem_unit` name
 // `new_file_no` instead, in the same place. Every playlist is tried; the failures come back
 // together as one Device error. The song's own unit must be listed; the other one may be
-// absent (no SD card), which is only logged.
-Status follow_song_in_playlists(Transport& transport, std::uint8_t mem_unit,
+// absent (no SD card), which is only logged. The playlists are found in the units' walks.
+Status follow_song_in_playlists(const HeldPlayer& player, std::uint8_t mem_unit,
                                 std::uint32_t old_file_no, std::uint32_t new_file_no,
                                 Sleeper& sleeper, const Clock& clock);
 

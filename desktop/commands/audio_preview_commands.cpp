@@ -31,8 +31,8 @@ core::Result<Json> play_song(CommandContext& context, const CommandArgs& args) {
   VEXAN_TRY_ASSIGN(const std::uint8_t mem_unit, args.u8("memUnit"));
   // The device lock is held for the download only; the song goes to the audio thread after.
   const audio::SongFetch fetch = [&context](std::uint32_t file, std::uint8_t unit) {
-    return context.device_state.with_transport([&](core::Transport& transport) {
-      return audio::download_song_data(transport, unit, file, context.sleeper);
+    return context.device_state.with_transport([&](const core::HeldPlayer& player) {
+      return audio::download_song_data(player, unit, file, context.sleeper);
     });
   };
   VEXAN_TRY(audio::play_song(*manager, fetch, file_no, mem_unit));

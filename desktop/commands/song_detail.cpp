@@ -30,8 +30,8 @@ core::Result<Json> get_song_detail(CommandContext& context, const CommandArgs& a
   VEXAN_TRY_ASSIGN(const std::uint32_t file_no, args.u32("fileNo"));
   VEXAN_TRY_ASSIGN(const std::uint8_t mem_unit, args.u8("memUnit"));
   VEXAN_TRY_ASSIGN(const auto song,
-                   context.device_state.with_transport([&](core::Transport& transport) {
-                     return core::download_file(transport, mem_unit, file_no, {}, context.sleeper);
+                   context.device_state.with_transport([&](const core::HeldPlayer& player) {
+                     return core::download_file(player, mem_unit, file_no, {}, context.sleeper);
                    }));
   return to_json(song_detail_from(song.record, mem_unit, core::probe_mp3(song.data)));
 }

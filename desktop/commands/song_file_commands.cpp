@@ -23,11 +23,10 @@ core::Result<Json> download_song(CommandContext& context, const CommandArgs& arg
   // Only the song's exact bytes are saved: a player that answers less than the record's size
   // fails the command, and the target path keeps what it held.
   const core::WholeFileUse use{.what = "song", .outcome = "not saved"};
-  VEXAN_TRY_ASSIGN(const auto song,
-                   context.device_state.with_transport([&](core::Transport& transport) {
-                     return core::download_whole_file(transport, mem_unit, file_no, use, progress,
-                                                      context.sleeper);
-                   }));
+  VEXAN_TRY_ASSIGN(
+      const auto song, context.device_state.with_transport([&](const core::HeldPlayer& player) {
+        return core::download_whole_file(player, mem_unit, file_no, use, progress, context.sleeper);
+      }));
 
   // The device lock is free again while the file is written, beside the target and renamed
   // over it once whole.
