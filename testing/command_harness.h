@@ -260,15 +260,7 @@ inline core::UsbDeviceDescription rio_device(std::uint16_t product_id = 0x5005,
                                     "Diamond Multimedia", 1,          2};
 }
 
-// A song (or, with `type`, another file) named after its title.
-inline vexan::testing::SimFileInfo file_info(std::string title,
-                                             std::uint32_t type = vexan::testing::kSongType) {
-  vexan::testing::SimFileInfo info;
-  info.name = "D:\\" + title + ".mp3";
-  info.title = std::move(title);
-  info.type = type;
-  return info;
-}
+using vexan::testing::file_info;
 
 // The command layer with a recording shell and a fake bus whose first device is `player`.
 class CommandHarness {

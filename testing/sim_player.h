@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/core_error.h"
@@ -47,6 +48,15 @@ struct SimFileInfo {
   // The size the record claims; by default the length of the data.
   std::optional<std::uint32_t> record_size{};
 };
+
+// A song (or, with `type`, another file) named after its title, as this system uploads it.
+inline SimFileInfo file_info(std::string title, std::uint32_t type = kSongType) {
+  SimFileInfo info;
+  info.name = "D:\\" + title + ".mp3";
+  info.title = std::move(title);
+  info.type = type;
+  return info;
+}
 
 // One stored file as the player keeps it: its 2048-byte record and its data.
 struct SimFile {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "sync/sync_rule_store.h"
 #include "sync/sync_test_config.h"
 #include "testing/command_harness.h"
+#include "testing/sim_player.h"
 
 namespace vexan::desktop {
 namespace {
@@ -20,6 +22,7 @@ namespace fs = std::filesystem;
 using sync::SyncRuleStore;
 using testing::Answer;
 using testing::CommandHarness;
+using testing::file_info;
 
 class SyncRuleCommands : public ::testing::Test {
  protected:
@@ -173,6 +176,87 @@ TEST(SyncRuleConfigFolder, FollowsTheUsersConfigurationFolder) {
   EXPECT_EQ(harness.invoke("add_sync_rule", R"({"localPath":"x","memUnit":0})"),
             (Answer{false, "\"获取配置目录失败: unknown path\""}));
   if (!home.empty()) ::setenv("HOME", home.c_str(), 1);
+}
+
+// "run_sync" as the page calls it: how its arguments are read, the JSON form of its answer,
+// and what the rest of the command layer sees while it runs. What the run itself does is tested
+// beside sync::mirror_sync.
+class RunSyncCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(folder());
+    ASSERT_TRUE(harness_.connect());
+    config_.write_rules(fmt::format(R"([{{"id":"r1","local_path":{},"mem_unit":0}}])",
+                                    Json(folder().native()).dump()));
+  }
+
+  fs::path folder() const { return config_.root() / "music"; }
+  void song_file(const std::string& name) {
+    std::ofstream(folder() / name, std::ios::binary) << std::string(1000, '\x55');
+  }
+  // Runs rule "r1" with these further arguments.
+  Answer run(Json args = Json::object()) {
+    args["ruleId"] = "r1";
+    return harness_.invoke("run_sync", to_compact_json(args));
+  }
+
+  sync::testing::TempConfigHome config_;
+  vexan::testing::SimPlayer player_;
+  CommandHarness harness_{&player_};
+};
+
+TEST_F(RunSyncCommand, ReportJsonForm) {
+  player_.add_file(0, file_info("gone"), core::Bytes(500, 2));
+  EXPECT_EQ(run(),
+            (Answer{true, R"({"added":[],"deleted":["gone.mp3"],"skipped":[],"errors":[]})"}));
+}
+
+TEST_F(RunSyncCommand, ARunSendsNoProgressEvents) {
+  song_file("new.mp3");
+  EXPECT_EQ(run(),
+            (Answer{true, R"({"added":["new.mp3"],"deleted":[],"skipped":[],"errors":[]})"}));
+  EXPECT_TRUE(harness_.shell().events().empty());
+}
+
+TEST_F(RunSyncCommand, RuleDeletedDuringTheRunIsNotStamped) {
+  song_file("a.mp3");
+  harness_.bus().latch().arm();
+  auto answer = harness_.start("run_sync", R"({"ruleId":"r1"})");
+  ASSERT_TRUE(harness_.bus().latch().wait_reached());
+  // The store is free while the run works on the player.
+  EXPECT_EQ(harness_.invoke("delete_sync_rule", R"({"id":"r1"})"), (Answer{true, "null"}));
+  harness_.bus().latch().release();
+  EXPECT_EQ(answer.get(),
+            (Answer{true, R"({"added":["a.mp3"],"deleted":[],"skipped":[],"errors":[]})"}));
+  EXPECT_EQ(config_.read_rules(), "[]");
+}
+
+// Only "dryRun": true holds the run back; false and null are real runs, anything else is
+// refused before the run.
+TEST_F(RunSyncCommand, DryRunIsABooleanOrNull) {
+  player_.add_file(0, file_info("gone"), core::Bytes(500, 2));
+  song_file("new.mp3");
+  const Answer planned{true,
+                       R"({"added":["new.mp3"],"deleted":["gone.mp3"],"skipped":[],"errors":[]})"};
+  EXPECT_EQ(run({{"dryRun", true}}), planned);
+  EXPECT_FALSE(run({{"dryRun", 1}}).ok);
+  EXPECT_EQ(run({{"dryRun", false}}), planned);
+  EXPECT_EQ(run({{"dryRun", nullptr}}),
+            (Answer{true, R"({"added":[],"deleted":[],"skipped":["new.mp3"],"errors":[]})"}));
+}
+
+// "confirmedDeletes" is a list of device names; the songs the run leaves for lack of
+// confirmation follow the four lists of every report.
+TEST_F(RunSyncCommand, ConfirmedDeletesAreAListOfNames) {
+  const auto song = player_.add_file(0, file_info("gone"), core::Bytes(500, 2));
+  EXPECT_FALSE(run({{"confirmedDeletes", Json::array({1, 2})}}).ok);
+  EXPECT_TRUE(player_.file(0, song).has_value());
+  EXPECT_EQ(run({{"confirmedDeletes", Json::array()}}),
+            (Answer{true, R"({"added":[],"deleted":[],"skipped":[],"errors":[],)"
+                          R"("not_deleted":["gone.mp3"]})"}));
+  EXPECT_EQ(run({{"confirmedDeletes", Json::array({"gone.mp3"})}}),
+            (Answer{true, R"({"added":[],"deleted":["gone.mp3"],"skipped":[],"errors":[],)"
+                          R"("not_deleted":[]})"}));
 }
 
 }  // namespace
