@@ -53,6 +53,15 @@ TEST_F(ProbeEncodedSongs, SkipsTheTagThatTaggersWrite) {
     taggers.emplace_back("eyeD3",
                          "eyeD3 --encoding utf16 -t 'Other title' " + shell_quoted(path.string()));
   }
+  if (run_quietly("/usr/bin/python3 -c 'import mutagen'")) {
+    // A large tag: a 1.5 MB picture of seeded random bytes, rich in header-like groups.
+    taggers.emplace_back(
+        "mutagen, large picture",
+        "/usr/bin/python3 -c 'import random, sys, mutagen.id3 as id3; random.seed(3); "
+        "t = id3.ID3(); t.add(id3.APIC(encoding=3, mime=\"image/jpeg\", type=3, desc=\"c\", "
+        "data=random.randbytes(1500000))); t.save(sys.argv[1])' " +
+            shell_quoted(path.string()));
+  }
   if (taggers.empty()) GTEST_SKIP() << "neither mid3v2 nor eyeD3 is installed";
   for (const auto& [tool, command] : taggers) {
     ASSERT_TRUE(run_quietly(command)) << command;
@@ -160,6 +169,22 @@ TEST_F(ProbeEncodedSongs, OtherAudioFormatsAreNotTakenForMpeg) {
         EXPECT_EQ(probe_mp3(read_whole_file(file)).found, 0u) << file.filename();
       }
       ++made;
+    }
+  }
+}
+
+// ffmpeg's encodings of tones and noise, named .mp3: now and then two header-like byte groups
+// in them point at each other, so a header is believed only when the next two agree with it.
+TEST_F(ProbeEncodedSongs, FfmpegsOtherFormatsAreNotTakenForMpeg) {
+  if (!tool_available("sox") || !tool_available("ffmpeg")) {
+    GTEST_SKIP() << "sox or ffmpeg is not installed";
+  }
+  int index = 0;
+  for (const auto& source : testing::kOtherFormatSources) {
+    for (const auto& file : encode_other_formats(fmt::format("o{}", index++), source)) {
+      const auto data = read_whole_file(file);
+      ASSERT_GT(data.size(), 1000u) << file.filename();
+      EXPECT_EQ(probe_mp3(data).found, 0u) << file.filename();
     }
   }
 }
