@@ -180,6 +180,17 @@ class EncodedSongFixture : public ::testing::Test {
     return files;
   }
 
+  // The files of every source of kOtherFormatSources.
+  std::vector<std::filesystem::path> encode_every_other_format() {
+    std::vector<std::filesystem::path> files;
+    int index = 0;
+    for (const auto& source : kOtherFormatSources) {
+      const auto made = encode_other_formats("other" + std::to_string(index++), source);
+      files.insert(files.end(), made.begin(), made.end());
+    }
+    return files;
+  }
+
   std::filesystem::path dir_;
 };
 

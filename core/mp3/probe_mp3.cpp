@@ -16,13 +16,6 @@ std::optional<MpegFrameHeader> header_at(Bytes audio, std::size_t pos) {
   return parse_mpeg_frame_header(audio.subspan(pos).first<4>());
 }
 
-// Whether two headers describe one stream: a stream keeps its version, layer, sample rate and
-// channel count from frame to frame.
-bool same_stream(const MpegFrameHeader& a, const MpegFrameHeader& b) {
-  return a.version == b.version && a.layer == b.layer && a.sample_rate == b.sample_rate &&
-         a.channels == b.channels;
-}
-
 // Headers of the same stream that must follow a header found by searching, where the data
 // holds them.
 constexpr int kConfirmingFrames = 2;
@@ -87,12 +80,9 @@ struct BitrateTally {
 }  // namespace
 
 Mp3Info probe_mp3(std::span<const std::uint8_t> data) {
-  std::size_t start = 0;
-  if (const auto tag_size = id3v2_declared_size(data)) {
-    start = std::size_t{*tag_size} + kId3HeaderSize;
-    if (start > data.size()) return {};
-  }
-  const auto audio = data.subspan(start);
+  const auto after_tag = bytes_after_id3v2(data);
+  if (!after_tag) return {};
+  const auto audio = *after_tag;
   const std::size_t n = audio.size();
 
   Mp3Info info;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/mp3/encoded_song_fixture.h"
+#include "core/mp3/holds_mpeg_audio.h"
 #include "core/mp3/probe_mp3.h"
 
 namespace vexan::core {
@@ -173,19 +174,22 @@ TEST_F(ProbeEncodedSongs, OtherAudioFormatsAreNotTakenForMpeg) {
   }
 }
 
-// ffmpeg's encodings of tones and noise, named .mp3: now and then two header-like byte groups
-// in them point at each other, so a header is believed only when the next two agree with it.
-TEST_F(ProbeEncodedSongs, FfmpegsOtherFormatsAreNotTakenForMpeg) {
+// ffmpeg's AAC (ADTS and M4A), ALAC, Opus, FLAC and Ogg Vorbis, and WAV, of tones and noise,
+// each named .mp3 as a user might: now and then two header-like byte groups in them point at
+// each other, so a header is believed only when the next two agree with it. None of them, nor a
+// text file, holds MPEG audio.
+TEST_F(ProbeEncodedSongs, OtherFilesNamedMp3HoldNoMpegAudio) {
   if (!tool_available("sox") || !tool_available("ffmpeg")) {
     GTEST_SKIP() << "sox or ffmpeg is not installed";
   }
-  int index = 0;
-  for (const auto& source : testing::kOtherFormatSources) {
-    for (const auto& file : encode_other_formats(fmt::format("o{}", index++), source)) {
-      const auto data = read_whole_file(file);
-      ASSERT_GT(data.size(), 1000u) << file.filename();
-      EXPECT_EQ(probe_mp3(data).found, 0u) << file.filename();
-    }
+  auto files = encode_every_other_format();
+  files.push_back(dir_ / "q08_corrupt.mp3");
+  std::ofstream(files.back()) << "This file is corrupt.\n" << std::string(20000, 'x') << "\n";
+  for (const auto& file : files) {
+    const auto data = read_whole_file(file);
+    ASSERT_GT(data.size(), 1000u) << file.filename();
+    EXPECT_EQ(probe_mp3(data).found, 0u) << file.filename();
+    EXPECT_FALSE(holds_mpeg_audio(data)) << file.filename();
   }
 }
 
