@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cerrno>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -76,6 +77,52 @@ inline constexpr std::array<std::string_view, 14> kChineseTitles = {
     "愛你一萬年",
     "說好的幸福呢",
 };
+
+// Latin titles in which "´" stands for an apostrophe, "·" is the Catalan middle dot and « »
+// quote, each at the start, inside and at the end of a word or a title, in capitals too.
+inline constexpr std::array<std::string_view, 26> kSymbolTitles = {
+    "Bon Jovi - It´s My Life",
+    "Don´t Stop Me Now",
+    "Rock´n´Roll",
+    "Sweet Child O´Mine",
+    "Guns N´ Roses",
+    "Lovin´ You",
+    "Ridin´",
+    "Beyoncé´s Song",
+    "Nit d´Estiu",
+    "IT´S MY LIFE",
+    "Txarango - Il·lusions",
+    "Paral·lel",
+    "Intel·ligència",
+    "Cel·la i l·lusió",
+    "Col·lecció",
+    "IL·LUSIONS",
+    "«Ne me quitte pas»",
+    "« La Vie en rose »",
+    "Le «Boléro» de Ravel",
+    "«Qui a le droit?»",
+    "Chanson «Ça ira»",
+    "Mon «amour», toi",
+    "«AMSTERDAM»",
+    "Il·lusió «Nit»",
+    "»Die Ärzte«",
+    "Sinfonía nº9",
+};
+
+// Chinese names and words of two to four characters glued to ASCII words, before and after,
+// as artists and titles are written; traditional characters too.
+inline constexpr std::array<std::string_view, 22> kGluedChineseNames = {
+    "Vae许嵩",      "MC天佑",     "DJ舞曲",     "GAI周延",     "iPhone铃声",  "MC六道",
+    "MC小洲",       "DJ小鱼儿",   "Tank吕建忠", "KTV经典老歌", "Jay周杰倫",   "Lil Ghost小鬼",
+    "许嵩Vae",      "车载DJ",     "华晨宇Hua",  "伤感Remix",   "周华健Wakin", "張學友Jacky",
+    "经典老歌Live", "抖音热歌DJ", "中文DJ舞曲", "DJ何鹏",
+};
+
+// Every table of Latin titles and every table of Chinese ones, for the tests that read them all.
+inline constexpr std::array<std::span<const std::string_view>, 2> kLatinTitleTables = {
+    kAccentedTitles, kSymbolTitles};
+inline constexpr std::array<std::span<const std::string_view>, 2> kChineseTitleTables = {
+    kChineseTitles, kGluedChineseNames};
 
 // `text` (UTF-8) converted by iconv to `charset`; empty when it cannot be converted.
 inline std::string iconv_from_utf8(std::string_view text, const char* charset) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 
 #include "core/id3/id3_tags.h"
 #include "core/mp3/encoded_song_fixture.h"
@@ -73,14 +74,14 @@ class EncodingZeroTitles : public testing::EncodedSongFixture {
  protected:
   // Tags the file with encoding-0 frames in `form` ("latin1" or "gbk"), three titles at a time
   // as title, artist and album, and checks that each reads back as itself.
-  template <std::size_t N>
-  void expect_read_as_written(const char* form, const std::array<std::string_view, N>& titles) {
+  void expect_read_as_written(const char* form, std::span<const std::string_view> titles) {
     if (!run_quietly("/usr/bin/python3 -c 'import mutagen'")) GTEST_SKIP() << "no mutagen";
     const auto path = encode("song", 44100, 1, 1, 64, 'm');
-    for (std::size_t i = 0; i < N; i += 3) {
+    const std::size_t n = titles.size();
+    for (std::size_t i = 0; i < n; i += 3) {
       const std::string title(titles[i]);
-      const std::string artist(titles[std::min(i + 1, N - 1)]);
-      const std::string album(titles[std::min(i + 2, N - 1)]);
+      const std::string artist(titles[std::min(i + 1, n - 1)]);
+      const std::string album(titles[std::min(i + 2, n - 1)]);
       const std::string command = "/usr/bin/python3 " + shell_quoted(tag_writer()) + " " + form +
                                   " " + shell_quoted(path.string()) + " " + shell_quoted(title) +
                                   " " + shell_quoted(artist) + " " + shell_quoted(album);
@@ -96,11 +97,12 @@ class EncodingZeroTitles : public testing::EncodedSongFixture {
 // Latin-1 text, as the format means encoding 0, keeps its accents however they sit; the local
 // GBK code page that many taggers put there reads as Chinese, traditional characters included.
 TEST_F(EncodingZeroTitles, RealLatinOneTitlesKeepTheirAccents) {
-  expect_read_as_written("latin1", vexan::testing::kAccentedTitles);
+  for (const auto table : vexan::testing::kLatinTitleTables)
+    expect_read_as_written("latin1", table);
 }
 
 TEST_F(EncodingZeroTitles, RealGbkTitlesReadAsChinese) {
-  expect_read_as_written("gbk", vexan::testing::kChineseTitles);
+  for (const auto table : vexan::testing::kChineseTitleTables) expect_read_as_written("gbk", table);
 }
 
 class LatinOneFiles : public testing::EncodedSongFixture {};

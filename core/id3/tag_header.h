@@ -23,6 +23,17 @@ inline std::optional<std::uint32_t> id3v2_declared_size(std::span<const std::uin
   return size;
 }
 
+// The bytes after a leading ID3v2 tag of believable size (all of them without one), or none
+// when that tag claims more bytes than the data holds.
+inline std::optional<std::span<const std::uint8_t>> bytes_after_id3v2(
+    std::span<const std::uint8_t> data) {
+  const auto size = id3v2_declared_size(data);
+  if (!size) return data;
+  const std::size_t start = std::size_t{*size} + kId3HeaderSize;
+  if (start > data.size()) return std::nullopt;
+  return data.subspan(start);
+}
+
 }  // namespace vexan::core
 
 namespace vexan::core {

@@ -90,6 +90,31 @@ inline void write_tone_wav(const std::filesystem::path& path, std::uint32_t rate
       .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
 }
 
+// Two seconds of a tone or noise, and how ffmpeg encodes it into the other formats a music
+// folder holds.
+struct OtherFormatSource {
+  const char* signal;  // what sox synthesises
+  std::uint32_t rate;
+  std::uint16_t channels;
+  const char* volume;
+  const char* adts_bitrate;
+  const char* m4a_bitrate;
+  const char* opus_bitrate;
+  const char* vorbis_quality;
+};
+
+// Sources whose encodings hold header-like byte groups that point at one another.
+inline constexpr OtherFormatSource kOtherFormatSources[] = {
+    {"whitenoise", 32000, 1, "0.9", "256k", "192k", "128k", "8"},
+    {"sawtooth 330", 11025, 2, "0.3", "64k", "48k", "32k", "1"},
+    {"sine 200-4000", 11025, 2, "0.6", "128k", "96k", "64k", "4"},
+    {"pinknoise", 24000, 2, "0.6", "128k", "96k", "64k", "4"},
+    {"square 220", 22050, 2, "0.3", "64k", "48k", "32k", "1"},
+    {"sine 440", 48000, 2, "0.3", "64k", "48k", "32k", "1"},
+    {"brownnoise", 22050, 2, "0.9", "256k", "192k", "128k", "8"},
+    {"whitenoise", 44100, 2, "0.9", "256k", "192k", "128k", "8"},
+};
+
 // A temporary folder for one test, removed with it.
 class EncodedSongFixture : public ::testing::Test {
  protected:
@@ -129,6 +154,41 @@ class EncodedSongFixture : public ::testing::Test {
                                 " " + shell_quoted(mp3.string());
     EXPECT_TRUE(run_quietly(command)) << command;
     return mp3;
+  }
+
+  // `source` as WAV (sox, -R: the same noise on every run) and as ffmpeg's AAC (ADTS and M4A),
+  // ALAC, Opus, FLAC and Ogg Vorbis, each named .mp3 as a user might; needs sox and ffmpeg.
+  std::vector<std::filesystem::path> encode_other_formats(const std::string& name,
+                                                          const OtherFormatSource& source) {
+    const auto file = [&](const char* format) { return dir_ / (name + "." + format + ".mp3"); };
+    const auto out = [&](const char* format) { return shell_quoted(file(format).string()); };
+    const std::string synth = "sox -R -n -t wav -r " + std::to_string(source.rate) + " -c " +
+                              std::to_string(source.channels) + " " + out("wav") + " synth 2 " +
+                              source.signal + " vol " + source.volume;
+    EXPECT_TRUE(run_quietly(synth)) << synth;
+    const std::string encode =
+        "ffmpeg -v error -y -f wav -i " + out("wav") + " -c:a aac -b:a " + source.adts_bitrate +
+        " -f adts " + out("aac") + " -c:a aac -b:a " + source.m4a_bitrate + " -f mp4 " +
+        out("m4a") + " -c:a alac -f ipod " + out("alac") + " -c:a libopus -b:a " +
+        source.opus_bitrate + " -f ogg " + out("opus") + " -c:a flac -f flac " + out("flac") +
+        " -c:a libvorbis -q:a " + source.vorbis_quality + " -f ogg " + out("ogg");
+    EXPECT_TRUE(run_quietly(encode)) << encode;
+    std::vector<std::filesystem::path> files;
+    for (const char* format : {"wav", "aac", "m4a", "alac", "opus", "flac", "ogg"}) {
+      files.push_back(file(format));
+    }
+    return files;
+  }
+
+  // The files of every source of kOtherFormatSources.
+  std::vector<std::filesystem::path> encode_every_other_format() {
+    std::vector<std::filesystem::path> files;
+    int index = 0;
+    for (const auto& source : kOtherFormatSources) {
+      const auto made = encode_other_formats("other" + std::to_string(index++), source);
+      files.insert(files.end(), made.begin(), made.end());
+    }
+    return files;
   }
 
   std::filesystem::path dir_;

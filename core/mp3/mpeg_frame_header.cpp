@@ -58,11 +58,10 @@ std::uint32_t samples_per_frame(MpegVersion version, std::uint8_t layer) {
   return 1152;
 }
 
-}  // namespace
-
-std::optional<MpegFrameHeader> parse_mpeg_frame_header(std::span<const std::uint8_t, 4> bytes) {
+// The fields that every frame of a stream shares, or none when the bytes hold no header: no
+// sync, a reserved version or layer, or the reserved sampling index.
+std::optional<MpegFrameHeader> stream_fields(std::span<const std::uint8_t, 4> bytes) {
   const std::uint8_t b1 = bytes[1];
-  const std::uint8_t b2 = bytes[2];
   if (bytes[0] != 0xFF || b1 < 0xE0) return std::nullopt;
 
   MpegFrameHeader header;
@@ -83,22 +82,50 @@ std::optional<MpegFrameHeader> parse_mpeg_frame_header(std::span<const std::uint
   if (layer_bits == 0) return std::nullopt;
   header.layer = static_cast<std::uint8_t>(4 - layer_bits);
 
-  const std::uint8_t bitrate_index = b2 >> 4;
-  const std::uint8_t rate_index = (b2 >> 2) & 3;
-  if (bitrate_index == 0 || bitrate_index == 15 || rate_index == 3) return std::nullopt;
-
-  header.bitrate_kbps = bitrate_table(header.version, header.layer)[bitrate_index];
+  const std::uint8_t rate_index = (bytes[2] >> 2) & 3;
+  if (rate_index == 3) return std::nullopt;
   header.sample_rate = sample_rate(header.version, rate_index);
   header.channels = bytes[3] >= kChannelModeSingle ? 1 : 2;
-
-  const std::uint32_t padding = (b2 >> 1) & 1;
-  const std::uint32_t slots =
-      length_factor(header.version, header.layer) * header.bitrate_kbps / header.sample_rate +
-      padding;
-  header.frame_length = header.layer == 1 ? slots * 4 : slots;
-  header.duration_us =
-      samples_per_frame(header.version, header.layer) * 1000000u / header.sample_rate;
   return header;
+}
+
+std::uint8_t bitrate_index(std::span<const std::uint8_t, 4> bytes) {
+  return bytes[2] >> 4;
+}
+
+std::uint32_t padding_bit(std::span<const std::uint8_t, 4> bytes) {
+  return (bytes[2] >> 1) & 1;
+}
+
+}  // namespace
+
+std::optional<MpegFrameHeader> parse_mpeg_frame_header(std::span<const std::uint8_t, 4> bytes) {
+  const std::uint8_t index = bitrate_index(bytes);
+  if (index == 0 || index == 15) return std::nullopt;
+  std::optional<MpegFrameHeader> header = stream_fields(bytes);
+  if (!header) return std::nullopt;
+
+  header->bitrate_kbps = bitrate_table(header->version, header->layer)[index];
+  const std::uint32_t slots =
+      length_factor(header->version, header->layer) * header->bitrate_kbps / header->sample_rate +
+      padding_bit(bytes);
+  header->frame_length = header->layer == 1 ? slots * 4 : slots;
+  header->duration_us =
+      samples_per_frame(header->version, header->layer) * 1000000u / header->sample_rate;
+  return header;
+}
+
+std::optional<FreeFormatHeader> parse_free_format_header(std::span<const std::uint8_t, 4> bytes) {
+  if (bitrate_index(bytes) != 0) return std::nullopt;
+  const std::optional<MpegFrameHeader> stream = stream_fields(bytes);
+  if (!stream) return std::nullopt;
+  const std::uint32_t slot = stream->layer == 1 ? 4 : 1;
+  return FreeFormatHeader{.stream = *stream, .padding = padding_bit(bytes) * slot};
+}
+
+bool same_stream(const MpegFrameHeader& a, const MpegFrameHeader& b) {
+  return a.version == b.version && a.layer == b.layer && a.sample_rate == b.sample_rate &&
+         a.channels == b.channels;
 }
 
 }  // namespace vexan::core

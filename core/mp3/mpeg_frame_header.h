@@ -24,4 +24,19 @@ struct MpegFrameHeader {
 // fields that decide the length and time are examined.
 std::optional<MpegFrameHeader> parse_mpeg_frame_header(std::span<const std::uint8_t, 4> bytes);
 
+// A free-format frame's header (bit-rate index 0): it names its stream but not its length,
+// which stays the same from frame to frame apart from the padding.
+struct FreeFormatHeader {
+  MpegFrameHeader stream;     // bit rate, length and duration unknown (0)
+  std::uint32_t padding = 0;  // bytes this frame adds to the stream's length: 0, or one slot
+};
+
+// The free-format header in the first four bytes, or none when they hold another header or
+// none at all.
+std::optional<FreeFormatHeader> parse_free_format_header(std::span<const std::uint8_t, 4> bytes);
+
+// Whether two headers belong to one stream: a stream keeps its version, layer, sample rate and
+// channel count from frame to frame.
+bool same_stream(const MpegFrameHeader& a, const MpegFrameHeader& b);
+
 }  // namespace vexan::core

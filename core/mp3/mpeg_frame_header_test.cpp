@@ -76,5 +76,45 @@ TEST(FrameHeader, RejectsReservedAndForbiddenFields) {
   }
 }
 
+// A free-format header names its stream and its padding: a byte, or a four-byte slot in
+// Layer I.
+TEST(FreeFormatHeader, NamesTheStreamAndThePadding) {
+  const struct {
+    std::uint8_t b1, b2, b3;
+    std::optional<std::uint8_t> layer;
+    std::uint32_t rate;
+    std::uint8_t channels;
+    std::uint32_t padding;
+  } cases[] = {
+      {0xFB, 0x00, 0x00, 3, 44100, 2, 0},        {0xFB, 0x02, 0xC0, 3, 44100, 1, 1},
+      {0xE3, 0x08, 0x40, 3, 8000, 2, 0},         {0xFF, 0x06, 0x00, 1, 48000, 2, 4},
+      {0xFB, 0x90, 0x00, std::nullopt, 0, 0, 0},  // a bit rate of its own
+      {0xFB, 0x0C, 0x00, std::nullopt, 0, 0, 0},  // sampling index 3
+      {0xF9, 0x00, 0x00, std::nullopt, 0, 0, 0},  // layer 0
+  };
+  for (const auto& c : cases) {
+    const std::uint8_t bytes[4] = {0xFF, c.b1, c.b2, c.b3};
+    const auto header = parse_free_format_header(std::span<const std::uint8_t, 4>(bytes));
+    ASSERT_EQ(header.has_value(), c.layer.has_value()) << std::hex << int{c.b1} << int{c.b2};
+    if (!header) continue;
+    EXPECT_EQ(header->stream.layer, *c.layer);
+    EXPECT_EQ(header->stream.sample_rate, c.rate);
+    EXPECT_EQ(header->stream.channels, c.channels);
+    EXPECT_EQ(header->padding, c.padding);
+  }
+}
+
+TEST(FrameHeader, SameStreamComparesVersionLayerRateAndChannels) {
+  const auto stream = [](std::uint8_t b1, std::uint8_t b2, std::uint8_t b3) {
+    return *parse(0xFF, b1, b2, b3);
+  };
+  const MpegFrameHeader stereo = stream(0xFB, 0x90, 0x00);
+  EXPECT_TRUE(same_stream(stereo, stream(0xFB, 0xB2, 0x40)));   // bit rate, padding, joint stereo
+  EXPECT_FALSE(same_stream(stereo, stream(0xFB, 0x90, 0xC0)));  // mono
+  EXPECT_FALSE(same_stream(stereo, stream(0xFB, 0x94, 0x00)));  // 48000 Hz
+  EXPECT_FALSE(same_stream(stereo, stream(0xFD, 0x90, 0x00)));  // Layer II
+  EXPECT_FALSE(same_stream(stereo, stream(0xF3, 0x90, 0x00)));  // MPEG-2
+}
+
 }  // namespace
 }  // namespace vexan::core

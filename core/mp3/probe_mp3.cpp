@@ -16,16 +16,27 @@ std::optional<MpegFrameHeader> header_at(Bytes audio, std::size_t pos) {
   return parse_mpeg_frame_header(audio.subspan(pos).first<4>());
 }
 
-// A header found by searching is believed only when the next frame of the same stream stands
-// where its length says, or when its frame ends exactly where the data does. Junk and other
-// formats often hold a header-like group of bytes; two in a row almost never. One whose frame
-// runs past the data, or that no header follows, is confirmed by nothing and is no frame.
+// Headers of the same stream that must follow a header found by searching, where the data
+// holds them.
+constexpr int kConfirmingFrames = 2;
+
+// A header found by searching is believed only when the next two frames of the same stream
+// stand where the lengths say, as far as the data holds them: a frame that ends exactly where
+// the data does needs nothing after it, and a confirming frame that runs past the end needs
+// no other. Junk and other formats often hold a header-like group of bytes, now and then two
+// that point at each other; three in a row almost never. A header whose own frame runs past
+// the data, or that no header follows, is confirmed by nothing and is no frame.
 bool confirmed_by_next_frame(Bytes audio, std::size_t pos, const MpegFrameHeader& header) {
-  const std::size_t next_pos = pos + header.frame_length;
-  if (next_pos == audio.size()) return true;
-  const auto next = header_at(audio, next_pos);
-  return next && next->version == header.version && next->layer == header.layer &&
-         next->sample_rate == header.sample_rate;
+  std::size_t frame_end = pos + header.frame_length;
+  for (int confirmed = 0; confirmed < kConfirmingFrames; ++confirmed) {
+    if (frame_end == audio.size()) return true;
+    if (frame_end > audio.size()) return confirmed > 0;
+    const auto next = header_at(audio, frame_end);
+    if (!next) return confirmed > 0 && frame_end + 4 > audio.size();
+    if (!same_stream(*next, header)) return false;
+    frame_end += next->frame_length;
+  }
+  return true;
 }
 
 // Whether the frame is a Xing/Info (or VBRI) frame: an encoder's table of contents in the shape
@@ -69,12 +80,9 @@ struct BitrateTally {
 }  // namespace
 
 Mp3Info probe_mp3(std::span<const std::uint8_t> data) {
-  std::size_t start = 0;
-  if (const auto tag_size = id3v2_declared_size(data)) {
-    start = std::size_t{*tag_size} + kId3HeaderSize;
-    if (start > data.size()) return {};
-  }
-  const auto audio = data.subspan(start);
+  const auto after_tag = bytes_after_id3v2(data);
+  if (!after_tag) return {};
+  const auto audio = *after_tag;
   const std::size_t n = audio.size();
 
   Mp3Info info;

@@ -22,8 +22,8 @@ struct Mp3Info {
 
 // Skips a leading ID3v2 tag and steps through the MPEG audio frames after it, frame by frame,
 // searching byte by byte only where no header stands; a header found by searching counts only
-// when the next frame follows it or its frame ends with the data. Never fails; allocates
-// nothing.
+// when the next two frames of its stream follow it, as far as the data holds them (a frame that
+// ends with the data needs none). Never fails; allocates nothing.
 Mp3Info probe_mp3(std::span<const std::uint8_t> data);
 
 }  // namespace vexan::core

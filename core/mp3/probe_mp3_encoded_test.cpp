@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/mp3/encoded_song_fixture.h"
+#include "core/mp3/holds_mpeg_audio.h"
 #include "core/mp3/probe_mp3.h"
 
 namespace vexan::core {
@@ -52,6 +53,15 @@ TEST_F(ProbeEncodedSongs, SkipsTheTagThatTaggersWrite) {
   if (tool_available("eyeD3")) {
     taggers.emplace_back("eyeD3",
                          "eyeD3 --encoding utf16 -t 'Other title' " + shell_quoted(path.string()));
+  }
+  if (run_quietly("/usr/bin/python3 -c 'import mutagen'")) {
+    // A large tag: a 1.5 MB picture of seeded random bytes, rich in header-like groups.
+    taggers.emplace_back(
+        "mutagen, large picture",
+        "/usr/bin/python3 -c 'import random, sys, mutagen.id3 as id3; random.seed(3); "
+        "t = id3.ID3(); t.add(id3.APIC(encoding=3, mime=\"image/jpeg\", type=3, desc=\"c\", "
+        "data=random.randbytes(1500000))); t.save(sys.argv[1])' " +
+            shell_quoted(path.string()));
   }
   if (taggers.empty()) GTEST_SKIP() << "neither mid3v2 nor eyeD3 is installed";
   for (const auto& [tool, command] : taggers) {
@@ -161,6 +171,25 @@ TEST_F(ProbeEncodedSongs, OtherAudioFormatsAreNotTakenForMpeg) {
       }
       ++made;
     }
+  }
+}
+
+// ffmpeg's AAC (ADTS and M4A), ALAC, Opus, FLAC and Ogg Vorbis, and WAV, of tones and noise,
+// each named .mp3 as a user might: now and then two header-like byte groups in them point at
+// each other, so a header is believed only when the next two agree with it. None of them, nor a
+// text file, holds MPEG audio.
+TEST_F(ProbeEncodedSongs, OtherFilesNamedMp3HoldNoMpegAudio) {
+  if (!tool_available("sox") || !tool_available("ffmpeg")) {
+    GTEST_SKIP() << "sox or ffmpeg is not installed";
+  }
+  auto files = encode_every_other_format();
+  files.push_back(dir_ / "q08_corrupt.mp3");
+  std::ofstream(files.back()) << "This file is corrupt.\n" << std::string(20000, 'x') << "\n";
+  for (const auto& file : files) {
+    const auto data = read_whole_file(file);
+    ASSERT_GT(data.size(), 1000u) << file.filename();
+    EXPECT_EQ(probe_mp3(data).found, 0u) << file.filename();
+    EXPECT_FALSE(holds_mpeg_audio(data)) << file.filename();
   }
 }
 

@@ -110,6 +110,32 @@ TEST(ProbeMp3, AHeaderThatNothingConfirmsIsNoFrame) {
   EXPECT_EQ(probe_mp3(one_frame).found, 0u);
 }
 
+// A header found by searching needs the next two frames of its stream where the data holds
+// them: same version, layer, sample rate and channel count.
+TEST(ProbeMp3, ASearchedHeaderIsConfirmedByTheNextTwoFrames) {
+  const auto stereo = testing::make_frame(kMpeg1Layer3, k128kbps44100, 0x00);
+  const auto mono = testing::make_frame(kMpeg1Layer3, k128kbps44100, 0xC0);
+  const struct {
+    const char* name;
+    std::vector<std::vector<std::uint8_t>> frames;
+    std::ptrdiff_t after;  // junk bytes after the frames; negative: bytes cut from the last
+    std::uint32_t found;
+  } cases[] = {
+      {"two that point at each other", {stereo, stereo}, 500, 0},
+      {"three in a row", {stereo, stereo, stereo}, 500, 1},
+      {"the second ends with the data", {stereo, stereo}, 0, 1},
+      {"the second runs past the data", {stereo, stereo}, -1, 1},
+      {"the channel count changes", {stereo, mono, mono}, 500, 0},
+      {"the channel count changes last", {stereo, stereo, mono}, 500, 0},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> data(100, 0x21);
+    for (const auto& frame : c.frames) data.insert(data.end(), frame.begin(), frame.end());
+    data.resize(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(data.size()) + c.after), 0x21);
+    EXPECT_EQ(probe_mp3(data).found, c.found) << c.name;
+  }
+}
+
 TEST(ProbeMp3, FalseSyncInJunkIsNotTakenForTheFirstFrame) {
   // Header-like bytes in the junk ahead of the audio: MPEG-2 Layer III 64 kbps 22050 Hz mono,
   // 208 bytes long. Whether or not the real frames start where that length ends, no frame of the

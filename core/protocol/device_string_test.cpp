@@ -101,16 +101,20 @@ TEST(DecodeDeviceString, RestoresGbkStoredAsItsBytesButNotAccentedLatin) {
 // Real titles as vexan writes them (UTF-8) read as themselves; Chinese ones stored as the UTF-8
 // of their GBK bytes, or as those bytes themselves, read as Chinese.
 TEST(DecodeDeviceString, RealAccentedTitlesStayAndRealGbkTitlesAreRestored) {
-  for (const std::string_view title : vexan::testing::kAccentedTitles) {
-    EXPECT_EQ(decode_device_string(record_with_title(utf8_bytes(title)), kSlot), title);
+  for (const auto table : vexan::testing::kLatinTitleTables) {
+    for (const std::string_view title : table) {
+      EXPECT_EQ(decode_device_string(record_with_title(utf8_bytes(title)), kSlot), title);
+    }
   }
-  for (const std::string_view title : vexan::testing::kChineseTitles) {
-    const std::string gbk = vexan::testing::gbk_bytes(title);
-    ASSERT_FALSE(gbk.empty()) << title;
-    const std::string stored = vexan::testing::bytes_as_latin1_utf8(gbk);
-    ASSERT_LE(stored.size(), kTextSlotSize) << title;
-    EXPECT_EQ(decode_device_string(record_with_title(utf8_bytes(stored)), kSlot), title);
-    EXPECT_EQ(decode_device_string(record_with_title(utf8_bytes(gbk)), kSlot), title);
+  for (const auto table : vexan::testing::kChineseTitleTables) {
+    for (const std::string_view title : table) {
+      const std::string gbk = vexan::testing::gbk_bytes(title);
+      ASSERT_FALSE(gbk.empty()) << title;
+      const std::string stored = vexan::testing::bytes_as_latin1_utf8(gbk);
+      ASSERT_LE(stored.size(), kTextSlotSize) << title;
+      EXPECT_EQ(decode_device_string(record_with_title(utf8_bytes(stored)), kSlot), title);
+      EXPECT_EQ(decode_device_string(record_with_title(utf8_bytes(gbk)), kSlot), title);
+    }
   }
 }
 

@@ -25,8 +25,32 @@ bool is_letter(std::uint8_t b) {
   return is_ascii_letter(b) || is_latin_letter(b);
 }
 
+bool is_ascii_punctuation(std::uint8_t b) {
+  return (b >= '!' && b <= '/') || (b >= ':' && b <= '@') || (b >= '[' && b <= '`') ||
+         (b >= '{' && b <= '~');
+}
+
+// A Latin-1 symbol: U+00A1..U+00BF.
+bool is_latin_symbol(std::uint8_t b) {
+  return b >= 0xA1 && b <= 0xBF;
+}
+
+constexpr std::size_t kLongRun = 3;
+
+// Whether the character at `i` is one of three or more non-ASCII characters in a row. Two
+// Chinese characters read one byte per character make a run of four; real Latin words almost
+// never put three accented letters side by side.
+bool in_long_run(ByteView text, std::size_t i) {
+  std::size_t first = i;
+  while (first > 0 && text[first - 1] >= 0x80) --first;
+  std::size_t end = i + 1;
+  while (end < text.size() && text[end] >= 0x80) ++end;
+  return end - first >= kLongRun;
+}
+
 // Whether the non-ASCII character at `i` sits where Latin text puts such a character.
 bool sits_naturally(ByteView text, std::size_t i) {
+  if (in_long_run(text, i)) return false;
   const std::uint8_t c = text[i];
   const auto at = [&](std::ptrdiff_t offset) -> std::optional<std::uint8_t> {
     const std::ptrdiff_t pos = static_cast<std::ptrdiff_t>(i) + offset;
@@ -48,11 +72,14 @@ bool sits_naturally(ByteView text, std::size_t i) {
       return !is(at(-1), is_letter) && !is(at(-1), is_ascii_digit) && is(at(1), is_letter);
     case 0xB0:  // °
       return is(at(-1), is_ascii_digit);
-    case 0xAB:  // «
-    case 0xBB:  // »
-      return !at(-1) || !at(1) || at(-1) == ' ' || at(1) == ' ';
+    case 0xAB:  // « opens a quotation: after a space or at the start, before its first word
+      return (!at(-1) || at(-1) == ' ') && (is(at(1), is_letter) || at(1) == ' ');
+    case 0xBB:  // » closes one: after its last word or punctuation, before a space or the end
+      return (!at(1) || at(1) == ' ') &&
+             (is(at(-1), is_letter) || at(-1) == ' ' || is(at(-1), is_ascii_punctuation));
     default:
-      return false;
+      // An acute accent for an apostrophe ("It´s"), a Catalan middle dot ("Il·lusions").
+      return is_latin_symbol(c) && is(at(-1), is_letter) && is(at(1), is_ascii_letter);
   }
 }
 

@@ -37,16 +37,22 @@ TEST(DecodePlausibleGbk, KeepsRealGbkAndRefusesLatinLookalikes) {
 // them) are never taken for GBK; real GBK titles always are.
 TEST(DecodePlausibleGbk, RealTitlesReadAsTheirOwnEncoding) {
   for (const std::string_view title : vexan::testing::kAccentedTitles) {
-    const std::string latin1 = vexan::testing::latin1_bytes(title);
-    ASSERT_FALSE(latin1.empty()) << title;
-    EXPECT_TRUE(reads_as_latin(text_bytes(latin1))) << title;
-    EXPECT_EQ(decode_plausible_gbk(text_bytes(latin1)), std::nullopt) << title;
+    EXPECT_TRUE(reads_as_latin(text_bytes(vexan::testing::latin1_bytes(title)))) << title;
   }
-  for (const std::string_view title : vexan::testing::kChineseTitles) {
-    const std::string gbk = vexan::testing::gbk_bytes(title);
-    ASSERT_FALSE(gbk.empty()) << title;
-    EXPECT_FALSE(reads_as_latin(text_bytes(gbk))) << title;
-    EXPECT_EQ(decode_plausible_gbk(text_bytes(gbk)), std::string(title)) << title;
+  for (const auto table : vexan::testing::kLatinTitleTables) {
+    for (const std::string_view title : table) {
+      const std::string latin1 = vexan::testing::latin1_bytes(title);
+      ASSERT_FALSE(latin1.empty()) << title;
+      EXPECT_EQ(decode_plausible_gbk(text_bytes(latin1)), std::nullopt) << title;
+    }
+  }
+  for (const auto table : vexan::testing::kChineseTitleTables) {
+    for (const std::string_view title : table) {
+      const std::string gbk = vexan::testing::gbk_bytes(title);
+      ASSERT_FALSE(gbk.empty()) << title;
+      EXPECT_FALSE(reads_as_latin(text_bytes(gbk))) << title;
+      EXPECT_EQ(decode_plausible_gbk(text_bytes(gbk)), std::string(title)) << title;
+    }
   }
 }
 
@@ -72,6 +78,35 @@ TEST(ReadsAsLatin, CountsTheCharactersThatSitWhereLatinPutsThem) {
       {"¸èÃû", false},         // 歌名 read one byte per character
       {"Íõ·Æ - ¼t¶¹", false},  // 王菲 - 紅豆
       {"plain", false},        // nothing non-ASCII
+      // A symbol alone between a letter and an ASCII letter: an apostrophe, a middle dot.
+      {"It´s", true},
+      {"Il·lusions", true},
+      {"é´s", true},
+      {"´s", false},    // no letter before
+      {"t´ s", false},  // no ASCII letter after
+      {"1·2", false},
+      {"a´´b", false},  // two symbols side by side
+      // Three or more non-ASCII characters in a row never sit naturally.
+      {"aéééb", false},
+      {"VaeÐíáÔ", false},  // Vae许嵩 read one byte per character
+      {"MCÌìÓÓ", false},   // MC天佑
+      {"Óðinn", true},
+      {"Æðri", true},
+      {"ÁÐUR", true},
+      // « opens: after a space or at the start, before a letter or a space.
+      {"«a", true},
+      {"«Ça", true},
+      {"a «b", true},
+      {"a«", false},  // at the end, where a trailing Chinese character puts it
+      {"«", false},
+      {"«1", false},
+      // » closes: after a letter, a space or punctuation, before a space or at the end.
+      {"a»", true},
+      {"a?» b", true},
+      {"a »", true},
+      {"»a", false},
+      {"a»b", false},
+      {"1»", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(reads_as_latin(text_bytes(vexan::testing::latin1_bytes(c.text))), c.latin) << c.text;

@@ -1,6 +1,7 @@
 #include "core/rename/overwrite_with_fallback.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "core/device/slots.h"
 #include "core/protocol/block_crc.h"
 #include "core/protocol/byte_order.h"
+#include "core/protocol/device_string.h"
 #include "core/protocol/file_record.h"
 #include "core/rename/rename_song.h"
 #include "testing/byte_pattern.h"
@@ -391,27 +393,31 @@ Bytes text_slot(const Bytes& record, std::size_t offset) {
                record.begin() + static_cast<std::ptrdiff_t>(offset + 64));
 }
 
-// Real accented titles, three to a song as title, artist and album: listed as themselves,
-// renamed to another accented title in place (no new copy), the other fields stored again byte
-// for byte, and repaired without a byte changed.
-TEST(AccentedTexts, RealTitlesSurviveListingRenameAndRepair) {
-  const auto& titles = vexan::testing::kAccentedTitles;
-  for (std::size_t i = 0; i < titles.size(); ++i) {
+// Real titles, three to a song as title, artist and album, stored in the form `stored_form`
+// gives them: listed as the titles, renamed to another title of the table in place (no new
+// copy) with the other fields stored again byte for byte, and repaired to the titles in UTF-8.
+void expect_listed_renamed_and_repaired(std::span<const std::string_view> titles,
+                                        std::string (*stored_form)(std::string_view)) {
+  const std::size_t n = titles.size();
+  for (std::size_t i = 0; i < n; ++i) {
     const std::string title(titles[i]);
-    const std::string artist(titles[(i + 1) % titles.size()]);
-    const std::string album(titles[(i + 2) % titles.size()]);
-    const std::string renamed_to(titles[(i + 3) % titles.size()]);
+    const std::string artist(titles[(i + 1) % n]);
+    const std::string album(titles[(i + 2) % n]);
+    const std::string renamed_to(titles[(i + 3) % n]);
     SimDevice sim;
-    const std::uint32_t file_no = sim.player.add_file(
-        0,
-        SimFileInfo{
-            .name = "D:\\" + album + ".mp3", .title = title, .artist = artist, .album = album},
-        Bytes(10, 1));
+    const std::uint32_t file_no =
+        sim.player.add_file(0,
+                            SimFileInfo{.name = "D:\\" + stored_form(album) + ".mp3",
+                                        .title = stored_form(title),
+                                        .artist = stored_form(artist),
+                                        .album = stored_form(album)},
+                            Bytes(10, 1));
     const Bytes before = sim.player.file(0, file_no)->record;
 
     const auto listed = list_files(sim.transport, 0, sim.sleeper);
     ASSERT_TRUE(listed.ok());
     ASSERT_EQ(listed->size(), 1u);
+    EXPECT_EQ(listed->front().name, "D:\\" + album + ".mp3");
     EXPECT_EQ(listed->front().title, title);
     EXPECT_EQ(listed->front().artist, artist);
     EXPECT_EQ(listed->front().album, album);
@@ -429,10 +435,44 @@ TEST(AccentedTexts, RealTitlesSurviveListingRenameAndRepair) {
 
     ASSERT_TRUE(repair_song_encoding(sim.transport, 0, file_no, sim.sleeper, now_clock()).ok());
     const Bytes after_repair = sim.player.file(0, file_no)->record;
-    for (const std::size_t offset :
-         {file_record::kName, file_record::kTitle, file_record::kArtist, file_record::kAlbum}) {
-      EXPECT_EQ(text_slot(after_repair, offset), text_slot(after_rename, offset)) << title;
-    }
+    const auto utf8_slot = [](std::string_view text) {
+      Bytes slot(kTextSlotSize, 0);
+      std::copy_n(text.begin(), std::min(text.size(), kTextSlotSize), slot.begin());
+      return slot;
+    };
+    EXPECT_EQ(text_slot(after_repair, file_record::kName), utf8_slot("D:\\" + album + ".mp3"));
+    EXPECT_EQ(text_slot(after_repair, file_record::kTitle), utf8_slot(renamed_to));
+    EXPECT_EQ(text_slot(after_repair, file_record::kArtist), utf8_slot(artist)) << title;
+    EXPECT_EQ(text_slot(after_repair, file_record::kAlbum), utf8_slot(album)) << title;
+  }
+}
+
+std::string as_written(std::string_view text) {
+  return std::string(text);
+}
+
+std::string gbk_as_its_bytes_in_utf8(std::string_view text) {
+  return vexan::testing::bytes_as_latin1_utf8(vexan::testing::gbk_bytes(text));
+}
+
+std::string as_gbk(std::string_view text) {
+  return vexan::testing::gbk_bytes(text);
+}
+
+// Latin titles as this system writes them (UTF-8) are read as themselves, so a repair changes
+// no byte of them.
+TEST(AccentedTexts, RealTitlesSurviveListingRenameAndRepair) {
+  for (const auto table : vexan::testing::kLatinTitleTables) {
+    expect_listed_renamed_and_repaired(table, as_written);
+  }
+}
+
+// Chinese titles stored in GBK, or as the UTF-8 of their GBK bytes read one by one, are read
+// as Chinese, and a repair stores them so in UTF-8.
+TEST(ChineseTexts, RealTitlesSurviveListingRenameAndRepair) {
+  for (const auto table : vexan::testing::kChineseTitleTables) {
+    expect_listed_renamed_and_repaired(table, as_gbk);
+    expect_listed_renamed_and_repaired(table, gbk_as_its_bytes_in_utf8);
   }
 }
 

@@ -1,0 +1,113 @@
+#include "core/mp3/holds_mpeg_audio.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "core/id3/tag_header.h"
+#include "core/mp3/mpeg_frame_header.h"
+#include "core/mp3/probe_mp3.h"
+
+namespace vexan::core {
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+
+// Free-format frames run from 8 to 640 kbps: 24 bytes (8 kbps, Layer III, 48000 Hz) and 11520
+// bytes (640 kbps, Layer II, 8000 Hz) bound the distance from one header to the next.
+constexpr std::size_t kShortestFreeFrame = 24;
+constexpr std::size_t kLongestFreeFrame = 11520 + 4;
+// The next headers of the stream tried as the second frame: a header-like group inside the first
+// frame's audio may come before the real one.
+constexpr int kSecondFramesTried = 8;
+// Pairs tried in all: a real stream is found at its first frames, and data made of header-like
+// groups (a long run of one four-byte group) would otherwise take seconds per megabyte.
+constexpr int kPairsTried = 4096;
+// Frames that must then follow at the length the first two give; the data may end after two.
+constexpr std::size_t kFollowingFrames = 4;
+constexpr std::size_t kFollowingFramesBeforeTheEnd = 2;
+
+std::optional<FreeFormatHeader> free_header_at(Bytes audio, std::size_t pos) {
+  if (pos + 4 > audio.size()) return std::nullopt;
+  return parse_free_format_header(audio.subspan(pos).first<4>());
+}
+
+// Whether no two of the frames at `starts` hold the same `length` bytes. Frames carry
+// different audio; a block repeated at a fixed distance is a repeating signal in another
+// format (a periodic tone in WAV, or its packets in ALAC, Opus or ADTS).
+bool all_differ(Bytes audio, std::span<const std::size_t> starts, std::size_t length) {
+  const auto frame = [&](std::size_t start) {
+    return audio.subspan(start, std::min(length, audio.size() - start));
+  };
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      if (std::ranges::equal(frame(starts[i]), frame(starts[j]))) return false;
+    }
+  }
+  return true;
+}
+
+// Whether frames of `length` bytes (plus each one's padding) of the stream of `header`, the
+// second frame's, which stands at starts[1], follow it: kFollowingFrames of them, or at least
+// kFollowingFramesBeforeTheEnd where the data ends first; and whether all of them differ.
+bool frames_follow(Bytes audio, std::array<std::size_t, 2 + kFollowingFrames>& starts,
+                   FreeFormatHeader header, std::size_t length) {
+  std::size_t count = 2;
+  std::size_t pos = starts[1];
+  for (; count < starts.size(); ++count) {
+    pos += length + header.padding;
+    if (pos + 4 > audio.size()) break;
+    const auto next = free_header_at(audio, pos);
+    if (!next || !same_stream(next->stream, header.stream)) return false;
+    starts[count] = pos;
+    header = *next;
+  }
+  if (count < 2 + kFollowingFramesBeforeTheEnd) return false;
+  return all_differ(audio, std::span(starts).first(count), length);
+}
+
+// Whether a free-format stream starts at `pos`: the distance to a later header of the same
+// stream gives the frames' length, and the frames after it keep that length.
+bool free_format_stream_at(Bytes audio, std::size_t pos, const FreeFormatHeader& header,
+                           int& pairs_left) {
+  const std::size_t first = pos + kShortestFreeFrame;
+  const std::size_t last = std::min(pos + kLongestFreeFrame, audio.size());
+  int tried = 0;
+  for (std::size_t next = first; next < last && tried < kSecondFramesTried && pairs_left > 0;
+       ++next) {
+    next = static_cast<std::size_t>(std::find(audio.begin() + static_cast<std::ptrdiff_t>(next),
+                                              audio.begin() + static_cast<std::ptrdiff_t>(last),
+                                              std::uint8_t{0xFF}) -
+                                    audio.begin());
+    if (next >= last) break;
+    const auto second = free_header_at(audio, next);
+    if (!second || !same_stream(second->stream, header.stream)) continue;
+    ++tried;
+    --pairs_left;
+    std::array<std::size_t, 2 + kFollowingFrames> starts{pos, next};
+    if (frames_follow(audio, starts, *second, next - pos - header.padding)) return true;
+  }
+  return false;
+}
+
+bool holds_free_format_stream(Bytes audio) {
+  int pairs_left = kPairsTried;
+  for (std::size_t pos = 0; pos + 4 <= audio.size() && pairs_left > 0; ++pos) {
+    pos = static_cast<std::size_t>(std::find(audio.begin() + static_cast<std::ptrdiff_t>(pos),
+                                             audio.end(), std::uint8_t{0xFF}) -
+                                   audio.begin());
+    const auto header = free_header_at(audio, pos);
+    if (header && free_format_stream_at(audio, pos, *header, pairs_left)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool holds_mpeg_audio(std::span<const std::uint8_t> data) {
+  if (probe_mp3(data).found == 1) return true;
+  const auto audio = bytes_after_id3v2(data);
+  return audio && holds_free_format_stream(*audio);
+}
+
+}  // namespace vexan::core
