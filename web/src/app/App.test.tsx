@@ -340,14 +340,15 @@ describe("connection", () => {
   });
 
   it("fills the playlist cache from both units, skipping a failing one", async () => {
+    const listed = { file_no: 21, size: 12, time: 0, name: "D:\\a.pls", title: "", artist: "", album: "", bit_rate: 0 };
     fake.respond("list_playlists", (args) => {
       if (args.memUnit === 1) throw "设备未连接";
-      return [{ file_no: 21, name: "D:\\a.pls", mem_unit: 9 }];
+      return [{ ...listed, mem_unit: 9 }];
     });
     await renderRoot();
     act(() => app.enterConnected());
     await settle();
-    expect(app.playlistsCache).toEqual([{ file_no: 21, name: "D:\\a.pls", mem_unit: 0 }]);
+    expect(app.playlistsCache).toEqual([{ ...listed, mem_unit: 0 }]);
     const asked = fake.calls.filter((call) => call.cmd === "list_playlists").map((call) => call.args.memUnit);
     expect(asked.slice(0, 2)).toEqual([0, 1]);
   });

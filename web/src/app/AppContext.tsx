@@ -48,8 +48,6 @@ export const DEFAULT_MODEL = "s-series";
 export const HEARTBEAT_MS = 30_000;
 export const PLAYLIST_REFRESH_MS = 60_000;
 export const DISCONNECTED_NOTICE = "设备已断开";
-/** What the back-end sends when the held player left the bus and the connection ended. */
-export const DEVICE_REMOVED_EVENT = "device-removed";
 const NO_STORAGE: StorageState = { internal: null, sd: null };
 
 export function isMobileAgent(userAgent: string): boolean {
@@ -267,7 +265,7 @@ export function AppProvider({ children }: { children?: ReactNode }) {
   // heartbeat; the demo has no player to lose.
   useEffect(
     () =>
-      listen(DEVICE_REMOVED_EVENT, () => {
+      listen("device-removed", () => {
         if (connectedRef.current && !isDemoMode()) playerLost();
       }),
     [playerLost],

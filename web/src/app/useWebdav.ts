@@ -24,7 +24,7 @@ export function useWebdav(connected: boolean, connection: RefObject<number>, not
     const generation = connection.current;
     callCommand("get_webdav_status")
       .then((status) => {
-        if (generation === connection.current && status && typeof status === "object") setWebdav(keepIfEqual(status));
+        if (generation === connection.current) setWebdav(keepIfEqual(status));
       })
       .catch(() => {});
   }, [connection]);

@@ -12,8 +12,9 @@ export const PLAYBACK_POLL_MS = 500;
 
 const IDLE: PlaybackState = { is_playing: false, position: 0, duration: 0, is_loading: false };
 
-function seconds(value: number | null | undefined): number {
-  return typeof value === "number" && Number.isFinite(value) && value > 0 ? value : 0;
+// Not known yet (null) counts as 0.
+function seconds(value: number | null): number {
+  return value ?? 0;
 }
 
 export function PlayerBar() {
@@ -30,7 +31,7 @@ export function PlayerBar() {
     const timer = window.setInterval(() => {
       callCommand("get_playback_state")
         .then((answer) => {
-          if (!gone && answer && typeof answer === "object") setState(answer);
+          if (!gone) setState(answer);
         })
         .catch(() => {});
     }, PLAYBACK_POLL_MS);

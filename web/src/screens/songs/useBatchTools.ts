@@ -9,14 +9,12 @@ import { errorText, type SongEntry } from "../shared/types";
 import {
   REPAIR_SCAN_TITLE,
   allItems,
+  batchProgressOf,
   doneTitle,
   itemsOfPreviews,
-  normalizePreviews,
-  normalizeResults,
   outcomeOfFailure,
   outcomeOfResults,
   previewTitle,
-  progressOfEvent,
   runCommand,
   runTitle,
   selectedItems,
@@ -54,8 +52,7 @@ export function useBatchTools({ songs, selected, clearSelection, reload, gone }:
   useEffect(
     () =>
       listen("rename-progress", (payload) => {
-        const progress = progressOfEvent(payload);
-        if (!progress) return;
+        const progress = batchProgressOf(payload);
         setDialog((current) => (current && current.phase === "running" ? { ...current, progress } : current));
       }),
     [],
@@ -78,7 +75,7 @@ export function useBatchTools({ songs, selected, clearSelection, reload, gone }:
       }));
       let outcome;
       try {
-        outcome = outcomeOfResults(tool.kind, normalizeResults(await sendCall(call)));
+        outcome = outcomeOfResults(tool.kind, await sendCall(call));
         if (gone.current) return;
         if (tool.scope === "selected") clearSelection();
         reload();
@@ -107,7 +104,7 @@ export function useBatchTools({ songs, selected, clearSelection, reload, gone }:
           ? await callCommand("preview_slug", { items })
           : await callCommand("preview_strip", { items, customWords: storedStopWords() });
       if (!live(token)) return;
-      setDialog({ phase: "preview", title: previewTitle(tool, items.length), tool, previews: normalizePreviews(answer), progress: null, results: null, error: null });
+      setDialog({ phase: "preview", title: previewTitle(tool, items.length), tool, previews: answer, progress: null, results: null, error: null });
     } catch (error) {
       if (live(token)) notify(`${PREVIEW_FAILURE[tool.kind]}：${errorText(error)}`);
     }
@@ -117,7 +114,7 @@ export function useBatchTools({ songs, selected, clearSelection, reload, gone }:
     const token = ++opening.current;
     setDialog({ phase: "running", title: REPAIR_SCAN_TITLE, tool, previews: [], progress: null, results: null, error: null });
     try {
-      const previews = normalizePreviews(await callCommand("preview_repair_encoding"));
+      const previews = await callCommand("preview_repair_encoding");
       if (!live(token)) return;
       if (previews.length === 0) {
         setDialog(null);

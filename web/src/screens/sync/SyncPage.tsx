@@ -7,7 +7,7 @@ import { useGone } from "../shared/hooks";
 import { errorText } from "../shared/types";
 import { UnitBadge } from "../shared/UnitSwitch";
 import { AddSyncRuleDialog } from "./AddSyncRuleDialog";
-import { deletionWarning, normalizeRules, plannedDeletions, ruleDetails, syncReportNotice, type SyncRule } from "./syncRules";
+import { deletionWarning, ruleDetails, syncReportNotice, type SyncReport, type SyncRule } from "./syncRules";
 import "./sync.css";
 
 export function SyncPage() {
@@ -26,7 +26,7 @@ export function SyncPage() {
     setLoading(true);
     try {
       const answer = await callCommand("list_sync_rules");
-      if (!gone.current) setRules(normalizeRules(answer));
+      if (!gone.current) setRules(answer);
     } catch (error) {
       if (!gone.current) notify(`加载同步规则失败: ${errorText(error)}`);
     }
@@ -43,15 +43,15 @@ export function SyncPage() {
   const whileRunning = async (
     rule: SyncRule,
     run: { dryRun: true } | { confirmedDeletes: string[] },
-    after: (report: unknown) => Promise<void> = async () => {},
-  ): Promise<{ report: unknown } | null> => {
+    after: (report: SyncReport) => Promise<void> = async () => {},
+  ): Promise<SyncReport | null> => {
     if (running.current) return null;
     running.current = true;
     setRunningId(rule.id);
     try {
       const report = await callCommand("run_sync", { ruleId: rule.id, ...run });
       if (!gone.current) await after(report);
-      return { report };
+      return report;
     } catch (error) {
       if (!gone.current) notify(`同步失败: ${errorText(error)}`);
       return null;
@@ -74,8 +74,8 @@ export function SyncPage() {
   const run = async (rule: SyncRule) => {
     const planned = await whileRunning(rule, { dryRun: true });
     if (!planned || gone.current) return;
-    const warning = deletionWarning(planned.report);
-    const confirmed = plannedDeletions(planned.report);
+    const warning = deletionWarning(planned);
+    const confirmed = planned.deleted;
     if (warning === null) {
       await runForReal(rule, confirmed);
       return;

@@ -17,7 +17,7 @@ import { useConnection, useDeviceData, useNotify, useSettings, useView } from ".
 import { callCommand } from "../../app/commandBridge";
 import { textOpts } from "../../app/settings";
 import { dragDrop, listen } from "../../native";
-import { errorText, normalizeSongList, type TransferProgress } from "../shared/types";
+import { errorText, withUnit, type TransferProgress } from "../shared/types";
 import {
   applyOutcome,
   applyProgress,
@@ -71,11 +71,6 @@ const UploadQueueContext = createContext<UploadQueue>({
 
 const UploadProgressContext = createContext<ProgressStore>(createProgressStore());
 
-function isProgress(payload: unknown): payload is TransferProgress {
-  const p = payload as TransferProgress | null;
-  return !!p && typeof p === "object" && Number.isFinite(p.transferred) && Number.isFinite(p.total);
-}
-
 export function UploadQueueProvider({ children }: { children?: ReactNode }) {
   const notify = useNotify();
   const { navigate, bumpRefresh } = useView();
@@ -127,8 +122,8 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
   // Progress of the call that runs belongs to the item at the current index. It goes to the
   // progress store, not to the list, so the root view is not drawn again for each event.
   useEffect(() => {
-    const onProgress = (payload: unknown) => {
-      if (!isProgress(payload) || !running.current) return;
+    const onProgress = (payload: TransferProgress) => {
+      if (!running.current) return;
       const index = currentIndex.current;
       progress.record(index, payload);
       // The size of the file on its way is kept too: after a reload it tells the song apart.
@@ -180,8 +175,7 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
       navigate("transmission");
       let failed = 0;
       try {
-        const files = await callCommand("expand_paths", { paths });
-        const list = Array.isArray(files) ? files.filter((file): file is string => typeof file === "string") : [];
+        const list = await callCommand("expand_paths", { paths });
         if (list.length === 0) {
           notify("没有找到 MP3 文件");
           running.current = false;
@@ -263,7 +257,7 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
       await callCommand("get_storage", { memUnit }).catch(() => {});
       let answered: UploadItem;
       try {
-        answered = checkedItem(asked[index], normalizeSongList(await callCommand("list_songs", { memUnit }), memUnit));
+        answered = checkedItem(asked[index], withUnit(await callCommand("list_songs", { memUnit }), memUnit));
       } catch (error) {
         answered = { ...asked[index], status: "interrupted", error: `无法确认是否已传完：${errorText(error)}` };
       }
@@ -287,7 +281,7 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
       else if (event.type === "leave") setDragging(false);
       else if (event.type === "drop") {
         setDragging(false);
-        if (!running.current) setDroppedPaths(Array.isArray(event.paths) ? event.paths.filter((path) => typeof path === "string") : []);
+        if (!running.current) setDroppedPaths(event.paths);
       }
     });
   }, [connected]);

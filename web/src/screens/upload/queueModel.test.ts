@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { decodeAnswer } from "../../native/answers";
 import {
   applyOutcome,
   applyProgress,
@@ -90,7 +91,7 @@ describe("answers of one file", () => {
     [[], { ok: false, error: "未知错误", notice: "上传失败：未知错误" }],
     [null, { ok: false, error: "未知错误", notice: "上传失败：未知错误" }],
   ])("%j", (answer, outcome) => {
-    expect(outcomeOfAnswer(answer)).toEqual(outcome);
+    expect(outcomeOfAnswer(decodeAnswer("upload_song_batch", answer))).toEqual(outcome);
   });
 
   it("a failed call is an exception notice", () => {

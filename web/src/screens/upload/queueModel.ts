@@ -67,10 +67,10 @@ export function withProgress(items: readonly UploadItem[], progress: ReadonlyMap
 export type FileOutcome = { ok: true } | { ok: false; error: string; notice: string };
 
 // What one "upload_song_batch" answer (or its failure) means for the file.
-export function outcomeOfAnswer(answer: unknown): FileOutcome {
-  const first = Array.isArray(answer) ? (answer[0] as Partial<BatchUploadResult> | undefined) : undefined;
-  if (first && first.success === true) return { ok: true };
-  const error = first && typeof first.error === "string" && first.error ? first.error : "未知错误";
+export function outcomeOfAnswer(results: readonly BatchUploadResult[]): FileOutcome {
+  const first = results[0];
+  if (first?.success) return { ok: true };
+  const error = first?.error || "未知错误";
   return { ok: false, error, notice: `上传失败：${error}` };
 }
 
@@ -98,7 +98,7 @@ export function queueEndNotice(success: number, failed: number): string {
   return failed > 0 ? `${base}，失败 ${failed} 首` : base;
 }
 
-function isFinished(item: UploadItem): boolean {
+function isFinished(item: Pick<UploadItem, "status">): boolean {
   return item.status === "done" || item.status === "failed";
 }
 
@@ -106,9 +106,11 @@ export function finishedCount(items: readonly UploadItem[]): number {
   return items.filter(isFinished).length;
 }
 
-// The transfer runs while the queue is set, the list is not empty and not every item finished.
-export function isTransferRunning(uploading: boolean, items: readonly UploadItem[]): boolean {
-  return uploading && items.length > 0 && finishedCount(items) < items.length;
+// The transfer runs while the queue is set, the list is not empty and not every item finished;
+// a queue that is set before its list is known counts as running.
+export function isTransferRunning(uploading: boolean, items: readonly Pick<UploadItem, "status">[] | undefined): boolean {
+  if (!uploading) return false;
+  return items === undefined || items.some((item) => !isFinished(item));
 }
 
 // Paths from the native open dialog: a text, a list, or records that carry a path.
