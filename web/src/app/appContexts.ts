@@ -7,6 +7,7 @@ import type { Route } from "./routes";
 import type { StorageState } from "./rootReads";
 import type { UiSettings } from "./settings";
 import type { SongEntry, WebDavStatus } from "../native/records";
+import type { TrayTooltip } from "./trayTooltip";
 
 export interface ConfirmRequest {
   title: string;
@@ -132,6 +133,7 @@ export const ViewContext = createContext<ViewValue | null>(null);
 export const DialogActionsContext = createContext<DialogActions | null>(null);
 export const DialogStateContext = createContext<DialogState | null>(null);
 export const WebdavContext = createContext<WebdavValue | null>(null);
+export const TrayContext = createContext<TrayTooltip | null>(null);
 
 function required<T>(context: Context<T | null>, hook: string): T {
   const value = useContext(context);
@@ -147,6 +149,8 @@ export const useView = () => required(ViewContext, "useView");
 export const useDialogs = () => required(DialogActionsContext, "useDialogs");
 export const useDialogState = () => required(DialogStateContext, "useDialogState");
 export const useWebdavState = () => required(WebdavContext, "useWebdavState");
+/** Where the upload queue tells the tray tooltip its counts. */
+export const useTray = () => required(TrayContext, "useTray");
 
 /** The one notice shown in the notice line, or null. */
 export function useNotice(): string | null {

@@ -13,7 +13,7 @@ import {
   useSyncExternalStore,
   type ReactNode,
 } from "react";
-import { useConnection, useDeviceData, useNotify, useSettings, useView } from "../../app/AppContext";
+import { useConnection, useDeviceData, useNotify, useSettings, useTray, useView } from "../../app/AppContext";
 import { callCommand } from "../../app/commandBridge";
 import { textOpts } from "../../app/settings";
 import { dragDrop, listen } from "../../native";
@@ -77,6 +77,7 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
   const { refreshStorage } = useDeviceData();
   const { settings } = useSettings();
   const { connected, connectedNow, playerLostNow, demoMode } = useConnection();
+  const tray = useTray();
   // What a page that went away left of its queue, read once.
   const [restored] = useState(() => {
     const saved = loadSavedQueue();
@@ -137,13 +138,8 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
   }, [progress, persist]);
 
   // The tray tooltip follows the queue: [finished items, all items]. Files finish in order and
-  // progress events change no count, so the pair is sent whenever one of its numbers changes.
-  const reportTray = useCallback(
-    (finished: number, count: number) => {
-      callCommand("update_tray_tooltip", { connected: true, transferring: [finished, count] }).catch(() => {});
-    },
-    [],
-  );
+  // progress events change no count, so the pair is told whenever one of its numbers changes.
+  const reportTray = useCallback((finished: number, count: number) => tray.transfer([finished, count]), [tray]);
 
   // A queue with failures leaves its list, so the user can still read which files failed and why.
   const finish = useCallback((keepList: boolean) => {
@@ -154,9 +150,9 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
         setUploadFiles([]);
         progress.reset();
       }
-      callCommand("update_tray_tooltip", { connected: connectedNow(), transferring: null }).catch(() => {});
+      tray.transfer(null);
     }, QUEUE_LINGER_MS);
-  }, [progress, connectedNow]);
+  }, [progress, tray]);
 
   const closeList = useCallback(() => {
     if (running.current) return;
