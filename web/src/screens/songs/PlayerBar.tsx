@@ -1,9 +1,10 @@
 // The player bar at the bottom of the launcher (hosted by the root view while a song plays).
 
-import { useEffect, useState } from "react";
+import { useEffect } from "react";
 import { useDialogState, useDialogs } from "../../app/AppContext";
 import { callCommand } from "../../app/commandBridge";
 import { usePageVisible } from "../../app/pageVisibility";
+import { useKeptState } from "../../app/useKeptState";
 import { fillPercent, formatDuration, unitBadge } from "../shared/format";
 import { songDisplayTitle } from "../shared/names";
 import type { PlaybackState } from "../shared/types";
@@ -20,7 +21,8 @@ function seconds(value: number | null): number {
 export function PlayerBar() {
   const { playingSong } = useDialogState();
   const { closePlayer } = useDialogs();
-  const [state, setState] = useState<PlaybackState>(IDLE);
+  // A paused or stopped song answers the same each time: such a poll draws nothing.
+  const [state, setState] = useKeptState<PlaybackState>(IDLE);
   // The poll only keeps the bar current, so it rests while the window is hidden.
   const visible = usePageVisible();
   const shown = playingSong !== null && visible;
@@ -39,7 +41,7 @@ export function PlayerBar() {
       gone = true;
       window.clearInterval(timer);
     };
-  }, [shown]);
+  }, [shown, setState]);
 
   if (!playingSong) return null;
   const position = seconds(state.position);
