@@ -1,5 +1,6 @@
 import { act, configure, fireEvent, screen, waitFor, within } from "@testing-library/react";
-import { describe, expect, it } from "vitest";
+import { Profiler } from "react";
+import { describe, expect, it, vi } from "vitest";
 import { useView } from "../../app/AppContext";
 import { SETTINGS_KEY } from "../../app/settings";
 import { useFakeShell } from "../testing/fakeShell";
@@ -157,6 +158,35 @@ describe("pinyin and strip runs", () => {
     await waitFor(() => expect(probe.app.notice).toBe("转拼音失败：设备未连接"));
     expect(within(dialog()).getByText("操作失败：失败 3 项")).toBeTruthy();
     expect(dialog().querySelector(".failure-lines")!.textContent).toBe("设备未连接");
+  });
+
+  it("draws a burst of progress events the way the window can show them: the latest of each frame", async () => {
+    shell.fake.respond("preview_slug", slugPreview);
+    let finish: (value: unknown) => void = () => {};
+    shell.fake.respond("batch_slug_all_songs", () => new Promise((resolve) => (finish = resolve)));
+    let draws = 0;
+    await renderWithApp(
+      <Profiler id="songs" onRender={() => void (draws += 1)}>
+        <SongsPage />
+      </Profiler>,
+    );
+    chooseTool("全部转拼音");
+    await waitFor(() => expect(dialog()).not.toBeNull());
+    fireEvent.click(within(dialog()).getByText("确认执行（2 项）"));
+    vi.useFakeTimers({ toFake: ["requestAnimationFrame", "cancelAnimationFrame"] });
+    try {
+      const before = draws;
+      // A whole-player run that skips most songs: each event comes as a task of its own.
+      for (let current = 1; current <= 200; current += 1) {
+        act(() => shell.fake.emit("rename-progress", { current, total: 200, current_title: "（跳过）", phase: "转拼音" }));
+      }
+      act(() => vi.advanceTimersToNextFrame());
+      expect(draws - before).toBeLessThanOrEqual(2);
+      expect(within(dialog()).getByText("200 / 200")).toBeTruthy();
+    } finally {
+      vi.useRealTimers();
+    }
+    await act(async () => finish([]));
   });
 
   it("does nothing for the whole-list tools on an empty list", async () => {

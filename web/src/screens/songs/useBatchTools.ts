@@ -3,6 +3,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useDialogs, useNotify } from "../../app/AppContext";
 import { callCommand, sendCall } from "../../app/commandBridge";
+import { foldPerFrame } from "../../app/frames";
 import { storedStopWords } from "../../app/settings";
 import { listen } from "../../native";
 import { errorText, type SongEntry } from "../shared/types";
@@ -19,6 +20,7 @@ import {
   runTitle,
   selectedItems,
   type BatchDialogState,
+  type BatchProgress,
   type BatchTool,
   type RenameItemInput,
 } from "./batchTools";
@@ -49,14 +51,20 @@ export function useBatchTools({ songs, selected, clearSelection, reload, gone }:
   const dialogRef = useRef(dialog);
   dialogRef.current = dialog;
 
-  useEffect(
-    () =>
-      listen("rename-progress", (payload) => {
-        const progress = batchProgressOf(payload);
-        setDialog((current) => (current && current.phase === "running" ? { ...current, progress } : current));
-      }),
-    [],
-  );
+  // A batch that skips most songs sends their events as fast as it can: the dialog shows the
+  // latest of each frame. Events outside a run are not the dialog's.
+  useEffect(() => {
+    const fold = foldPerFrame((progress: BatchProgress) =>
+      setDialog((current) => (current && current.phase === "running" ? { ...current, progress } : current)),
+    );
+    const stop = listen("rename-progress", (payload) => {
+      if (dialogRef.current?.phase === "running") fold.push(batchProgressOf(payload));
+    });
+    return () => {
+      stop();
+      fold.cancel();
+    };
+  }, []);
 
   const live = (token: number) => !gone.current && token === opening.current;
 
