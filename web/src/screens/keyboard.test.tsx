@@ -2,7 +2,7 @@
 // gives the focus back to what opened it; the highlighted song row acts on its keys; and no
 // Enter deletes anything the user did not press the delete button for.
 
-import { act, configure, screen, waitFor } from "@testing-library/react";
+import { act, configure, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import type { ReactNode } from "react";
 import { describe, expect, it } from "vitest";
@@ -198,6 +198,35 @@ describe("dialogs from the keyboard", () => {
     await user.keyboard("{Escape}");
     expect(document.querySelector(".danger-modal")).toBeNull();
     expect(document.querySelector(".create-playlist-modal")).not.toBeNull();
+  });
+});
+
+describe("the playlist picker from the keyboard", () => {
+  // Rows in the order of the cache: 通勤 and 跑步 on the internal memory, 睡前 on the card.
+  it.each([
+    ["Enter", "{ArrowDown}{ArrowDown}{ArrowUp}{Enter}", "跑步", { playlistFileNo: 10, playlistMemUnit: 0 }],
+    ["Space", "{ArrowDown}{ArrowDown}{ArrowDown} ", "睡前", { playlistFileNo: 21, playlistMemUnit: 1 }],
+    ["Enter at once", "{Enter}", "通勤", { playlistFileNo: 9, playlistMemUnit: 0 }],
+  ])("opens on its list, moves the highlight with the arrows and chooses with %s", async (_name, keys, row, target) => {
+    shell.fake.respond("is_connected", () => true);
+    shell.fake.respond("list_playlists", (args) => (args.memUnit === 0 ? [playlist(9, "通勤"), playlist(10, "跑步")] : [playlist(21, "睡前", 1)]));
+    const user = userEvent.setup();
+    await renderWithApp(<SongsPage />);
+    await screen.findByText("晴天");
+    await user.keyboard("{ArrowDown} ");
+    await focusAndPress(user, button("加入歌单 (1)"));
+    const picker = await waitFor(() => document.querySelector(".playlist-picker") as HTMLElement);
+    await within(picker).findByText("睡前");
+    expect(document.activeElement).toBe(screen.getByLabelText("目标歌单"));
+    expect(picker.querySelector("tbody tr.active")?.textContent).toContain("通勤");
+
+    const moves = keys.replace(/\{Enter\}$| $/, "");
+    if (moves) await user.keyboard(moves);
+    expect(picker.querySelector("tbody tr.active")?.textContent).toContain(row);
+    await user.keyboard(keys.endsWith(" ") ? " " : "{Enter}");
+    await settle();
+    expect(document.querySelector(".playlist-picker")).toBeNull();
+    expect(shell.callsOf("add_song_to_playlist")).toEqual([{ songFileNo: expect.any(Number), songMemUnit: 0, ...target }]);
   });
 });
 
