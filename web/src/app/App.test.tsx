@@ -5,6 +5,7 @@ import { useState, type ReactNode } from "react";
 import { AppProvider, useConnection, useDialogs } from "./AppContext";
 import { useAppProbe, type AppProbeValue } from "../screens/testing/appProbe";
 import { RootView } from "./App";
+import { TitleBar } from "./TitleBar";
 import { callCommand, setDemoMode } from "./commandBridge";
 import { loadConnectedFrame } from "./connectedFrameChunk";
 import { installFakeNative, removeFakeNative, type FakeNative } from "../native/fakeNative";
@@ -196,6 +197,31 @@ describe("close guard during a transfer", () => {
     fireEvent.click(screen.getByText("×"));
     expect(document.querySelector(".danger-modal")).toBeNull();
     expect(fake.windowCalls).not.toContain("close");
+    expect(fake.windowCalls).not.toContain("destroy");
+  });
+
+  it.each([
+    ["the title bar's button", () => fireEvent.click(screen.getByTitle("关闭"))],
+    ["the system", () => void fake.requestClose()],
+  ])("closes the card and lets the close asked for by %s go ahead once the last transfer ends", async (_by, askToClose) => {
+    const bar = (transferring: boolean) => (
+      <AppProvider>
+        <TitleBar route={null} transferring={transferring} />
+      </AppProvider>
+    );
+    const { rerender } = render(bar(true));
+    await settle();
+    await act(async () => askToClose());
+    expect(document.querySelector(".danger-modal")).toBeTruthy();
+    expect(fake.windowCalls).not.toContain("close");
+
+    rerender(bar(false));
+    await settle();
+    expect(document.querySelector(".danger-modal")).toBeNull();
+    expect(fake.windowCalls).toContain("close");
+    // The close request that follows is let through.
+    await expect(fake.requestClose()).resolves.toBe(true);
+    expect(document.querySelector(".danger-modal")).toBeNull();
     expect(fake.windowCalls).not.toContain("destroy");
   });
 
