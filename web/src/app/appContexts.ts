@@ -16,6 +16,9 @@ export interface ConfirmRequest {
   confirmText?: string; // default "确认"
   cancelText?: string; // default "取消"
   onConfirm: () => void | Promise<void>;
+  /** Where the focus goes when the card closes, when not to what had it as the card opened
+   * (a card opened at the end of work that disabled its button found the focus nowhere). */
+  returnFocus?: HTMLElement | null;
 }
 
 export interface ConnectionValue {

@@ -289,6 +289,42 @@ describe("the danger cards from the keyboard", () => {
   });
 });
 
+// What the web view does with the focus of a control that goes away or turns disabled.
+function dropFocusToBody() {
+  const stand = document.body.appendChild(document.createElement("input"));
+  stand.focus();
+  stand.remove();
+}
+
+describe("the sync card from the keyboard", () => {
+  it.each([
+    ["Escape", "{Escape}"],
+    ["取消", "{Enter}"],
+  ])("gives the focus back to the rule's 同步 after %s", async (_name, keys) => {
+    let planned!: () => void;
+    const plan = new Promise<void>((resolve) => (planned = resolve));
+    shell.fake.respond("run_sync", (args) => plan.then(() => ({ added: [], deleted: args.dryRun ? ["旧歌.mp3"] : [], skipped: [], errors: [] })));
+    const user = userEvent.setup();
+    await renderWithApp(<SyncPage />);
+    await screen.findByText("D:\\Music");
+    const sync = button("同步");
+    await focusAndPress(user, sync);
+    // The dry run disables the button; the web view then drops the focus to the page's body
+    // (jsdom keeps it on the disabled button, so the test drops it).
+    expect((sync as HTMLButtonElement).disabled).toBe(true);
+    act(() => dropFocusToBody());
+    expect(document.activeElement).toBe(document.body);
+    await act(async () => planned());
+    await screen.findByText(/将从设备删除 1 首/);
+    expect(document.activeElement?.textContent).toBe("取消");
+    await user.keyboard(keys);
+    await settle();
+    expect(top()).toBeNull();
+    expect(document.activeElement).toBe(sync);
+    expect(shell.callsOf("run_sync").filter((args) => !args.dryRun)).toEqual([]);
+  });
+});
+
 const checked = () => [...document.querySelectorAll(".song-table tbody tr.checked")].map((row) => row.textContent);
 
 // Tab from the search field reaches the list, which highlights its first row (by name); Space

@@ -71,7 +71,8 @@ export function SyncPage() {
 
   // A mirror deletes what the folder lacks: a dry run tells first, and songs are deleted only
   // after the user confirms.
-  const run = async (rule: SyncRule) => {
+  // `button`: the rule's "同步", which the dry run disabled; the card gives the focus back to it.
+  const run = async (rule: SyncRule, button: HTMLElement) => {
     const planned = await whileRunning(rule, { dryRun: true });
     if (!planned || gone.current) return;
     const warning = deletionWarning(planned);
@@ -86,6 +87,7 @@ export function SyncPage() {
       danger: true,
       confirmText: "确定",
       onConfirm: () => runForReal(rule, confirmed),
+      returnFocus: button,
     });
   };
 
@@ -130,7 +132,7 @@ export function SyncPage() {
               ))}
             </div>
             <div className="sync-rule-actions">
-              <button type="button" className="batch-btn primary" disabled={busy} onClick={() => void run(rule)}>
+              <button type="button" className="batch-btn primary" disabled={busy} onClick={(event) => void run(rule, event.currentTarget)}>
                 {runningId === rule.id ? "同步中…" : "同步"}
               </button>
               <button type="button" className="batch-btn danger" disabled={busy} onClick={() => remove(rule)}>
