@@ -160,9 +160,11 @@ export function transmissionSummary(items: readonly UploadItem[], uploading: boo
   const header = uploading && finished < count ? "正在传输" : finished === count ? "传输完成" : "传输";
   const interrupted = items.filter((item) => item.status === "interrupted").length;
   const badge = `${done} / ${count}${failed > 0 ? ` · 失败 ${failed}` : ""}${interrupted > 0 ? ` · 中断 ${interrupted}` : ""}`;
-  // A size is known from the file's first progress event on; until every file has one (or has
-  // ended without), the byte sum would pass a part of the queue off as all of it.
-  const sizesKnown = items.every((item) => item.total > 0 || isFinished(item) || item.status === "interrupted");
+  // A size is known from the file's first progress event on. The total counts every file of the
+  // queue: while one has no size (not started, or failed or cut off before its first block), a
+  // byte sum would pass a part of the queue off as all of it, and "481.4 KB / 481.4 KB" would
+  // read as all sent while a file failed.
+  const sizesKnown = items.every((item) => item.total > 0 || item.status === "done");
   const totalLine =
     sizesKnown && totalBytes > 0
       ? `${done} / ${count} · ${formatSpacedSize(sentBytes)} / ${formatSpacedSize(totalBytes)}`
