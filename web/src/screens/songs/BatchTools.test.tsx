@@ -196,6 +196,16 @@ describe("pinyin and strip runs", () => {
     await settle();
     expect(shell.callsOf("preview_slug")).toEqual([]);
   });
+
+  it("offers the whole-list tools only with a song to act on", async () => {
+    shell.fake.respond("list_songs", () => []);
+    await renderWithApp(<SongsPage />);
+    openMenu();
+    const disabled = (label: string) => (within(menu()).getByText(label) as HTMLButtonElement).disabled;
+    expect([disabled("全部转拼音"), disabled("全部去词")]).toEqual([true, true]);
+    // The repair scans the player itself, whatever the list holds.
+    expect(disabled("修复所有编码")).toBe(false);
+  });
 });
 
 describe("encoding repair", () => {
