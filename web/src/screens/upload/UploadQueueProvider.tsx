@@ -141,24 +141,31 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
   // progress events change no count, so the pair is told whenever one of its numbers changes.
   const reportTray = useCallback((finished: number, count: number) => tray.transfer([finished, count]), [tray]);
 
-  // A queue with failures leaves its list, so the user can still read which files failed and why.
-  const finish = useCallback((keepList: boolean) => {
-    lingerTimer.current = window.setTimeout(() => {
-      running.current = false;
-      setUploading(false);
-      if (!keepList) {
-        setUploadFiles([]);
-        progress.reset();
-      }
-      tray.transfer(null);
-    }, QUEUE_LINGER_MS);
-  }, [progress, tray]);
-
-  const closeList = useCallback(() => {
-    if (running.current) return;
+  // An empty list keeps nothing of its queue: a folder of thousands of files would otherwise
+  // stay in its paths for the life of the page.
+  const emptyList = useCallback(() => {
     setUploadFiles([]);
     progress.reset();
+    queuePaths.current = [];
+    savedTotal.current = null;
   }, [progress]);
+
+  // A queue with failures leaves its list, so the user can still read which files failed and why.
+  const finish = useCallback(
+    (keepList: boolean) => {
+      lingerTimer.current = window.setTimeout(() => {
+        running.current = false;
+        setUploading(false);
+        if (!keepList) emptyList();
+        tray.transfer(null);
+      }, QUEUE_LINGER_MS);
+    },
+    [emptyList, tray],
+  );
+
+  const closeList = useCallback(() => {
+    if (!running.current) emptyList();
+  }, [emptyList]);
 
   const pickFiles = useCallback(
     async (paths: string[], memUnit: number) => {
