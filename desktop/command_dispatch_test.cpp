@@ -8,7 +8,7 @@
 #include "desktop/command_table.h"
 #include "desktop/command_task.h"
 #include "desktop/framework/upload_text_options_reader.h"
-#include "desktop/testing_harness.h"
+#include "testing/command_harness.h"
 
 namespace vexan::desktop {
 namespace {

@@ -14,8 +14,8 @@
 #include "core/upload/upload_test_files.h"
 #include "desktop/framework/json_text.h"
 #include "desktop/framework/unit_walk_cache.h"
-#include "desktop/testing_harness.h"
 #include "sync/sync_test_config.h"
+#include "testing/command_harness.h"
 
 namespace vexan::desktop {
 namespace {

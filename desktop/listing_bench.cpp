@@ -9,7 +9,7 @@
 
 #include "core/device/slots.h"
 #include "core/log.h"
-#include "desktop/testing_harness.h"
+#include "testing/command_harness.h"
 #include "testing/sim_transport.h"
 
 namespace vexan::desktop {

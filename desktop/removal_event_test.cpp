@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "desktop/framework/progress_events.h"
-#include "desktop/testing_harness.h"
+#include "testing/command_harness.h"
 
 namespace vexan::desktop {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "desktop/framework/json_text.h"
-#include "desktop/testing_harness.h"
 #include "fuzz/fuzz_check.h"
+#include "testing/command_harness.h"
 
 using namespace vexan;
 namespace fs = std::filesystem;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "desktop/framework/json_text.h"
-#include "desktop/testing_harness.h"
 #include "fuzz/fuzz_check.h"
+#include "testing/command_harness.h"
 #include "testing/memory_device_lock.h"
 #include "testing/sim_player.h"
 #include "testing/sim_transport.h"

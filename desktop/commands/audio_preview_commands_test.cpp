@@ -7,7 +7,7 @@
 
 #include "audio/audio_manager.h"
 #include "audio/audio_test_support.h"
-#include "desktop/testing_harness.h"
+#include "testing/command_harness.h"
 #include "testing/fake_time.h"
 
 namespace vexan::desktop {

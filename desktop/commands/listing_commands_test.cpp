@@ -4,7 +4,7 @@
 
 #include "desktop/framework/json_text.h"
 #include "desktop/framework/result_json.h"
-#include "desktop/testing_harness.h"
+#include "testing/command_harness.h"
 
 namespace vexan::desktop {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "core/files/mp3_name.h"
 #include "desktop/framework/json_text.h"
-#include "desktop/testing_harness.h"
+#include "testing/command_harness.h"
 
 namespace vexan::desktop {
 namespace {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/protocol/file_record.h"
-#include "desktop/testing_harness.h"
+#include "testing/command_harness.h"
 #include "testing/log_capture.h"
 #include "testing/wire_summary.h"
 

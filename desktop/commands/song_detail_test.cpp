@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/mp3/mp3_test_frames.h"
-#include "desktop/testing_harness.h"
+#include "testing/command_harness.h"
 
 namespace vexan::desktop {
 namespace {

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "desktop/testing_harness.h"
 #include "shell/app_info.h"
 #include "sync/sync_rule_store.h"
 #include "sync/sync_test_config.h"
+#include "testing/command_harness.h"
 
 namespace vexan::desktop {
 namespace {

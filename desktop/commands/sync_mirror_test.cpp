@@ -17,8 +17,8 @@
 #include "core/protocol/fidl.h"
 #include "core/protocol/file_record.h"
 #include "desktop/framework/json_text.h"
-#include "desktop/testing_harness.h"
 #include "sync/sync_test_config.h"
+#include "testing/command_harness.h"
 #include "testing/wire_summary.h"
 
 namespace vexan::desktop {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "desktop/testing_harness.h"
+#include "testing/command_harness.h"
 #include "testing/wire_summary.h"
 
 namespace vexan::desktop {

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "desktop/testing_harness.h"
+#include "testing/command_harness.h"
 #include "testing/loopback_address.h"
 #include "webdav/webdav_server.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/framework/watched_transport.h"
-#include "desktop/testing_harness.h"
+#include "testing/command_harness.h"
 
 namespace vexan::desktop {
 namespace {

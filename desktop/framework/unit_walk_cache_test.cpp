@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "desktop/testing_harness.h"
+#include "testing/command_harness.h"
 
 namespace vexan::desktop {
 namespace {

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/command_host.h"
-#include "desktop/testing_harness.h"
+#include "testing/command_harness.h"
 #include "testing/fake_time.h"
 #include "testing/sim_player.h"
 #include "testing/usb/emulated_usb_bus.h"

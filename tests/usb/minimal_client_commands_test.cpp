@@ -15,7 +15,7 @@
 
 #include "core/mp3/encoded_song_fixture.h"
 #include "desktop/command_host.h"
-#include "desktop/testing_harness.h"
+#include "testing/command_harness.h"
 #include "testing/fake_time.h"
 #include "testing/sim_player.h"
 #include "testing/usb/emulated_usb_bus.h"
