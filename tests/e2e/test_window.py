@@ -1,4 +1,5 @@
 """The window as a user meets it: the page's title bar and its three buttons, and the close guard."""
+import json
 import os
 import subprocess
 import tempfile
@@ -144,6 +145,34 @@ class Closing(unittest.TestCase):
                 run.press_keys("Alt_L", "F4")
                 force = s.wait_for_text("强制关闭")
                 self.assertEqual(run.until_exit(lambda: s.click(force)), 0)
+
+    @unittest.skipUnless(player_launcher_path(), "the simulated player (vexan_sim_usb) is not built")
+    def test_a_close_held_back_goes_ahead_once_the_transfer_ends(self):
+        with tempfile.TemporaryDirectory(prefix="vexan-e2e-songs-") as songs:
+            # Long enough for the close to come while it is sent, short enough to wait for.
+            song = os.path.join(songs, "held.mp3")
+            with open(song, "wb") as f:
+                f.write(b"\xff\xfb\x90\x00" * (3 * 1024 * 1024))
+            report = os.path.join(songs, "player.json")
+            with VexanRun(player=["--report", report]) as run:
+                s = run.session
+                s.click(s.wait_for(".rio-orb"))
+                wait_until(lambda: title_text(s) == "[Rio S50] 歌曲 Vexan Ver 0.1.0", 20,
+                           what="the connected title")
+                s.execute("""window.__VEXAN_DELIVER__('vexan://drag-drop', JSON.stringify(
+                    {type: 'drop', paths: [arguments[0]], position: {x: 100, y: 100}}))""", song)
+                s.click(s.wait_for(".drop-target.mem-0"))
+                wait_until(lambda: "[正在传输]" in (title_text(s) or ""), 20,
+                           what="the transfer to start")
+                run.press_keys("Alt_L", "F4")
+                s.wait_for(".danger-modal", timeout=10)
+                self.assertIsNone(run.exit_code())
+                # Nothing is pressed: the card goes as the upload ends, and the close with it.
+                self.assertEqual(run.wait_exit(timeout=180), 0)
+            with open(report, encoding="utf-8") as f:
+                unit = next(u for u in json.load(f)["units"] if u["mem_unit"] == 0)
+            held = [file for file in unit["files"] if file.get("name") == "D:\\held.mp3"]
+            self.assertEqual([file["data_length"] for file in held], [os.path.getsize(song)])
 
 
 if __name__ == "__main__":
