@@ -3,6 +3,7 @@
 
 import type { BatchUploadResult, TransferProgress } from "../shared/types";
 import { fillPercent, formatSpacedSize } from "../shared/format";
+import { isFields, listOf } from "../../native/decode";
 
 // "interrupted": left unsent (or cut off) by a page that went away; "checking": the file that was
 // on its way then, until the player is asked whether it arrived.
@@ -116,14 +117,8 @@ export function isTransferRunning(uploading: boolean, items: readonly Pick<Uploa
 // Paths from the native open dialog: a text, a list, or records that carry a path.
 export function dialogPaths(answer: unknown): string[] {
   if (answer === null || answer === undefined) return [];
-  const list = Array.isArray(answer) ? answer : [answer];
-  const paths: string[] = [];
-  for (const entry of list) {
-    if (typeof entry === "string") paths.push(entry);
-    else if (entry && typeof entry === "object" && typeof (entry as { path?: unknown }).path === "string")
-      paths.push((entry as { path: string }).path);
-  }
-  return paths;
+  const pathOf = (entry: unknown) => (typeof entry === "string" ? entry : isFields(entry) && typeof entry.path === "string" ? entry.path : null);
+  return listOf(Array.isArray(answer) ? answer : [answer], pathOf);
 }
 
 // Whether any item ended failed or was interrupted: such a list stays until the user closes it.
