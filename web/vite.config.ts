@@ -41,6 +41,8 @@ export default defineConfig({
   },
   test: {
     environment: "jsdom",
+    // Style sheets stay empty in tests, but for one read as text (the focus frame's colours).
+    css: { include: [/\.css\?raw$/] },
     include: ["src/**/*.test.{ts,tsx}"],
   },
 });

@@ -92,7 +92,27 @@ def element_ref(element_id):
     return {ELEMENT_KEY: element_id}
 
 
+def focused_text(session):
+    return session.execute("return document.activeElement && document.activeElement.textContent")
+
+
 # --- acting --------------------------------------------------------------------------------
+def take_window_focus(run, session):
+    """A real click on the title bar's text, so that the keys typed on the X server go to the
+    window (a WebDriver click is the page's own and moves no X focus)."""
+    x, y, width, _ = run.window_geometry()
+    run.click((x + width // 3, y + 14))
+    wait_until(lambda: session.execute("return document.hasFocus()"), 10, what="the window's focus")
+
+
+def keys(run, *presses):
+    """Each press is a key or a chord (a tuple) typed on the X server; a short pause lets the page
+    draw between them."""
+    for press in presses:
+        run.press_keys(*(press if isinstance(press, tuple) else (press,)))
+        time.sleep(0.3)
+
+
 def go(session, label):
     """Opens a page through its menu entry, once the entry is no longer locked by an upload."""
     session.click(session.wait_for_text(label, css=".menu-bar .menu-item:not(.locked)"))

@@ -5,11 +5,10 @@ card that names the songs a mirror would delete behaves the same."""
 import os
 import shutil
 import tempfile
-import time
 import unittest
 
-from screens_common import (connect_from_scan, go, row_with_title, save_screenshot, text_of,
-                            title_text)
+from screens_common import (connect_from_scan, focused_text, go, keys, row_with_title,
+                            save_screenshot, take_window_focus, text_of, title_text)
 from unplug_common import wait_seeded_songs
 from vexan_e2e import VexanRun, player_launcher_path, wait_until
 
@@ -23,25 +22,6 @@ def unit_titles(session, unit):
 
 def card_title(session):
     return text_of(session, ".confirm-card .confirm-title")
-
-
-def focused_text(session):
-    return session.execute("return document.activeElement && document.activeElement.textContent")
-
-
-def take_window_focus(run, session):
-    """A real click on the title bar's text, so that the keys typed on the X server go to the
-    window (a WebDriver click is the page's own and moves no X focus)."""
-    x, y, width, _ = run.window_geometry()
-    run.click((x + width // 3, y + 14))
-    wait_until(lambda: session.execute("return document.hasFocus()"), 10, what="the window's focus")
-
-
-def keys(run, *presses):
-    """Each press is a key or a chord (a tuple); a short pause lets the page draw between them."""
-    for press in presses:
-        run.press_keys(*(press if isinstance(press, tuple) else (press,)))
-        time.sleep(0.3)
 
 
 @unittest.skipUnless(player_launcher_path(), "the simulated player (vexan_sim_usb) is not built")

@@ -1,4 +1,5 @@
 """The window as a user meets it: the page's title bar and its three buttons, and the close guard."""
+import json
 import os
 import subprocess
 import tempfile
@@ -12,6 +13,28 @@ DEMO_BUTTON = "演示模式（无需设备）"
 def title_text(session):
     return session.execute(
         "const t = document.querySelector('.titlebar-title'); return t ? t.textContent : null")
+
+
+def frames_file(folder, name, megabytes):
+    """A file of `megabytes` MiB of MPEG frame headers, which the player takes as a song."""
+    path = os.path.join(folder, name)
+    with open(path, "wb") as f:
+        f.write(b"\xff\xfb\x90\x00" * (megabytes * 256 * 1024))
+    return path
+
+
+def start_upload(run, song):
+    """Connects the simulated player and drops `song` onto the window for the internal memory;
+    returns once the title bar says the transfer runs."""
+    s = run.session
+    s.click(s.wait_for(".rio-orb"))
+    wait_until(lambda: title_text(s) == "[Rio S50] 歌曲 Vexan Ver 0.1.0", 20,
+               what="the connected title")
+    # What the shell tells the page when a file is dropped onto the window.
+    s.execute("""window.__VEXAN_DELIVER__('vexan://drag-drop', JSON.stringify(
+        {type: 'drop', paths: [arguments[0]], position: {x: 100, y: 100}}))""", song)
+    s.click(s.wait_for(".drop-target.mem-0"))
+    wait_until(lambda: "[正在传输]" in (title_text(s) or ""), 20, what="the transfer to start")
 
 
 class TitleBar(unittest.TestCase):
@@ -117,21 +140,10 @@ class Closing(unittest.TestCase):
     def test_close_during_a_transfer_asks_first(self):
         with tempfile.TemporaryDirectory(prefix="vexan-e2e-songs-") as songs:
             # Large enough that the upload is still running while the test clicks.
-            song = os.path.join(songs, "long.mp3")
-            with open(song, "wb") as f:
-                f.write(b"\xff\xfb\x90\x00" * (6 * 1024 * 1024))
+            song = frames_file(songs, "long.mp3", 24)
             with VexanRun(player=[]) as run:
                 s = run.session
-                s.click(s.wait_for(".rio-orb"))
-                wait_until(lambda: title_text(s) == "[Rio S50] 歌曲 Vexan Ver 0.1.0", 20,
-                           what="the connected title")
-                # What the shell tells the page when a file is dropped onto the window.
-                s.execute("""window.__VEXAN_DELIVER__('vexan://drag-drop', JSON.stringify(
-                    {type: 'drop', paths: [arguments[0]], position: {x: 100, y: 100}}))""", song)
-                s.click(s.wait_for(".drop-target.mem-0"))
-                wait_until(lambda: "[正在传输]" in (title_text(s) or ""), 20,
-                           what="the transfer to start")
-
+                start_upload(run, song)
                 s.click(s.find(".titlebar-btn.close"))
                 s.wait_for(".danger-modal", timeout=10)
                 s.click(s.wait_for_text("继续传输"))
@@ -144,6 +156,25 @@ class Closing(unittest.TestCase):
                 run.press_keys("Alt_L", "F4")
                 force = s.wait_for_text("强制关闭")
                 self.assertEqual(run.until_exit(lambda: s.click(force)), 0)
+
+    @unittest.skipUnless(player_launcher_path(), "the simulated player (vexan_sim_usb) is not built")
+    def test_a_close_held_back_goes_ahead_once_the_transfer_ends(self):
+        with tempfile.TemporaryDirectory(prefix="vexan-e2e-songs-") as songs:
+            # Long enough for the close to come while it is sent, short enough to wait for.
+            song = frames_file(songs, "held.mp3", 12)
+            report = os.path.join(songs, "player.json")
+            with VexanRun(player=["--report", report]) as run:
+                s = run.session
+                start_upload(run, song)
+                run.press_keys("Alt_L", "F4")
+                s.wait_for(".danger-modal", timeout=10)
+                self.assertIsNone(run.exit_code())
+                # Nothing is pressed: the card goes as the upload ends, and the close with it.
+                self.assertEqual(run.wait_exit(timeout=180), 0)
+            with open(report, encoding="utf-8") as f:
+                unit = next(u for u in json.load(f)["units"] if u["mem_unit"] == 0)
+            held = [file for file in unit["files"] if file.get("name") == "D:\\held.mp3"]
+            self.assertEqual([file["data_length"] for file in held], [os.path.getsize(song)])
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@ import { useState, type ReactNode } from "react";
 import { AppProvider, useConnection, useDialogs } from "./AppContext";
 import { useAppProbe, type AppProbeValue } from "../screens/testing/appProbe";
 import { RootView } from "./App";
+import { TitleBar } from "./TitleBar";
 import { callCommand, setDemoMode } from "./commandBridge";
 import { loadConnectedFrame } from "./connectedFrameChunk";
 import { installFakeNative, removeFakeNative, type FakeNative } from "../native/fakeNative";
@@ -200,6 +201,31 @@ describe("close guard during a transfer", () => {
   });
 
   it.each([
+    ["the title bar's button", () => fireEvent.click(screen.getByTitle("关闭"))],
+    ["the system", () => void fake.requestClose()],
+  ])("closes the card and lets the close asked for by %s go ahead once the last transfer ends", async (_by, askToClose) => {
+    const bar = (transferring: boolean) => (
+      <AppProvider>
+        <TitleBar route={null} transferring={transferring} />
+      </AppProvider>
+    );
+    const { rerender } = render(bar(true));
+    await settle();
+    await act(async () => askToClose());
+    expect(document.querySelector(".danger-modal")).toBeTruthy();
+    expect(fake.windowCalls).not.toContain("close");
+
+    rerender(bar(false));
+    await settle();
+    expect(document.querySelector(".danger-modal")).toBeNull();
+    expect(fake.windowCalls).toContain("close");
+    // The close request that follows is let through.
+    await expect(fake.requestClose()).resolves.toBe(true);
+    expect(document.querySelector(".danger-modal")).toBeNull();
+    expect(fake.windowCalls).not.toContain("destroy");
+  });
+
+  it.each([
     [false, ["destroy"]],
     [true, ["destroy", "close"]],
   ])("强制关闭 destroys the window (destroy failing: %j)", async (failDestroy, calls) => {
@@ -340,14 +366,15 @@ describe("connection", () => {
   });
 
   it("fills the playlist cache from both units, skipping a failing one", async () => {
+    const listed = { file_no: 21, size: 12, time: 0, name: "D:\\a.pls", title: "", artist: "", album: "", bit_rate: 0 };
     fake.respond("list_playlists", (args) => {
       if (args.memUnit === 1) throw "设备未连接";
-      return [{ file_no: 21, name: "D:\\a.pls", mem_unit: 9 }];
+      return [{ ...listed, mem_unit: 9 }];
     });
     await renderRoot();
     act(() => app.enterConnected());
     await settle();
-    expect(app.playlistsCache).toEqual([{ file_no: 21, name: "D:\\a.pls", mem_unit: 0 }]);
+    expect(app.playlistsCache).toEqual([{ ...listed, mem_unit: 0 }]);
     const asked = fake.calls.filter((call) => call.cmd === "list_playlists").map((call) => call.args.memUnit);
     expect(asked.slice(0, 2)).toEqual([0, 1]);
   });

@@ -6,19 +6,14 @@ import { DebugPanel, useDebugShortcut } from "./DebugPanel";
 import { ConnectScreen, UploadQueueProvider, useUploadQueue } from "./firstScreen";
 import { ResizeEdges } from "./ResizeEdges";
 import { TitleBar } from "./TitleBar";
-import { transferRuns } from "./titleText";
-
-interface QueueView {
-  uploading: boolean;
-  uploadFiles?: readonly { status: string }[];
-}
+import { isTransferRunning } from "../screens/upload/queueModel";
 
 // The root view: the title bar, then the connect screen or the connected frame.
 export function RootView() {
   const { connected } = useConnection();
   const { mobile, route } = useView();
-  const queue = useUploadQueue() as QueueView;
-  const transferring = transferRuns(queue.uploading, queue.uploadFiles);
+  const queue = useUploadQueue();
+  const transferring = isTransferRunning(queue.uploading, queue.uploadFiles);
   useDebugShortcut();
   useEffect(() => preloadAfterFirstFrames(), []);
   return (

@@ -11,7 +11,7 @@ export function ConfirmCard({ request, onClose }: { request: ConfirmRequest; onC
   const confirmButton = useRef<HTMLButtonElement>(null);
   const latest = useRef({ request, onClose });
   latest.current = { request, onClose };
-  useModalLayer(card, { onCancel: onClose, initialFocus: request.danger ? cancelButton : confirmButton });
+  useModalLayer(card, { onCancel: onClose, initialFocus: request.danger ? cancelButton : confirmButton, returnFocus: request.returnFocus });
 
   const accept = () => {
     const { request: current, onClose: close } = latest.current;

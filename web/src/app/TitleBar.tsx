@@ -31,6 +31,14 @@ export function TitleBar({ route, transferring }: { route: string | null; transf
   const [dangerShown, setDangerShown] = useState(false);
 
   useEffect(() => guardClose(transferring, () => setDangerShown(true)), [transferring]);
+  // The card stands for a close the user asked for: once the transfer it warned about has
+  // ended, that close goes ahead, as it would have with nothing running. (After the guard's
+  // renewal above, so the close request passes.)
+  useEffect(() => {
+    if (!dangerShown || transferring) return;
+    setDangerShown(false);
+    void appWindow.close().catch(() => {});
+  }, [dangerShown, transferring]);
 
   const text = titleText({ connected, model, transferring, route, version: appVersion ?? null });
   const onClose = () => {

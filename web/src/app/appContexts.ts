@@ -7,6 +7,7 @@ import type { Route } from "./routes";
 import type { StorageState } from "./rootReads";
 import type { UiSettings } from "./settings";
 import type { SongEntry, WebDavStatus } from "../native/records";
+import type { TrayTooltip } from "./trayTooltip";
 
 export interface ConfirmRequest {
   title: string;
@@ -15,6 +16,9 @@ export interface ConfirmRequest {
   confirmText?: string; // default "确认"
   cancelText?: string; // default "取消"
   onConfirm: () => void | Promise<void>;
+  /** Where the focus goes when the card closes, when not to what had it as the card opened
+   * (a card opened at the end of work that disabled its button found the focus nowhere). */
+  returnFocus?: HTMLElement | null;
 }
 
 export interface ConnectionValue {
@@ -132,6 +136,7 @@ export const ViewContext = createContext<ViewValue | null>(null);
 export const DialogActionsContext = createContext<DialogActions | null>(null);
 export const DialogStateContext = createContext<DialogState | null>(null);
 export const WebdavContext = createContext<WebdavValue | null>(null);
+export const TrayContext = createContext<TrayTooltip | null>(null);
 
 function required<T>(context: Context<T | null>, hook: string): T {
   const value = useContext(context);
@@ -147,6 +152,8 @@ export const useView = () => required(ViewContext, "useView");
 export const useDialogs = () => required(DialogActionsContext, "useDialogs");
 export const useDialogState = () => required(DialogStateContext, "useDialogState");
 export const useWebdavState = () => required(WebdavContext, "useWebdavState");
+/** Where the upload queue tells the tray tooltip its counts. */
+export const useTray = () => required(TrayContext, "useTray");
 
 /** The one notice shown in the notice line, or null. */
 export function useNotice(): string | null {

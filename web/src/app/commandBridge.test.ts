@@ -4,6 +4,7 @@ import type { AnswerOf } from "../native/commands";
 import type { SongEntry, StorageInfo } from "../native/records";
 import { installFakeNative, removeFakeNative, type FakeNative } from "../native/fakeNative";
 import { NO_NATIVE_TEXT } from "../native";
+import { badAnswerText } from "../native/answers";
 
 describe("command bridge", () => {
   let fake: FakeNative;
@@ -16,10 +17,16 @@ describe("command bridge", () => {
   });
 
   it("passes the name and the arguments unchanged and answers the command's value", async () => {
-    fake.respond("list_songs", (args) => [{ file_no: 1, mem_unit: args.memUnit }]);
+    const entry = (memUnit: unknown) => ({ file_no: 1, size: 2, time: 3, name: "D:\\a.mp3", title: "a", artist: "", album: "", bit_rate: 16384, mem_unit: memUnit });
+    fake.respond("list_songs", (args) => [entry(args.memUnit)]);
     const args = { memUnit: 1, extra: "x" };
-    await expect(callCommand("list_songs", args)).resolves.toEqual([{ file_no: 1, mem_unit: 1 }]);
+    await expect(callCommand("list_songs", args)).resolves.toEqual([entry(1)]);
     expect(fake.calls).toEqual([{ cmd: "list_songs", args: { memUnit: 1, extra: "x" } }]);
+  });
+
+  it("fails with a clear text when a record's answer is not one", async () => {
+    fake.respond("get_storage", () => "64 MB");
+    await expect(callCommand("get_storage", { memUnit: 0 })).rejects.toBe(badAnswerText("get_storage"));
   });
 
   it("sends a command without arguments with an empty object", async () => {

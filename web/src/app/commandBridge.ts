@@ -3,6 +3,7 @@
 
 import { demoResponder } from "../demo/demoResponder";
 import { invoke } from "../native";
+import { decodeAnswer } from "../native/answers";
 import type { AnswerOf, ArgsParam, CommandCall, CommandName } from "../native/commands";
 
 let demoMode = false;
@@ -15,11 +16,12 @@ export function setDemoMode(on: boolean): void {
   demoMode = on;
 }
 
-// Resolves with the command's value; rejects with its error text.
+// Resolves with the command's value, read as its type; rejects with its error text, or with a
+// clear text when the answer cannot be of the command's type.
 export function callCommand<N extends CommandName>(name: N, ...[args]: ArgsParam<N>): Promise<AnswerOf<N>> {
   const payload = (args ?? {}) as Record<string, unknown>;
-  if (demoMode) return Promise.resolve(demoResponder(name, payload) as AnswerOf<N>);
-  return invoke<AnswerOf<N>>(name, payload);
+  const answer = demoMode ? Promise.resolve(demoResponder(name, payload)) : invoke(name, payload);
+  return answer.then((raw) => decodeAnswer(name, raw));
 }
 
 // A call chosen at run time (one of several commands, each with its own arguments).

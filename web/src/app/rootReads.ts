@@ -1,7 +1,7 @@
 // The device reads of the root view: the storage bar's records and the playlist cache.
 
 import { callCommand } from "./commandBridge";
-import type { SongEntry, StorageInfo } from "../screens/shared/types";
+import { withUnit, type SongEntry, type StorageInfo } from "../screens/shared/types";
 
 export interface StorageState {
   internal: StorageInfo | null;
@@ -26,8 +26,7 @@ export async function readPlaylists(): Promise<SongEntry[]> {
   const all: SongEntry[] = [];
   for (const memUnit of [0, 1]) {
     try {
-      const list = await callCommand("list_playlists", { memUnit });
-      if (Array.isArray(list)) all.push(...list.map((entry) => ({ ...entry, mem_unit: memUnit })));
+      all.push(...withUnit(await callCommand("list_playlists", { memUnit }), memUnit));
     } catch {
       // Skipped.
     }

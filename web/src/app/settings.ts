@@ -1,5 +1,6 @@
 // The page's own settings, kept in local storage, and the title options they give every upload.
 
+import { isFields } from "../native/decode";
 import type { UploadTextOptions } from "../native/records";
 
 export type { UploadTextOptions } from "../native/records";
@@ -28,14 +29,14 @@ export const DEFAULT_SETTINGS: Readonly<UiSettings> = Object.freeze({
 // Stored fields win over the defaults, but only when they have the default's type: a record
 // written by hand or by an older page must not put a string where a switch expects a bool.
 export function mergeSettings(stored: unknown): UiSettings {
-  const merged: UiSettings = { ...DEFAULT_SETTINGS };
-  if (!stored || typeof stored !== "object" || Array.isArray(stored)) return merged;
-  const record = stored as Record<string, unknown>;
-  const target = merged as unknown as Record<string, unknown>;
-  for (const key of Object.keys(DEFAULT_SETTINGS) as (keyof UiSettings)[]) {
-    if (typeof record[key] === typeof DEFAULT_SETTINGS[key]) target[key] = record[key];
+  const merged: Record<string, unknown> = { ...DEFAULT_SETTINGS };
+  if (isFields(stored)) {
+    for (const key of Object.keys(DEFAULT_SETTINGS) as (keyof UiSettings)[]) {
+      if (typeof stored[key] === typeof DEFAULT_SETTINGS[key]) merged[key] = stored[key];
+    }
   }
-  return merged;
+  // Every field has its default's type.
+  return merged as unknown as UiSettings;
 }
 
 function storage(): Storage | null {

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { titleText, transferRuns, type TitleInput } from "./titleText";
+import { titleText, type TitleInput } from "./titleText";
+import { isTransferRunning as transferRuns, type UploadStatus } from "../screens/upload/queueModel";
 
 const base: TitleInput = { connected: true, model: "s-series", transferring: false, route: "songs", version: "0.1.0" };
 
@@ -18,8 +19,8 @@ describe("title bar text", () => {
 });
 
 describe("transfer runs", () => {
-  const items = (...statuses: string[]) => statuses.map((status) => ({ status }));
-  it.each<[boolean, { status: string }[] | undefined, boolean]>([
+  const items = (...statuses: UploadStatus[]) => statuses.map((status) => ({ status }));
+  it.each<[boolean, { status: UploadStatus }[] | undefined, boolean]>([
     [false, items("uploading"), false],
     [true, items(), false],
     [true, items("done", "failed"), false],

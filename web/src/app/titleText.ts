@@ -28,10 +28,3 @@ export function titleParts(input: TitleInput): string[] {
 export function titleText(input: TitleInput): string {
   return titleParts(input).join(" ");
 }
-
-// A transfer runs while the queue is uploading and its list holds an item not yet done or failed.
-export function transferRuns(uploading: boolean, items: readonly { status: string }[] | undefined): boolean {
-  if (!uploading) return false;
-  if (!items) return true;
-  return items.length > 0 && items.some((item) => item.status !== "done" && item.status !== "failed");
-}

@@ -1,9 +1,11 @@
 // The WebDAV status and the top bar's WebDAV button.
 
-import { useCallback, useEffect, useRef, useState, type RefObject } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import type { WebdavValue } from "./appContexts";
 import { callCommand } from "./commandBridge";
-import { keepIfEqual } from "./keepIfEqual";
+import type { ConnectionEpoch } from "./connectionEpoch";
 import { useInterval } from "./useInterval";
+import { useKeptState } from "./useKeptState";
 import { errorText } from "../screens/shared/types";
 import type { WebDavStatus } from "../native/records";
 
@@ -15,8 +17,8 @@ const SERVER_ADDR = "http://127.0.0.1:8765";
 
 // Polls the status while connected; `connection` changes when the connection does, so a late
 // answer of an earlier connection is dropped.
-export function useWebdav(connected: boolean, connection: RefObject<number>, notify: (text: string) => void) {
-  const [webdav, setWebdav] = useState<WebDavStatus>(STOPPED);
+export function useWebdav(connected: boolean, connection: ConnectionEpoch, notify: (text: string) => void): WebdavValue {
+  const [webdav, setWebdav] = useKeptState<WebDavStatus>(STOPPED);
   const [webdavBusy, setWebdavBusy] = useState(false);
   const busy = useRef(false);
 
@@ -24,14 +26,14 @@ export function useWebdav(connected: boolean, connection: RefObject<number>, not
     const generation = connection.current;
     callCommand("get_webdav_status")
       .then((status) => {
-        if (generation === connection.current && status && typeof status === "object") setWebdav(keepIfEqual(status));
+        if (generation === connection.current) setWebdav(status);
       })
       .catch(() => {});
-  }, [connection]);
+  }, [connection, setWebdav]);
   useInterval(poll, WEBDAV_POLL_MS, connected, true);
   useEffect(() => {
     if (!connected) setWebdav(STOPPED);
-  }, [connected]);
+  }, [connected, setWebdav]);
 
   const toggleWebdav = useCallback(async () => {
     if (busy.current) return;
@@ -53,7 +55,7 @@ export function useWebdav(connected: boolean, connection: RefObject<number>, not
       busy.current = false;
       setWebdavBusy(false);
     }
-  }, [webdav, notify]);
+  }, [webdav, notify, setWebdav]);
 
-  return { webdav, webdavBusy, toggleWebdav };
+  return useMemo(() => ({ webdav, webdavBusy, toggleWebdav }), [webdav, webdavBusy, toggleWebdav]);
 }

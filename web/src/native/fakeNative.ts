@@ -3,6 +3,7 @@
 
 import type { CommandName } from "./commands";
 import type { CloseRequestedEvent, DragDropEvent, VexanNative } from "./contract";
+import type { EventName } from "./events";
 
 export type Responder = (args: Record<string, unknown>) => unknown;
 
@@ -19,7 +20,8 @@ export interface FakeNative {
   // Runs the close-requested handlers like the shell does; true when none prevented the close.
   requestClose(): Promise<boolean>;
   fireDragDrop(event: DragDropEvent): void;
-  emit(event: string, payload: unknown): void;
+  // The payload as the wire would carry it, well-formed or not.
+  emit(event: EventName, payload: unknown): void;
 }
 
 export function installFakeNative(): FakeNative {

@@ -3,6 +3,7 @@
 export { invoke, listen, wasRecovered } from "./invoke";
 export { appWindow, dragDrop, type ResizeEdge } from "./appWindow";
 export { NO_NATIVE_TEXT } from "./native";
+export { EVENT_NAMES, type EventMap, type EventName } from "./events";
 export type * from "./contract";
 
 // The dialog and version interfaces are loaded on first use.

@@ -2,7 +2,7 @@
 // gives the focus back to what opened it; the highlighted song row acts on its keys; and no
 // Enter deletes anything the user did not press the delete button for.
 
-import { act, configure, screen, waitFor } from "@testing-library/react";
+import { act, configure, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import type { ReactNode } from "react";
 import { describe, expect, it } from "vitest";
@@ -201,6 +201,35 @@ describe("dialogs from the keyboard", () => {
   });
 });
 
+describe("the playlist picker from the keyboard", () => {
+  // Rows in the order of the cache: 通勤 and 跑步 on the internal memory, 睡前 on the card.
+  it.each([
+    ["Enter", "{ArrowDown}{ArrowDown}{ArrowUp}{Enter}", "跑步", { playlistFileNo: 10, playlistMemUnit: 0 }],
+    ["Space", "{ArrowDown}{ArrowDown}{ArrowDown} ", "睡前", { playlistFileNo: 21, playlistMemUnit: 1 }],
+    ["Enter at once", "{Enter}", "通勤", { playlistFileNo: 9, playlistMemUnit: 0 }],
+  ])("opens on its list, moves the highlight with the arrows and chooses with %s", async (_name, keys, row, target) => {
+    shell.fake.respond("is_connected", () => true);
+    shell.fake.respond("list_playlists", (args) => (args.memUnit === 0 ? [playlist(9, "通勤"), playlist(10, "跑步")] : [playlist(21, "睡前", 1)]));
+    const user = userEvent.setup();
+    await renderWithApp(<SongsPage />);
+    await screen.findByText("晴天");
+    await user.keyboard("{ArrowDown} ");
+    await focusAndPress(user, button("加入歌单 (1)"));
+    const picker = await waitFor(() => document.querySelector(".playlist-picker") as HTMLElement);
+    await within(picker).findByText("睡前");
+    expect(document.activeElement).toBe(screen.getByLabelText("目标歌单"));
+    expect(picker.querySelector("tbody tr.active")?.textContent).toContain("通勤");
+
+    const moves = keys.replace(/\{Enter\}$| $/, "");
+    if (moves) await user.keyboard(moves);
+    expect(picker.querySelector("tbody tr.active")?.textContent).toContain(row);
+    await user.keyboard(keys.endsWith(" ") ? " " : "{Enter}");
+    await settle();
+    expect(document.querySelector(".playlist-picker")).toBeNull();
+    expect(shell.callsOf("add_song_to_playlist")).toEqual([{ songFileNo: expect.any(Number), songMemUnit: 0, ...target }]);
+  });
+});
+
 describe("the danger cards from the keyboard", () => {
   // Opens the card and answers a check that nothing was deleted.
   // `safe`: the button the card opens on.
@@ -257,6 +286,42 @@ describe("the danger cards from the keyboard", () => {
     await settle();
     expect(top()).toBeNull();
     await waitFor(() => expect(card.deleted()).toBe(deletes));
+  });
+});
+
+// What the web view does with the focus of a control that goes away or turns disabled.
+function dropFocusToBody() {
+  const stand = document.body.appendChild(document.createElement("input"));
+  stand.focus();
+  stand.remove();
+}
+
+describe("the sync card from the keyboard", () => {
+  it.each([
+    ["Escape", "{Escape}"],
+    ["取消", "{Enter}"],
+  ])("gives the focus back to the rule's 同步 after %s", async (_name, keys) => {
+    let planned!: () => void;
+    const plan = new Promise<void>((resolve) => (planned = resolve));
+    shell.fake.respond("run_sync", (args) => plan.then(() => ({ added: [], deleted: args.dryRun ? ["旧歌.mp3"] : [], skipped: [], errors: [] })));
+    const user = userEvent.setup();
+    await renderWithApp(<SyncPage />);
+    await screen.findByText("D:\\Music");
+    const sync = button("同步");
+    await focusAndPress(user, sync);
+    // The dry run disables the button; the web view then drops the focus to the page's body
+    // (jsdom keeps it on the disabled button, so the test drops it).
+    expect((sync as HTMLButtonElement).disabled).toBe(true);
+    act(() => dropFocusToBody());
+    expect(document.activeElement).toBe(document.body);
+    await act(async () => planned());
+    await screen.findByText(/将从设备删除 1 首/);
+    expect(document.activeElement?.textContent).toBe("取消");
+    await user.keyboard(keys);
+    await settle();
+    expect(top()).toBeNull();
+    expect(document.activeElement).toBe(sync);
+    expect(shell.callsOf("run_sync").filter((args) => !args.dryRun)).toEqual([]);
   });
 });
 

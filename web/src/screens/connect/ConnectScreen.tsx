@@ -4,6 +4,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useConnection, useDialogState, useDialogs, useNotice, useView } from "../../app/AppContext";
 import { callCommand } from "../../app/commandBridge";
+import { useKeptState } from "../../app/useKeptState";
 import { useGone } from "../shared/hooks";
 import { errorText, type UsbDeviceInfo } from "../shared/types";
 import { diamondDevices, orbLabel, orbTitle, SCAN_INTERVAL_MS, SCAN_RESTART_DELAY_MS } from "./connectModel";
@@ -17,8 +18,11 @@ function DesktopConnect() {
   const { openForceAdd } = useDialogs();
   const { forceAddOpen } = useDialogState();
   const gone = useGone();
-  const [devices, setDevices] = useState<UsbDeviceInfo[]>([]);
+  // A scan that finds what the last one found draws nothing again.
+  const [devices, setDevices] = useKeptState<UsbDeviceInfo[]>([]);
   const [scanning, setScanning] = useState(false);
+  const devicesShown = useRef(false);
+  devicesShown.current = devices.length > 0;
   const [buttonConnecting, setButtonConnecting] = useState(false);
   const [ownNotice, setOwnNotice] = useState<string | null>(null);
   const paused = useRef(false);
@@ -27,7 +31,9 @@ function DesktopConnect() {
 
   const tick = useCallback(async () => {
     if (paused.current) return;
-    setScanning(true);
+    // Only the layout without devices says that a scan runs.
+    const told = !devicesShown.current;
+    if (told) setScanning(true);
     let found: UsbDeviceInfo[] = [];
     try {
       found = diamondDevices(await callCommand("list_usb_devices"));
@@ -36,8 +42,8 @@ function DesktopConnect() {
     }
     if (gone.current) return;
     setDevices(found);
-    setScanning(false);
-  }, [gone]);
+    if (told) setScanning(false);
+  }, [gone, setDevices]);
 
   const stopScan = useCallback(() => {
     window.clearInterval(interval.current);

@@ -1,6 +1,6 @@
 // Vector drawings of the players and of the computer the connect screen shows.
 
-import { useEffect, useId, useRef } from "react";
+import { memo, useEffect, useId, useRef } from "react";
 import { usePageVisible } from "../../app/pageVisibility";
 
 export type DeviceModel = "s-series" | "s30s" | "rio-500" | "rio-600" | "rio-800" | "karma";
@@ -14,7 +14,8 @@ const BODY_COLOURS: Record<DeviceModel, [string, string]> = {
   karma: ["#4a5468", "#1a1f2e"],
 };
 
-export function DeviceIllustration({ model, size }: { model: DeviceModel; size: number }) {
+// Drawings do not change with the screen's scan: each is drawn once per mount.
+export const DeviceIllustration = memo(function DeviceIllustration({ model, size }: { model: DeviceModel; size: number }) {
   const gradient = useId();
   const [light, dark] = BODY_COLOURS[model];
   const round = model === "karma";
@@ -42,7 +43,7 @@ export function DeviceIllustration({ model, size }: { model: DeviceModel; size: 
       )}
     </svg>
   );
-}
+});
 
 export const SPARK_STEP_MS = 1000;
 
@@ -61,7 +62,7 @@ function useSparkFlicker() {
 }
 
 // A computer with screen, stand and base, a cable with a spark between two plugs, and a player.
-export function ConnectIllustration() {
+export const ConnectIllustration = memo(function ConnectIllustration() {
   const spark = useSparkFlicker();
   return (
     <div className="connect-illustration-art">
@@ -79,4 +80,4 @@ export function ConnectIllustration() {
       <DeviceIllustration model="rio-500" size={72} />
     </div>
   );
-}
+});

@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { decodeAnswer } from "../../native/answers";
 import type { UsbDeviceInfo } from "../shared/types";
 import { diamondDevices, diamondFirst, forceAddLine, mobileRetryDelay, orbLabel, orbTitle } from "./connectModel";
 
@@ -17,7 +18,7 @@ describe("device lists", () => {
 
   it("keeps only Diamond devices for the buttons, in answered order", () => {
     expect(diamondDevices(answer).map((d) => d.pid)).toEqual(["0x5006", "0x5005"]);
-    expect(diamondDevices(null)).toEqual([]);
+    expect(diamondDevices(decodeAnswer("list_usb_devices", null))).toEqual([]);
   });
 
   it("puts Diamond devices first in the force-add list", () => {

@@ -7,14 +7,13 @@ export const SCAN_RESTART_DELAY_MS = 1000;
 export const MOBILE_FIRST_ATTEMPT_MS = 500;
 
 // Only Diamond devices get a button, in the order answered.
-export function diamondDevices(answer: unknown): UsbDeviceInfo[] {
-  return Array.isArray(answer) ? (answer as UsbDeviceInfo[]).filter((device) => device && device.is_diamond === true) : [];
+export function diamondDevices(devices: readonly UsbDeviceInfo[]): UsbDeviceInfo[] {
+  return devices.filter((device) => device.is_diamond);
 }
 
 // The force-add list: Diamond devices first, the others keep their order.
-export function diamondFirst(answer: unknown): UsbDeviceInfo[] {
-  const all = Array.isArray(answer) ? (answer as UsbDeviceInfo[]).filter((device) => device && typeof device === "object") : [];
-  return [...all.filter((d) => d.is_diamond === true), ...all.filter((d) => d.is_diamond !== true)];
+export function diamondFirst(devices: readonly UsbDeviceInfo[]): UsbDeviceInfo[] {
+  return [...diamondDevices(devices), ...devices.filter((device) => !device.is_diamond)];
 }
 
 export function orbLabel(device: UsbDeviceInfo): string {

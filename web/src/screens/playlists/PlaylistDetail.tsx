@@ -10,7 +10,7 @@ import { playlistDisplayName, songDisplayTitle } from "../shared/names";
 import { RenameDialog } from "../shared/RenameDialog";
 import { keyboardListProps, menuPointAtRow, useRowKeys } from "../shared/rowKeys";
 import { repairSongEncoding, songMenuEntries } from "../shared/songMenu";
-import { entryKey, errorText, normalizeSongList, type SongEntry } from "../shared/types";
+import { entryKey, errorText, type SongEntry } from "../shared/types";
 import { UnitBadge } from "../shared/UnitSwitch";
 
 interface MenuState {
@@ -41,7 +41,7 @@ export function PlaylistDetail({ playlist, onBack }: { playlist: SongEntry; onBa
         playlistFileNo: playlist.file_no,
         memUnit: playlist.mem_unit,
       });
-      if (!gone.current && run === loadRun.current) setSongs(normalizeSongList(answer));
+      if (!gone.current && run === loadRun.current) setSongs(answer);
     } catch (error) {
       if (!gone.current) notify(`加载歌单内容失败: ${errorText(error)}`);
     }

@@ -1,10 +1,14 @@
-// Chooses the playlist that the chosen songs are added to.
+// Chooses the playlist that the chosen songs are added to. Its list is one control, as the song
+// and playlist lists are: it opens with the focus, its first row highlighted; the arrow keys move
+// the highlight and Enter or Space chooses that row.
 
+import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { useDeviceData, useNotify } from "../../app/AppContext";
 import { callCommand } from "../../app/commandBridge";
 import { Modal } from "./Modal";
 import { PlaylistTable } from "./PlaylistTable";
-import { countNotice } from "./selection";
+import { keyboardListProps } from "./rowKeys";
+import { countNotice, moveHighlight } from "./selection";
 import type { SongEntry } from "./types";
 
 interface PlaylistPickerProps {
@@ -13,9 +17,22 @@ interface PlaylistPickerProps {
   onDone: () => void; // clears the selection
 }
 
+export const PICKER_LIST_LABEL = "目标歌单";
+
 export function PlaylistPicker({ songs, onClose, onDone }: PlaylistPickerProps) {
   const notify = useNotify();
   const { playlistsCache, reloadPlaylists } = useDeviceData();
+  const list = useRef<HTMLDivElement>(null);
+  const pointerDown = useRef(false);
+  const [highlight, setHighlight] = useState(0);
+  const count = playlistsCache.length;
+  // A refresh that shortens the cache keeps the highlight on a row.
+  const shown = Math.min(highlight, count - 1);
+
+  useEffect(() => {
+    const row = list.current?.querySelectorAll("tbody tr")[shown];
+    row?.scrollIntoView?.({ block: "nearest" });
+  }, [shown]);
 
   const add = async (playlist: SongEntry) => {
     onClose();
@@ -38,11 +55,23 @@ export function PlaylistPicker({ songs, onClose, onDone }: PlaylistPickerProps) 
     onDone();
   };
 
+  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+    if (event.target !== event.currentTarget || event.altKey || event.ctrlKey || event.metaKey) return;
+    if (event.key === "ArrowDown" || event.key === "ArrowUp") {
+      event.preventDefault();
+      setHighlight(moveHighlight(shown, count, event.key));
+    } else if ((event.key === "Enter" || event.key === " ") && shown >= 0) {
+      event.preventDefault();
+      void add(playlistsCache[shown]);
+    }
+  };
+
   return (
     <Modal
       title="选择目标歌单"
       className="playlist-picker"
       onClose={onClose}
+      initialFocus={list}
       footer={
         <>
           <button type="button" className="modal-btn" onClick={() => void reloadPlaylists()}>
@@ -54,10 +83,19 @@ export function PlaylistPicker({ songs, onClose, onDone }: PlaylistPickerProps) 
         </>
       }
     >
-      {playlistsCache.length === 0 ? (
+      {count === 0 ? (
         <div className="empty-text">暂无歌单，请先创建</div>
       ) : (
-        <PlaylistTable playlists={playlistsCache} onRowClick={(index) => void add(playlistsCache[index])} />
+        <div ref={list} className="table-scroll picker-list" {...keyboardListProps(pointerDown, PICKER_LIST_LABEL)} onKeyDown={onKeyDown}>
+          <PlaylistTable
+            playlists={playlistsCache}
+            highlight={shown}
+            onRowClick={(index) => {
+              setHighlight(index);
+              void add(playlistsCache[index]);
+            }}
+          />
+        </div>
       )}
     </Modal>
   );

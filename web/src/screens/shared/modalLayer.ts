@@ -24,6 +24,8 @@ export interface LayerOptions {
   onCancel?: () => void;
   /** Where the focus goes on opening; else the first control (or the layer itself). */
   initialFocus?: RefObject<HTMLElement | null>;
+  /** Where the focus goes back to on closing; else to what had it when the layer opened. */
+  returnFocus?: HTMLElement | null;
 }
 
 // Keeps the focus inside `root` from its first frame until it closes.
@@ -85,7 +87,8 @@ export function useModalLayer(root: RefObject<HTMLElement | null>, options: Laye
       document.removeEventListener("focusin", onFocusIn);
       const index = layers.indexOf(id);
       if (index >= 0) layers.splice(index, 1);
-      if (opener && opener.isConnected) opener.focus();
+      const back = latest.current.returnFocus ?? opener;
+      if (back && back.isConnected) back.focus();
     };
     // Once per opening; the options are read when they are needed.
   }, []);

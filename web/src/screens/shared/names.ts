@@ -4,11 +4,6 @@ import type { SongEntry } from "./types";
 
 const DEVICE_PREFIX = "D:\\";
 
-// Texts as the records should carry them; anything else counts as empty.
-function text(value: unknown): string {
-  return typeof value === "string" ? value : "";
-}
-
 function withoutPrefix(name: string): string {
   return name.startsWith(DEVICE_PREFIX) ? name.slice(DEVICE_PREFIX.length) : name;
 }
@@ -19,27 +14,27 @@ function withoutExtension(name: string, extension: string): string {
 
 // The stored file name without "D:\" and ".mp3" (any case).
 export function songFileBase(name: string): string {
-  return withoutExtension(withoutPrefix(text(name)), ".mp3");
+  return withoutExtension(withoutPrefix(name), ".mp3");
 }
 
 // Title, else the file name's base, else "(无标题)".
 export function songDisplayTitle(song: Pick<SongEntry, "title" | "name">): string {
-  return text(song.title) || songFileBase(song.name) || "(无标题)";
+  return song.title || songFileBase(song.name) || "(无标题)";
 }
 
 // The text the rename dialog starts from: title, else the file name's base, else empty.
 export function songOldTitle(song: Pick<SongEntry, "title" | "name">): string {
-  return text(song.title) || songFileBase(song.name);
+  return song.title || songFileBase(song.name);
 }
 
 // The name the download hint suggests: title, else the file name's base, else "song".
 export function songDownloadName(song: Pick<SongEntry, "title" | "name">): string {
-  return text(song.title) || songFileBase(song.name) || "song";
+  return song.title || songFileBase(song.name) || "song";
 }
 
 // Title, else the file name without "D:\" and ".pls" (any case), else "(未命名)".
 export function playlistDisplayName(playlist: Pick<SongEntry, "title" | "name">): string {
-  return text(playlist.title) || withoutExtension(withoutPrefix(text(playlist.name)), ".pls") || "(未命名)";
+  return playlist.title || withoutExtension(withoutPrefix(playlist.name), ".pls") || "(未命名)";
 }
 
 // The part of a stored file name after its last "\" or "/", cut before its last "."; may be empty.

@@ -12,34 +12,10 @@ export type {
   TransferProgress,
   UsbDeviceInfo,
 } from "../../native/records";
-function textOf(value: unknown): string {
-  return typeof value === "string" ? value : "";
-}
 
-function countOf(value: unknown): number {
-  return typeof value === "number" && Number.isFinite(value) && value >= 0 ? value : 0;
-}
-
-// A listed entry with every field of its type, so a malformed answer shows blanks instead of
-// breaking the page.
-export function normalizeSongEntry(raw: unknown, memUnit?: number): SongEntry {
-  const entry = (raw && typeof raw === "object" ? raw : {}) as Record<string, unknown>;
-  return {
-    file_no: countOf(entry.file_no),
-    size: countOf(entry.size),
-    time: countOf(entry.time),
-    name: textOf(entry.name),
-    title: textOf(entry.title),
-    artist: textOf(entry.artist),
-    album: textOf(entry.album),
-    bit_rate: countOf(entry.bit_rate),
-    mem_unit: memUnit ?? countOf(entry.mem_unit),
-  };
-}
-
-// The entries of a listing answer; anything but a list gives none.
-export function normalizeSongList(answer: unknown, memUnit?: number): SongEntry[] {
-  return Array.isArray(answer) ? answer.map((entry) => normalizeSongEntry(entry, memUnit)) : [];
+// The entries of a unit's listing, each marked with the unit that was asked for them.
+export function withUnit(entries: readonly SongEntry[], memUnit: number): SongEntry[] {
+  return entries.map((entry) => ({ ...entry, mem_unit: memUnit }));
 }
 
 // The key that names one file across both memory units.

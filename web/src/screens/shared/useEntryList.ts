@@ -8,7 +8,7 @@ import { useArrowHighlight, useGone, useListModel, type ListModel } from "./hook
 import type { SortValue } from "./listModel";
 import { countNotice, type RowClick, type SelectionState } from "./selection";
 import { listen } from "../../native";
-import { entryKey, errorText, normalizeSongList, type ListingProgress, type SongEntry } from "./types";
+import { entryKey, errorText, withUnit, type ListingProgress, type SongEntry } from "./types";
 
 export type ListingCommand = "list_songs" | "list_playlists";
 
@@ -26,7 +26,7 @@ export async function listUnits(command: ListingCommand): Promise<UnitsListing> 
   let error: string | null = null;
   for (const memUnit of [0, 1]) {
     try {
-      entries.push(...normalizeSongList(await callCommand(command, { memUnit }), memUnit));
+      entries.push(...withUnit(await callCommand(command, { memUnit }), memUnit));
     } catch (failure) {
       if (memUnit === 0) error = errorText(failure);
     }
@@ -51,14 +51,6 @@ export async function deleteEach(entries: readonly SongEntry[]): Promise<{ succe
     }
   }
   return { success, failed };
-}
-
-function listingProgressOf(payload: unknown): ListingProgress | null {
-  const p = payload as Partial<ListingProgress> | null;
-  if (!p || typeof p !== "object") return null;
-  const { mem_unit, read, total } = p;
-  if (![mem_unit, read, total].every((n) => typeof n === "number" && Number.isFinite(n) && n >= 0) || total === 0) return null;
-  return { mem_unit: mem_unit!, read: read!, total: total! };
 }
 
 export interface EntryList {
@@ -132,10 +124,7 @@ export function useEntryList({ command, searchText, sortValue, rowClick, paused 
   // A walk of a full unit takes seconds: its progress shows that the listing goes on.
   useEffect(() => {
     if (!loading) return;
-    return listen("listing-progress", (payload) => {
-      const progress = listingProgressOf(payload);
-      if (progress) setListingProgress(progress);
-    });
+    return listen("listing-progress", setListingProgress);
   }, [loading]);
 
   // Keys of entries that are gone after a reload leave the selection.

@@ -1,5 +1,6 @@
 import { act, configure, fireEvent, screen, waitFor, within } from "@testing-library/react";
-import { describe, expect, it } from "vitest";
+import { Profiler } from "react";
+import { describe, expect, it, vi } from "vitest";
 import { useView } from "../../app/AppContext";
 import { SETTINGS_KEY } from "../../app/settings";
 import { useFakeShell } from "../testing/fakeShell";
@@ -159,12 +160,51 @@ describe("pinyin and strip runs", () => {
     expect(dialog().querySelector(".failure-lines")!.textContent).toBe("设备未连接");
   });
 
+  it("draws a burst of progress events the way the window can show them: the latest of each frame", async () => {
+    shell.fake.respond("preview_slug", slugPreview);
+    let finish: (value: unknown) => void = () => {};
+    shell.fake.respond("batch_slug_all_songs", () => new Promise((resolve) => (finish = resolve)));
+    let draws = 0;
+    await renderWithApp(
+      <Profiler id="songs" onRender={() => void (draws += 1)}>
+        <SongsPage />
+      </Profiler>,
+    );
+    chooseTool("全部转拼音");
+    await waitFor(() => expect(dialog()).not.toBeNull());
+    fireEvent.click(within(dialog()).getByText("确认执行（2 项）"));
+    vi.useFakeTimers({ toFake: ["requestAnimationFrame", "cancelAnimationFrame"] });
+    try {
+      const before = draws;
+      // A whole-player run that skips most songs: each event comes as a task of its own.
+      for (let current = 1; current <= 200; current += 1) {
+        act(() => shell.fake.emit("rename-progress", { current, total: 200, current_title: "（跳过）", phase: "转拼音" }));
+      }
+      act(() => vi.advanceTimersToNextFrame());
+      expect(draws - before).toBeLessThanOrEqual(2);
+      expect(within(dialog()).getByText("200 / 200")).toBeTruthy();
+    } finally {
+      vi.useRealTimers();
+    }
+    await act(async () => finish([]));
+  });
+
   it("does nothing for the whole-list tools on an empty list", async () => {
     shell.fake.respond("list_songs", () => []);
     await renderWithApp(<SongsPage />);
     chooseTool("全部转拼音");
     await settle();
     expect(shell.callsOf("preview_slug")).toEqual([]);
+  });
+
+  it("offers the whole-list tools only with a song to act on", async () => {
+    shell.fake.respond("list_songs", () => []);
+    await renderWithApp(<SongsPage />);
+    openMenu();
+    const disabled = (label: string) => (within(menu()).getByText(label) as HTMLButtonElement).disabled;
+    expect([disabled("全部转拼音"), disabled("全部去词")]).toEqual([true, true]);
+    // The repair scans the player itself, whatever the list holds.
+    expect(disabled("修复所有编码")).toBe(false);
   });
 });
 

@@ -83,7 +83,7 @@ export function DetailDialog() {
     setLoading(true);
     callCommand("get_song_detail", { fileNo: detailSong.file_no, memUnit: detailSong.mem_unit })
       .then((answer) => {
-        if (!gone && answer && typeof answer === "object") setDetail(answer);
+        if (!gone) setDetail(answer);
       })
       .catch(() => {})
       .finally(() => {

@@ -25,10 +25,18 @@ function MenuList({ onClose, children }: { onClose: () => void; children: ReactN
   );
 }
 
-export function MoreMenu({ selectedCount, onChoose }: { selectedCount: number; onChoose: (tool: BatchTool) => void }) {
+interface MoreMenuProps {
+  selectedCount: number;
+  /** The songs of the list; the whole-list tools need at least one. */
+  songCount: number;
+  onChoose: (tool: BatchTool) => void;
+}
+
+export function MoreMenu({ selectedCount, songCount, onChoose }: MoreMenuProps) {
   const [open, setOpen] = useState(false);
   useDismissOnOutsideInput(open, () => setOpen(false));
   const none = selectedCount === 0;
+  const noSongs = songCount === 0;
   const item = (label: string, tool: BatchTool, disabled = false) => (
     <button
       type="button"
@@ -64,8 +72,8 @@ export function MoreMenu({ selectedCount, onChoose }: { selectedCount: number; o
           {item("修复编码", { kind: "repair", scope: "selected" }, none)}
           <hr />
           <div className="menu-group-title">全部歌曲</div>
-          {item("全部转拼音", { kind: "slug", scope: "all" })}
-          {item("全部去词", { kind: "strip", scope: "all" })}
+          {item("全部转拼音", { kind: "slug", scope: "all" }, noSongs)}
+          {item("全部去词", { kind: "strip", scope: "all" }, noSongs)}
           <hr />
           {item("修复所有编码", { kind: "repair", scope: "all" })}
         </MenuList>

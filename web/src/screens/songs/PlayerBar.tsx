@@ -1,9 +1,10 @@
 // The player bar at the bottom of the launcher (hosted by the root view while a song plays).
 
-import { useEffect, useState } from "react";
+import { useEffect } from "react";
 import { useDialogState, useDialogs } from "../../app/AppContext";
 import { callCommand } from "../../app/commandBridge";
 import { usePageVisible } from "../../app/pageVisibility";
+import { useKeptState } from "../../app/useKeptState";
 import { fillPercent, formatDuration, unitBadge } from "../shared/format";
 import { songDisplayTitle } from "../shared/names";
 import type { PlaybackState } from "../shared/types";
@@ -12,14 +13,16 @@ export const PLAYBACK_POLL_MS = 500;
 
 const IDLE: PlaybackState = { is_playing: false, position: 0, duration: 0, is_loading: false };
 
-function seconds(value: number | null | undefined): number {
-  return typeof value === "number" && Number.isFinite(value) && value > 0 ? value : 0;
+// Not known yet (null) counts as 0.
+function seconds(value: number | null): number {
+  return value ?? 0;
 }
 
 export function PlayerBar() {
   const { playingSong } = useDialogState();
   const { closePlayer } = useDialogs();
-  const [state, setState] = useState<PlaybackState>(IDLE);
+  // A paused or stopped song answers the same each time: such a poll draws nothing.
+  const [state, setState] = useKeptState<PlaybackState>(IDLE);
   // The poll only keeps the bar current, so it rests while the window is hidden.
   const visible = usePageVisible();
   const shown = playingSong !== null && visible;
@@ -30,7 +33,7 @@ export function PlayerBar() {
     const timer = window.setInterval(() => {
       callCommand("get_playback_state")
         .then((answer) => {
-          if (!gone && answer && typeof answer === "object") setState(answer);
+          if (!gone) setState(answer);
         })
         .catch(() => {});
     }, PLAYBACK_POLL_MS);
@@ -38,7 +41,7 @@ export function PlayerBar() {
       gone = true;
       window.clearInterval(timer);
     };
-  }, [shown]);
+  }, [shown, setState]);
 
   if (!playingSong) return null;
   const position = seconds(state.position);

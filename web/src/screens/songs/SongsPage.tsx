@@ -109,7 +109,7 @@ export function SongsPage() {
         emptyText="暂无歌曲，拖拽 MP3 文件上传"
         onDelete={() => model.batchDelete("批量删除歌曲", (n) => `确认删除选中的 ${n} 首歌曲？此操作不可撤销。`)}
         onAddToPlaylist={() => setPickerSongs(model.selectedEntries)}
-        toolbarExtra={<MoreMenu selectedCount={model.selected.size} onChoose={batch.choose} />}
+        toolbarExtra={<MoreMenu selectedCount={model.selected.size} songCount={model.entries.length} onChoose={batch.choose} />}
       >
         {mobile ? (
           <MobileSongCards {...rows} />

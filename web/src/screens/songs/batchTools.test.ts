@@ -6,11 +6,10 @@ import {
   doneTitle,
   failureLines,
   itemsOfPreviews,
-  normalizeResults,
   outcomeOfFailure,
   outcomeOfResults,
   previewSummary,
-  progressOfEvent,
+  batchProgressOf,
   progressView,
   runCommand,
   selectedItems,
@@ -18,6 +17,15 @@ import {
   type BatchTool,
   type RenamePreview,
 } from "./batchTools";
+import { decodeAnswer } from "../../native/answers";
+import { decodeEvent } from "../../native/events";
+
+// What the dialog reads of an event as it arrives, or null when it drops it.
+const progressOfEvent = (payload: unknown) => {
+  const progress = decodeEvent("rename-progress", payload);
+  return progress && batchProgressOf(progress);
+};
+const normalizeResults = (answer: unknown) => decodeAnswer("batch_slug_songs", answer);
 
 const slugSel: BatchTool = { kind: "slug", scope: "selected" };
 const stripAll: BatchTool = { kind: "strip", scope: "all" };

@@ -2,7 +2,7 @@
 // outcome read. The dialog and the menu only render what these functions give.
 
 import type { CommandCall } from "../../native/commands";
-import type { BatchRenameResult, RenameItemInput, RenamePreview } from "../../native/records";
+import type { BatchRenameResult, RenameItemInput, RenamePreview, RenameProgress } from "../../native/records";
 import { entryKey, errorText, type SongEntry } from "../shared/types";
 
 export type { BatchRenameResult, RenameItemInput, RenamePreview } from "../../native/records";
@@ -58,46 +58,9 @@ export function itemsOfPreviews(previews: readonly RenamePreview[]): RenameItemI
   return previews.filter((preview) => preview.changed).map((preview) => ({ fileNo: preview.file_no, memUnit: preview.mem_unit, title: preview.original }));
 }
 
-function text(value: unknown): string {
-  return typeof value === "string" ? value : "";
-}
-
-function count(value: unknown): number {
-  return typeof value === "number" && Number.isFinite(value) && value >= 0 ? value : 0;
-}
-
-function records(answer: unknown): Record<string, unknown>[] {
-  if (!Array.isArray(answer)) return [];
-  return answer.map((raw) => (raw && typeof raw === "object" ? (raw as Record<string, unknown>) : {}));
-}
-
-// The answers as the page reads them, so a malformed answer shows blanks instead of breaking the dialog.
-export function normalizePreviews(answer: unknown): RenamePreview[] {
-  return records(answer).map((raw) => ({
-    file_no: count(raw.file_no),
-    mem_unit: count(raw.mem_unit),
-    original: text(raw.original),
-    new_title: text(raw.new_title),
-    changed: raw.changed === true,
-  }));
-}
-
-export function normalizeResults(answer: unknown): BatchRenameResult[] {
-  return records(answer).map((raw) => ({
-    file_no: count(raw.file_no),
-    mem_unit: count(raw.mem_unit),
-    success: raw.success === true,
-    original: text(raw.original),
-    new_title: text(raw.new_title),
-    error: text(raw.error),
-  }));
-}
-
-// A "rename-progress" payload, or null when it is not one.
-export function progressOfEvent(payload: unknown): BatchProgress | null {
-  if (!payload || typeof payload !== "object") return null;
-  const raw = payload as Record<string, unknown>;
-  return { current: count(raw.current), total: count(raw.total), currentTitle: text(raw.current_title) };
+// What the dialog shows of a "rename-progress".
+export function batchProgressOf(progress: RenameProgress): BatchProgress {
+  return { current: progress.current, total: progress.total, currentTitle: progress.current_title };
 }
 
 export function previewTitle(tool: BatchTool, n: number): string {

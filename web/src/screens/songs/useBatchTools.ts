@@ -3,24 +3,24 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useDialogs, useNotify } from "../../app/AppContext";
 import { callCommand, sendCall } from "../../app/commandBridge";
+import { foldPerFrame } from "../../app/frames";
 import { storedStopWords } from "../../app/settings";
 import { listen } from "../../native";
 import { errorText, type SongEntry } from "../shared/types";
 import {
   REPAIR_SCAN_TITLE,
   allItems,
+  batchProgressOf,
   doneTitle,
   itemsOfPreviews,
-  normalizePreviews,
-  normalizeResults,
   outcomeOfFailure,
   outcomeOfResults,
   previewTitle,
-  progressOfEvent,
   runCommand,
   runTitle,
   selectedItems,
   type BatchDialogState,
+  type BatchProgress,
   type BatchTool,
   type RenameItemInput,
 } from "./batchTools";
@@ -51,15 +51,20 @@ export function useBatchTools({ songs, selected, clearSelection, reload, gone }:
   const dialogRef = useRef(dialog);
   dialogRef.current = dialog;
 
-  useEffect(
-    () =>
-      listen("rename-progress", (payload) => {
-        const progress = progressOfEvent(payload);
-        if (!progress) return;
-        setDialog((current) => (current && current.phase === "running" ? { ...current, progress } : current));
-      }),
-    [],
-  );
+  // A batch that skips most songs sends their events as fast as it can: the dialog shows the
+  // latest of each frame. Events outside a run are not the dialog's.
+  useEffect(() => {
+    const fold = foldPerFrame((progress: BatchProgress) =>
+      setDialog((current) => (current && current.phase === "running" ? { ...current, progress } : current)),
+    );
+    const stop = listen("rename-progress", (payload) => {
+      if (dialogRef.current?.phase === "running") fold.push(batchProgressOf(payload));
+    });
+    return () => {
+      stop();
+      fold.cancel();
+    };
+  }, []);
 
   const live = (token: number) => !gone.current && token === opening.current;
 
@@ -78,7 +83,7 @@ export function useBatchTools({ songs, selected, clearSelection, reload, gone }:
       }));
       let outcome;
       try {
-        outcome = outcomeOfResults(tool.kind, normalizeResults(await sendCall(call)));
+        outcome = outcomeOfResults(tool.kind, await sendCall(call));
         if (gone.current) return;
         if (tool.scope === "selected") clearSelection();
         reload();
@@ -107,7 +112,7 @@ export function useBatchTools({ songs, selected, clearSelection, reload, gone }:
           ? await callCommand("preview_slug", { items })
           : await callCommand("preview_strip", { items, customWords: storedStopWords() });
       if (!live(token)) return;
-      setDialog({ phase: "preview", title: previewTitle(tool, items.length), tool, previews: normalizePreviews(answer), progress: null, results: null, error: null });
+      setDialog({ phase: "preview", title: previewTitle(tool, items.length), tool, previews: answer, progress: null, results: null, error: null });
     } catch (error) {
       if (live(token)) notify(`${PREVIEW_FAILURE[tool.kind]}：${errorText(error)}`);
     }
@@ -117,7 +122,7 @@ export function useBatchTools({ songs, selected, clearSelection, reload, gone }:
     const token = ++opening.current;
     setDialog({ phase: "running", title: REPAIR_SCAN_TITLE, tool, previews: [], progress: null, results: null, error: null });
     try {
-      const previews = normalizePreviews(await callCommand("preview_repair_encoding"));
+      const previews = await callCommand("preview_repair_encoding");
       if (!live(token)) return;
       if (previews.length === 0) {
         setDialog(null);

@@ -61,6 +61,7 @@ describe("sync page", () => {
     shell.fake.respond("run_sync", (args) =>
       args.dryRun ? noDeletion : new Promise((resolve) => (finish = resolve)),
     );
+    shell.fake.respond("get_storage", (args) => ({ mem_unit: args.memUnit, present: true, size: 8, used: 1, free: 7, size_formatted: "" }));
     const probe = await renderWithApp(<SyncPage />);
     const storageReads = shell.callsOf("get_storage").length;
     fireEvent.click(within(card("D:\\Music")).getByText("同步"));

@@ -7,7 +7,7 @@ import { useGone } from "../shared/hooks";
 import { errorText } from "../shared/types";
 import { UnitBadge } from "../shared/UnitSwitch";
 import { AddSyncRuleDialog } from "./AddSyncRuleDialog";
-import { deletionWarning, normalizeRules, plannedDeletions, ruleDetails, syncReportNotice, type SyncRule } from "./syncRules";
+import { deletionWarning, ruleDetails, syncReportNotice, type SyncReport, type SyncRule } from "./syncRules";
 import "./sync.css";
 
 export function SyncPage() {
@@ -26,7 +26,7 @@ export function SyncPage() {
     setLoading(true);
     try {
       const answer = await callCommand("list_sync_rules");
-      if (!gone.current) setRules(normalizeRules(answer));
+      if (!gone.current) setRules(answer);
     } catch (error) {
       if (!gone.current) notify(`加载同步规则失败: ${errorText(error)}`);
     }
@@ -43,15 +43,15 @@ export function SyncPage() {
   const whileRunning = async (
     rule: SyncRule,
     run: { dryRun: true } | { confirmedDeletes: string[] },
-    after: (report: unknown) => Promise<void> = async () => {},
-  ): Promise<{ report: unknown } | null> => {
+    after: (report: SyncReport) => Promise<void> = async () => {},
+  ): Promise<SyncReport | null> => {
     if (running.current) return null;
     running.current = true;
     setRunningId(rule.id);
     try {
       const report = await callCommand("run_sync", { ruleId: rule.id, ...run });
       if (!gone.current) await after(report);
-      return { report };
+      return report;
     } catch (error) {
       if (!gone.current) notify(`同步失败: ${errorText(error)}`);
       return null;
@@ -71,11 +71,12 @@ export function SyncPage() {
 
   // A mirror deletes what the folder lacks: a dry run tells first, and songs are deleted only
   // after the user confirms.
-  const run = async (rule: SyncRule) => {
+  // `button`: the rule's "同步", which the dry run disabled; the card gives the focus back to it.
+  const run = async (rule: SyncRule, button: HTMLElement) => {
     const planned = await whileRunning(rule, { dryRun: true });
     if (!planned || gone.current) return;
-    const warning = deletionWarning(planned.report);
-    const confirmed = plannedDeletions(planned.report);
+    const warning = deletionWarning(planned);
+    const confirmed = planned.deleted;
     if (warning === null) {
       await runForReal(rule, confirmed);
       return;
@@ -86,6 +87,7 @@ export function SyncPage() {
       danger: true,
       confirmText: "确定",
       onConfirm: () => runForReal(rule, confirmed),
+      returnFocus: button,
     });
   };
 
@@ -130,7 +132,7 @@ export function SyncPage() {
               ))}
             </div>
             <div className="sync-rule-actions">
-              <button type="button" className="batch-btn primary" disabled={busy} onClick={() => void run(rule)}>
+              <button type="button" className="batch-btn primary" disabled={busy} onClick={(event) => void run(rule, event.currentTarget)}>
                 {runningId === rule.id ? "同步中…" : "同步"}
               </button>
               <button type="button" className="batch-btn danger" disabled={busy} onClick={() => remove(rule)}>

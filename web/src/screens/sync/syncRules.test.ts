@@ -1,6 +1,12 @@
 import { describe, expect, it } from "vitest";
 import { playlist } from "../testing/fixtures";
-import { deletionWarning, normalizeRules, playlistChoiceLabel, ruleDetails, syncReportNotice, type SyncRule } from "./syncRules";
+import { decodeAnswer } from "../../native/answers";
+import { deletionWarning as warningOfReport, playlistChoiceLabel, ruleDetails, syncReportNotice as noticeOfReport, type SyncRule } from "./syncRules";
+
+// The rules and reports as the page reads them from the answers.
+const normalizeRules = (answer: unknown) => decodeAnswer("list_sync_rules", answer);
+const deletionWarning = (report: unknown) => warningOfReport(decodeAnswer("run_sync", report));
+const syncReportNotice = (report: unknown) => noticeOfReport(decodeAnswer("run_sync", report));
 
 const rule = (extra: Partial<SyncRule> = {}): SyncRule => ({ id: "a", local_path: "D:\\Music", mem_unit: 0, playlist_file_no: null, last_sync_at: null, ...extra });
 

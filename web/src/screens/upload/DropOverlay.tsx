@@ -15,7 +15,7 @@ function DropDialog({ paths, onCancel, onChoose }: { paths: string[]; onCancel: 
   useEffect(() => {
     let gone = false;
     callCommand("expand_paths", { paths })
-      .then((files) => !gone && setCount(Array.isArray(files) ? files.length : 0))
+      .then((files) => !gone && setCount(files.length))
       .catch(() => !gone && setCount(0));
     return () => {
       gone = true;

@@ -7,6 +7,7 @@ import { DropOverlay } from "./DropOverlay";
 import { PROGRESS_INTERVAL_MS } from "./progressStore";
 import { TransmissionPage } from "./TransmissionPage";
 import { useUploadProgress, useUploadQueue } from "./UploadQueueProvider";
+import type { BatchUploadResult } from "../shared/types";
 
 const shell = useFakeShell();
 
@@ -236,14 +237,14 @@ describe("upload queue", () => {
     expect(probe.app.notice).toBe("上传完成：成功 1 首，失败 1 首");
   });
 
-  it("ends with the files not sent yet marked failed when the connection ends", async () => {
+  // Connected, a queue of three files whose first upload waits until `release`; each answers
+  // `result` for its path.
+  async function queueHeldAtFirstFile(result: (path: string) => BatchUploadResult) {
     shell.fake.respond("is_connected", () => true);
     shell.fake.respond("expand_paths", () => ["/a.mp3", "/b.mp3", "/c.mp3"]);
     let release!: () => void;
     const gate = new Promise<void>((resolve) => (release = resolve));
-    shell.fake.respond("upload_song_batch", (args) =>
-      gate.then(() => [{ success: false, file_no: -1, error: "USB transport error: bulk_out: device disconnected", path: (args.paths as string[])[0] }]),
-    );
+    shell.fake.respond("upload_song_batch", (args) => gate.then(() => [result((args.paths as string[])[0])]));
     const probe = await renderWithApp(null);
     expect(probe.app.connected).toBe(true);
     let finished!: Promise<void>;
@@ -251,6 +252,16 @@ describe("upload queue", () => {
       finished = probe.queue.pickFiles(["/m"], 0);
     });
     await waitFor(() => expect(shell.callsOf("upload_song_batch")).toHaveLength(1));
+    return { probe, release, finished };
+  }
+
+  it("ends with the files not sent yet marked failed when the connection ends", async () => {
+    const { probe, release, finished } = await queueHeldAtFirstFile((path) => ({
+      success: false,
+      file_no: -1,
+      error: "USB transport error: bulk_out: device disconnected",
+      path,
+    }));
     await act(() => probe.app.disconnect());
     release();
     await act(() => finished);
@@ -262,6 +273,27 @@ describe("upload queue", () => {
       ["failed", "设备已断开"],
     ]);
     expect(probe.app.notice).toBe("上传完成：成功 0 首，失败 3 首");
+  });
+
+  // The tooltip says two things at once, the connection and the queue's counts; neither may
+  // overwrite the other.
+  it("keeps the queue's counts in the tray tooltip when the player is lost, and says the player is gone", async () => {
+    const { probe, release, finished } = await queueHeldAtFirstFile((path) => ({ path, success: true, file_no: 1, error: "" }));
+    // The player leaves while its first file is on the way.
+    act(() => shell.fake.emit("device-removed", {}));
+    release();
+    await act(() => finished);
+    await waitFor(() => expect(probe.queue.uploading).toBe(false), { timeout: 3000 });
+
+    expect(shell.callsOf("update_tray_tooltip")).toEqual([
+      { connected: false, transferring: null },
+      { connected: true, transferring: null },
+      { connected: true, transferring: [0, 3] },
+      { connected: false, transferring: [0, 3] },
+      { connected: false, transferring: [1, 3] },
+      { connected: false, transferring: [3, 3] },
+      { connected: false, transferring: null },
+    ]);
   });
 
   it("ignores a second start while one runs", async () => {

@@ -13,11 +13,11 @@ import {
   useSyncExternalStore,
   type ReactNode,
 } from "react";
-import { useConnection, useDeviceData, useNotify, useSettings, useView } from "../../app/AppContext";
+import { useConnection, useDeviceData, useNotify, useSettings, useTray, useView } from "../../app/AppContext";
 import { callCommand } from "../../app/commandBridge";
 import { textOpts } from "../../app/settings";
 import { dragDrop, listen } from "../../native";
-import { errorText, normalizeSongList, type TransferProgress } from "../shared/types";
+import { errorText, withUnit, type TransferProgress } from "../shared/types";
 import {
   applyOutcome,
   applyProgress,
@@ -71,17 +71,13 @@ const UploadQueueContext = createContext<UploadQueue>({
 
 const UploadProgressContext = createContext<ProgressStore>(createProgressStore());
 
-function isProgress(payload: unknown): payload is TransferProgress {
-  const p = payload as TransferProgress | null;
-  return !!p && typeof p === "object" && Number.isFinite(p.transferred) && Number.isFinite(p.total);
-}
-
 export function UploadQueueProvider({ children }: { children?: ReactNode }) {
   const notify = useNotify();
   const { navigate, bumpRefresh } = useView();
   const { refreshStorage } = useDeviceData();
   const { settings } = useSettings();
   const { connected, connectedNow, playerLostNow, demoMode } = useConnection();
+  const tray = useTray();
   // What a page that went away left of its queue, read once.
   const [restored] = useState(() => {
     const saved = loadSavedQueue();
@@ -127,8 +123,8 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
   // Progress of the call that runs belongs to the item at the current index. It goes to the
   // progress store, not to the list, so the root view is not drawn again for each event.
   useEffect(() => {
-    const onProgress = (payload: unknown) => {
-      if (!isProgress(payload) || !running.current) return;
+    const onProgress = (payload: TransferProgress) => {
+      if (!running.current) return;
       const index = currentIndex.current;
       progress.record(index, payload);
       // The size of the file on its way is kept too: after a reload it tells the song apart.
@@ -142,32 +138,34 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
   }, [progress, persist]);
 
   // The tray tooltip follows the queue: [finished items, all items]. Files finish in order and
-  // progress events change no count, so the pair is sent whenever one of its numbers changes.
-  const reportTray = useCallback(
-    (finished: number, count: number) => {
-      callCommand("update_tray_tooltip", { connected: true, transferring: [finished, count] }).catch(() => {});
-    },
-    [],
-  );
+  // progress events change no count, so the pair is told whenever one of its numbers changes.
+  const reportTray = useCallback((finished: number, count: number) => tray.transfer([finished, count]), [tray]);
 
-  // A queue with failures leaves its list, so the user can still read which files failed and why.
-  const finish = useCallback((keepList: boolean) => {
-    lingerTimer.current = window.setTimeout(() => {
-      running.current = false;
-      setUploading(false);
-      if (!keepList) {
-        setUploadFiles([]);
-        progress.reset();
-      }
-      callCommand("update_tray_tooltip", { connected: connectedNow(), transferring: null }).catch(() => {});
-    }, QUEUE_LINGER_MS);
-  }, [progress, connectedNow]);
-
-  const closeList = useCallback(() => {
-    if (running.current) return;
+  // An empty list keeps nothing of its queue: a folder of thousands of files would otherwise
+  // stay in its paths for the life of the page.
+  const emptyList = useCallback(() => {
     setUploadFiles([]);
     progress.reset();
+    queuePaths.current = [];
+    savedTotal.current = null;
   }, [progress]);
+
+  // A queue with failures leaves its list, so the user can still read which files failed and why.
+  const finish = useCallback(
+    (keepList: boolean) => {
+      lingerTimer.current = window.setTimeout(() => {
+        running.current = false;
+        setUploading(false);
+        if (!keepList) emptyList();
+        tray.transfer(null);
+      }, QUEUE_LINGER_MS);
+    },
+    [emptyList, tray],
+  );
+
+  const closeList = useCallback(() => {
+    if (!running.current) emptyList();
+  }, [emptyList]);
 
   const pickFiles = useCallback(
     async (paths: string[], memUnit: number) => {
@@ -180,8 +178,7 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
       navigate("transmission");
       let failed = 0;
       try {
-        const files = await callCommand("expand_paths", { paths });
-        const list = Array.isArray(files) ? files.filter((file): file is string => typeof file === "string") : [];
+        const list = await callCommand("expand_paths", { paths });
         if (list.length === 0) {
           notify("没有找到 MP3 文件");
           running.current = false;
@@ -263,7 +260,7 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
       await callCommand("get_storage", { memUnit }).catch(() => {});
       let answered: UploadItem;
       try {
-        answered = checkedItem(asked[index], normalizeSongList(await callCommand("list_songs", { memUnit }), memUnit));
+        answered = checkedItem(asked[index], withUnit(await callCommand("list_songs", { memUnit }), memUnit));
       } catch (error) {
         answered = { ...asked[index], status: "interrupted", error: `无法确认是否已传完：${errorText(error)}` };
       }
@@ -287,7 +284,7 @@ export function UploadQueueProvider({ children }: { children?: ReactNode }) {
       else if (event.type === "leave") setDragging(false);
       else if (event.type === "drop") {
         setDragging(false);
-        if (!running.current) setDroppedPaths(Array.isArray(event.paths) ? event.paths.filter((path) => typeof path === "string") : []);
+        if (!running.current) setDroppedPaths(event.paths);
       }
     });
   }, [connected]);

@@ -44,4 +44,26 @@ describe("progress store", () => {
     expect(store.snapshot()).toBe(shown);
     expect(vi.getTimerCount()).toBe(0);
   });
+
+  it("hands nothing over while the window is hidden, and the latest figures once it shows", () => {
+    const hide = (hidden: boolean) => {
+      Object.defineProperty(document, "hidden", { configurable: true, get: () => hidden });
+      document.dispatchEvent(new Event("visibilitychange"));
+    };
+    const store = createProgressStore();
+    let handOvers = 0;
+    store.subscribe(() => (handOvers += 1));
+    hide(true);
+    try {
+      for (let event = 1; event <= 50; event += 1) {
+        store.record(0, { transferred: event, total: 50 });
+        vi.advanceTimersByTime(PROGRESS_INTERVAL_MS);
+      }
+      expect(handOvers).toBe(0);
+    } finally {
+      hide(false);
+    }
+    expect(handOvers).toBe(1);
+    expect(store.snapshot().get(0)).toEqual({ transferred: 50, total: 50 });
+  });
 });

@@ -1,7 +1,9 @@
 // The byte progress of the files of the upload list, kept apart from the list itself: a 10 MB
-// song sends hundreds of events, and only the transmission page shows them. Events are gathered
-// and handed on at most once per interval.
+// song sends hundreds of events, and only the transmission page shows them. An event only keeps
+// its figures; they are handed on at most once per interval, the latest of each file, and not
+// while the window is hidden (minimised through a long upload, it would draw for nothing).
 
+import { whenShown, type Cancel } from "../../app/frames";
 import type { TransferProgress } from "../shared/types";
 
 export const PROGRESS_INTERVAL_MS = 100;
@@ -25,7 +27,7 @@ export interface ProgressStore {
 export function createProgressStore(intervalMs = PROGRESS_INTERVAL_MS): ProgressStore {
   let shown: ProgressMap = new Map();
   let pending = new Map<number, TransferProgress>();
-  let timer: ReturnType<typeof setTimeout> | undefined;
+  let cancelHandOver: Cancel | undefined;
   const listeners = new Set<() => void>();
 
   const publish = (next: ProgressMap) => {
@@ -33,16 +35,24 @@ export function createProgressStore(intervalMs = PROGRESS_INTERVAL_MS): Progress
     listeners.forEach((listener) => listener());
   };
   const handOver = () => {
-    timer = undefined;
+    cancelHandOver = undefined;
     if (pending.size === 0) return;
     const next = new Map(shown);
     pending.forEach((progress, index) => next.set(index, progress));
     pending = new Map();
     publish(next);
   };
+  const schedule = () => {
+    let cancelShown: Cancel | undefined;
+    const timer = setTimeout(() => (cancelShown = whenShown(handOver)), intervalMs);
+    cancelHandOver = () => {
+      clearTimeout(timer);
+      cancelShown?.();
+    };
+  };
   const cancel = () => {
-    if (timer !== undefined) clearTimeout(timer);
-    timer = undefined;
+    cancelHandOver?.();
+    cancelHandOver = undefined;
   };
 
   return {
@@ -51,7 +61,7 @@ export function createProgressStore(intervalMs = PROGRESS_INTERVAL_MS): Progress
       const known = pending.get(index) ?? shown.get(index);
       if (known && known.transferred === progress.transferred && known.total === progress.total) return;
       pending.set(index, progress);
-      if (timer === undefined) timer = setTimeout(handOver, intervalMs);
+      if (cancelHandOver === undefined) schedule();
     },
     take(index) {
       const latest = pending.get(index) ?? shown.get(index);

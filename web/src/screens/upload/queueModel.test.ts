@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { decodeAnswer } from "../../native/answers";
 import {
   applyOutcome,
   applyProgress,
@@ -90,7 +91,7 @@ describe("answers of one file", () => {
     [[], { ok: false, error: "未知错误", notice: "上传失败：未知错误" }],
     [null, { ok: false, error: "未知错误", notice: "上传失败：未知错误" }],
   ])("%j", (answer, outcome) => {
-    expect(outcomeOfAnswer(answer)).toEqual(outcome);
+    expect(outcomeOfAnswer(decodeAnswer("upload_song_batch", answer))).toEqual(outcome);
   });
 
   it("a failed call is an exception notice", () => {
@@ -174,19 +175,37 @@ describe("transmission page", () => {
       "last file half sent",
       [file("done", 1000, 1000), file("done", 1000, 1000), file("failed"), file("done", 1000, 1000), file("done", 1000, 1000), file("uploading", 500, 1000)],
       "75.0%",
-      "4 / 6 · 4.4 KB / 4.9 KB",
+      "4 / 6",
     ],
     [
       "all ended",
       [file("done", 1000, 1000), file("done", 1000, 1000), file("failed"), file("done", 1000, 1000), file("done", 1000, 1000), file("done", 1000, 1000)],
       "83.3%",
-      "5 / 6 · 4.9 KB / 4.9 KB",
+      "5 / 6",
     ],
     [
       "the player pulled out while the first file was sent whole",
       [file("failed", 1_468_006, 1_468_006), file("failed"), file("failed")],
       "0.0%",
-      "0 / 3 · 0 B / 1.4 MB",
+      "0 / 3",
+    ],
+    [
+      "every size known, one file failed before the end",
+      [file("done", 1000, 1000), file("failed", 200, 1000), file("done", 1000, 1000)],
+      "66.7%",
+      "2 / 3 · 2.0 KB / 2.9 KB",
+    ],
+    [
+      "after a reload: one delivered, two left unsent",
+      [file("done", 24_536_678, 24_536_678), { ...file("interrupted"), error: "未发送" }, { ...file("interrupted"), error: "未发送" }],
+      "33.3%",
+      "1 / 3",
+    ],
+    [
+      "after a reload: one delivered, one cut off whose size its first block told",
+      [file("done", 24_536_678, 24_536_678), { ...file("interrupted", 0, 8_000_000), error: "传输中断" }],
+      "50.0%",
+      "1 / 2 · 23.4 MB / 31.0 MB",
     ],
     [
       "a file that failed half way beside one delivered",

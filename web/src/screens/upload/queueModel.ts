@@ -3,6 +3,7 @@
 
 import type { BatchUploadResult, TransferProgress } from "../shared/types";
 import { fillPercent, formatSpacedSize } from "../shared/format";
+import { isFields, listOf } from "../../native/decode";
 
 // "interrupted": left unsent (or cut off) by a page that went away; "checking": the file that was
 // on its way then, until the player is asked whether it arrived.
@@ -67,10 +68,10 @@ export function withProgress(items: readonly UploadItem[], progress: ReadonlyMap
 export type FileOutcome = { ok: true } | { ok: false; error: string; notice: string };
 
 // What one "upload_song_batch" answer (or its failure) means for the file.
-export function outcomeOfAnswer(answer: unknown): FileOutcome {
-  const first = Array.isArray(answer) ? (answer[0] as Partial<BatchUploadResult> | undefined) : undefined;
-  if (first && first.success === true) return { ok: true };
-  const error = first && typeof first.error === "string" && first.error ? first.error : "未知错误";
+export function outcomeOfAnswer(results: readonly BatchUploadResult[]): FileOutcome {
+  const first = results[0];
+  if (first?.success) return { ok: true };
+  const error = first?.error || "未知错误";
   return { ok: false, error, notice: `上传失败：${error}` };
 }
 
@@ -98,7 +99,7 @@ export function queueEndNotice(success: number, failed: number): string {
   return failed > 0 ? `${base}，失败 ${failed} 首` : base;
 }
 
-function isFinished(item: UploadItem): boolean {
+function isFinished(item: Pick<UploadItem, "status">): boolean {
   return item.status === "done" || item.status === "failed";
 }
 
@@ -106,22 +107,18 @@ export function finishedCount(items: readonly UploadItem[]): number {
   return items.filter(isFinished).length;
 }
 
-// The transfer runs while the queue is set, the list is not empty and not every item finished.
-export function isTransferRunning(uploading: boolean, items: readonly UploadItem[]): boolean {
-  return uploading && items.length > 0 && finishedCount(items) < items.length;
+// The transfer runs while the queue is set, the list is not empty and not every item finished;
+// a queue that is set before its list is known counts as running.
+export function isTransferRunning(uploading: boolean, items: readonly Pick<UploadItem, "status">[] | undefined): boolean {
+  if (!uploading) return false;
+  return items === undefined || items.some((item) => !isFinished(item));
 }
 
 // Paths from the native open dialog: a text, a list, or records that carry a path.
 export function dialogPaths(answer: unknown): string[] {
   if (answer === null || answer === undefined) return [];
-  const list = Array.isArray(answer) ? answer : [answer];
-  const paths: string[] = [];
-  for (const entry of list) {
-    if (typeof entry === "string") paths.push(entry);
-    else if (entry && typeof entry === "object" && typeof (entry as { path?: unknown }).path === "string")
-      paths.push((entry as { path: string }).path);
-  }
-  return paths;
+  const pathOf = (entry: unknown) => (typeof entry === "string" ? entry : isFields(entry) && typeof entry.path === "string" ? entry.path : null);
+  return listOf(Array.isArray(answer) ? answer : [answer], pathOf);
 }
 
 // Whether any item ended failed or was interrupted: such a list stays until the user closes it.
@@ -158,9 +155,11 @@ export function transmissionSummary(items: readonly UploadItem[], uploading: boo
   const header = uploading && finished < count ? "正在传输" : finished === count ? "传输完成" : "传输";
   const interrupted = items.filter((item) => item.status === "interrupted").length;
   const badge = `${done} / ${count}${failed > 0 ? ` · 失败 ${failed}` : ""}${interrupted > 0 ? ` · 中断 ${interrupted}` : ""}`;
-  // A size is known from the file's first progress event on; until every file has one (or has
-  // ended without), the byte sum would pass a part of the queue off as all of it.
-  const sizesKnown = items.every((item) => item.total > 0 || isFinished(item) || item.status === "interrupted");
+  // A size is known from the file's first progress event on. The total counts every file of the
+  // queue: while one has no size (not started, or failed or cut off before its first block), a
+  // byte sum would pass a part of the queue off as all of it, and "481.4 KB / 481.4 KB" would
+  // read as all sent while a file failed.
+  const sizesKnown = items.every((item) => item.total > 0 || item.status === "done");
   const totalLine =
     sizesKnown && totalBytes > 0
       ? `${done} / ${count} · ${formatSpacedSize(sentBytes)} / ${formatSpacedSize(totalBytes)}`

@@ -4,6 +4,7 @@
 // shown as the player has it, once the player is asked.
 
 import { uploadItemName, type UploadItem, type UploadStatus } from "./queueModel";
+import { count, isFields, listOf, parsedJson } from "../../native/decode";
 import type { SongEntry } from "../shared/types";
 
 export const QUEUE_SESSION_KEY = "vexan.uploadQueue";
@@ -25,33 +26,36 @@ function session(): Storage | null {
 
 const STATUSES: readonly UploadStatus[] = ["pending", "uploading", "done", "failed", "interrupted", "checking"];
 
-function savedItem(raw: unknown): (UploadItem & { path: string }) | null {
-  if (!raw || typeof raw !== "object") return null;
-  const item = raw as Record<string, unknown>;
-  if (typeof item.path !== "string" || !STATUSES.includes(item.status as UploadStatus)) return null;
-  const count = (value: unknown) => (typeof value === "number" && Number.isFinite(value) && value >= 0 ? value : 0);
+function isStatus(value: unknown): value is UploadStatus {
+  return STATUSES.includes(value as UploadStatus);
+}
+
+function savedItem(item: unknown): (UploadItem & { path: string }) | null {
+  if (!isFields(item) || typeof item.path !== "string" || !isStatus(item.status)) return null;
   return {
     path: item.path,
     name: typeof item.name === "string" ? item.name : uploadItemName(item.path),
     transferred: count(item.transferred),
     total: count(item.total),
-    status: item.status as UploadStatus,
+    status: item.status,
     ...(typeof item.error === "string" ? { error: item.error } : {}),
   };
 }
 
+// A list that is not whole is no list: every item must have come back.
 export function loadSavedQueue(): SavedQueue | null {
+  let text: string | null | undefined;
   try {
-    const text = session()?.getItem(QUEUE_SESSION_KEY);
-    if (!text) return null;
-    const raw = JSON.parse(text) as Record<string, unknown>;
-    if (!raw || typeof raw !== "object" || !Array.isArray(raw.items) || typeof raw.memUnit !== "number") return null;
-    const items = raw.items.map(savedItem);
-    if (items.some((item) => item === null)) return null;
-    return { memUnit: raw.memUnit, items: items as SavedQueue["items"] };
+    text = session()?.getItem(QUEUE_SESSION_KEY);
   } catch {
     return null;
   }
+  if (!text) return null;
+  const raw = parsedJson(text);
+  if (!isFields(raw) || !Array.isArray(raw.items) || typeof raw.memUnit !== "number") return null;
+  const items = listOf(raw.items, savedItem);
+  if (items.length !== raw.items.length) return null;
+  return { memUnit: raw.memUnit, items };
 }
 
 // A failing write (storage full or off) costs only the recovery after a reload.
