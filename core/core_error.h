@@ -43,8 +43,9 @@ class CoreError {
 
   // Refusals that callers act on, each with the kind and text it has always had: no player is
   // open (Other), the unit's free bytes do not hold the data (Device), every file slot of the
-  // unit is taken (Other), the file to read is not on the player (Device).
-  enum class Refusal : std::uint8_t { None, NoPlayer, NoSpace, UnitFull, NotOnPlayer };
+  // unit is taken (Other), the file to read is not on the player (Device), the data to upload
+  // holds no MPEG audio (Other).
+  enum class Refusal : std::uint8_t { None, NoPlayer, NoSpace, UnitFull, NotOnPlayer, NotMpeg };
   static CoreError refusal(Refusal refusal, Kind kind, std::string text);
 
   Kind kind() const { return kind_; }

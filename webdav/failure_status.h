@@ -20,6 +20,8 @@ inline std::optional<std::uint16_t> refusal_status(const core::CoreError& error)
     case Refusal::NoSpace:
     case Refusal::UnitFull:
       return 507;
+    case Refusal::NotMpeg:
+      return 415;
     case Refusal::NotOnPlayer:
     case Refusal::None:
       return std::nullopt;

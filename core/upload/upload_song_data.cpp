@@ -1,6 +1,9 @@
 #include "core/upload/upload_song_data.h"
 
+#include <string>
+
 #include "core/id3/upload_record.h"
+#include "core/mp3/holds_mpeg_audio.h"
 #include "core/upload/upload_new_file.h"
 
 namespace vexan::core {
@@ -12,15 +15,23 @@ struct SongToStore {
   ByteView audio;
 };
 
-SongToStore song_to_store(ByteView data, std::string_view name, const UploadTextOptions& options,
-                          const Clock& clock, spdlog::logger* step_log) {
+// Only MPEG audio becomes a song: a file of another kind named .mp3 would be stored as one and
+// never play.
+Result<SongToStore> song_to_store(ByteView data, std::string_view name,
+                                  const UploadTextOptions& options, const Clock& clock,
+                                  spdlog::logger* step_log) {
+  if (!holds_mpeg_audio(data)) {
+    if (step_log != nullptr) step_log->error("upload_mp3: no MPEG audio frame in the data");
+    return CoreError::refusal(CoreError::Refusal::NotMpeg, CoreError::Kind::Other,
+                              std::string(kNotMpegText));
+  }
   PreparedUpload prepared = prepare_upload_record(data, name, options, clock);
   const ByteView audio = data.subspan(static_cast<std::size_t>(prepared.id3v2_size));
   if (step_log != nullptr) {
     step_log->info("upload_mp3: header built id3v2_size={} audio_size={} title={} mod_date={}",
                    prepared.id3v2_size, audio.size(), prepared.file.title, prepared.file.mod_date);
   }
-  return {std::move(prepared.file), audio};
+  return SongToStore{std::move(prepared.file), audio};
 }
 
 std::function<void()> checks_logged(spdlog::logger* step_log) {
@@ -35,7 +46,7 @@ Result<std::uint32_t> upload_song_data(Transport& transport, std::uint8_t mem_un
                                        std::string_view name, const UploadTextOptions& options,
                                        const ProgressCallback& progress, Sleeper& sleeper,
                                        const Clock& clock, spdlog::logger* step_log) {
-  const SongToStore song = song_to_store(data, name, options, clock, step_log);
+  VEXAN_TRY_ASSIGN(const SongToStore song, song_to_store(data, name, options, clock, step_log));
   return upload_new_file(transport, mem_unit, song.audio, song.file, progress, sleeper,
                          checks_logged(step_log));
 }
@@ -44,7 +55,7 @@ Result<Bytes> write_song_data(Transport& transport, std::uint8_t mem_unit, ByteV
                               std::string_view name, const UploadTextOptions& options,
                               const ProgressCallback& progress, Sleeper& sleeper,
                               const Clock& clock, spdlog::logger* step_log) {
-  const SongToStore song = song_to_store(data, name, options, clock, step_log);
+  VEXAN_TRY_ASSIGN(const SongToStore song, song_to_store(data, name, options, clock, step_log));
   Bytes record = build_file_record(song.file);
   VEXAN_TRY(write_new_file(transport, mem_unit, song.audio, record, progress, sleeper,
                            checks_logged(step_log)));

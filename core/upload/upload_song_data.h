@@ -13,7 +13,11 @@
 
 namespace vexan::core {
 
-// Every song upload once its bytes are in memory: the record from the data's tag, `name` and
+// The refusal of data that holds no MPEG audio, before anything is written.
+inline constexpr std::string_view kNotMpegText = "不是 MP3 文件：其中没有 MPEG 音频帧";
+
+// Every song upload once its bytes are in memory: data that holds no MPEG audio is refused
+// (kNotMpegText); then the record from the data's tag, `name` and
 // `options`, then upload_new_file with the audio bytes (the data after the tag, which never
 // reaches the player): the room and free-space checks, the block upload, the search for the new
 // number. Nothing is written before the checks have passed. With `step_log`, the record and the
