@@ -15,6 +15,12 @@
 
 namespace vexan::testing {
 
+// Writes `data` to `file`, replacing what it held.
+inline void write_file(const std::filesystem::path& file, core::ByteView data) {
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+}
+
 // A folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
  public:
@@ -35,9 +41,7 @@ class TempFolder {
   // Writes `data` to the file `name` in the folder and answers its path.
   std::filesystem::path write(const std::string& name, core::ByteView data) const {
     const std::filesystem::path file = path_ / name;
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(data.data()),
-               static_cast<std::streamsize>(data.size()));
+    write_file(file, data);
     return file;
   }
 
