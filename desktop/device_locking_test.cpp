@@ -15,6 +15,7 @@
 #include "desktop/framework/json_text.h"
 #include "sync/sync_test_config.h"
 #include "testing/command_harness.h"
+#include "testing/mpeg_audio.h"
 #include "testing/temp_folder.h"
 
 namespace vexan::desktop {
@@ -169,11 +170,11 @@ TEST_F(DeviceLocking, CommandSentDuringASyncAnswersAfterAtMostOneFurtherStep) {
   const std::filesystem::path folder = config.root() / "music";
   std::filesystem::create_directories(folder);
   for (int i = 0; i < kSongs; ++i) {
-    std::ofstream(folder / fmt::format("song{:02}.mp3", i), std::ios::binary)
-        << std::string(kSongBytes, '\x55');
+    vexan::testing::write_file(folder / fmt::format("song{:02}.mp3", i),
+                               vexan::testing::mpeg_audio(kSongBytes));
   }
   // The song already on the player is in the folder too, so the run only adds.
-  std::ofstream(folder / "a.mp3", std::ios::binary) << std::string(kSongBytes, '\x55');
+  vexan::testing::write_file(folder / "a.mp3", vexan::testing::mpeg_audio(kSongBytes));
   config.write_rules(
       fmt::format(R"([{{"id":"r1","local_path":{},"mem_unit":0,"playlist_file_no":null}}])",
                   Json(folder.native()).dump()));
@@ -207,7 +208,7 @@ TEST_F(DeviceLocking, CommandSentDuringASyncAnswersAfterAtMostOneFurtherStep) {
 // stored while the change ran, and lists the unit as the change left it.
 TEST_F(DeviceLocking, AListingQueuedBehindAChangeSeesTheChange) {
   vexan::testing::TempFolder files;
-  const std::string song = files.write("queued.mp3", core::Bytes(3000, 0x55)).native();
+  const std::string song = files.write("queued.mp3", vexan::testing::mpeg_audio(3000)).native();
   struct Change {
     std::string command;
     std::string args;

@@ -23,8 +23,10 @@
 #include "sync/sync_test_config.h"
 #include "testing/fake_time.h"
 #include "testing/memory_device_lock.h"
+#include "testing/mpeg_audio.h"
 #include "testing/sim_player.h"
 #include "testing/sim_transport.h"
+#include "testing/temp_folder.h"
 #include "testing/wire_summary.h"
 
 namespace vexan::sync {
@@ -87,7 +89,7 @@ class MirrorSync : public ::testing::Test {
   void song_file(const fs::path& relative, std::size_t bytes = 1000) {
     const fs::path path = folder() / relative;
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << std::string(bytes, '\x55');
+    vexan::testing::write_file(path, vexan::testing::mpeg_audio(bytes));
   }
 
   void rule(const std::string& path, int unit, const std::string& playlist = "null") {
@@ -269,7 +271,7 @@ TEST_F(MirrorSync, AFullUnitRefusesEveryNewSongBeforeAnythingIsWritten) {
     info.slot = slot;
     if (slot == 3000) info.type = vexan::testing::kPlaylistType;
     player_.add_file(1, info, core::Bytes(10, 1));
-    if (slot < 3000) song_file(fmt::format("{}.mp3", slot), 10);
+    if (slot < 3000) song_file(fmt::format("{}.mp3", slot), vexan::testing::kShortestMpegAudio);
   }
   for (const char* name : {"new-a.mp3", "new-b.mp3", "new-c.mp3"}) song_file(name);
   rule(folder().native(), 1);
@@ -320,7 +322,7 @@ TEST(MirrorSyncCut, ARunAfterAnInterruptedOneCompletesThePlaylist) {
   const fs::path folder = config.root() / "music";
   fs::create_directories(folder);
   for (const char* name : {"a.mp3", "b.mp3"}) {
-    std::ofstream(folder / name, std::ios::binary) << std::string(1000, '\x55');
+    vexan::testing::write_file(folder / name, vexan::testing::mpeg_audio(1000));
   }
   const auto run = [&](MemoryDeviceLock& device) {
     SyncContext context{device, clock, sleeper};

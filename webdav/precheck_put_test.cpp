@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/core_error.h"
-#include "testing/byte_pattern.h"
+#include "testing/mpeg_audio.h"
 #include "webdav/change_handlers.h"
 #include "webdav/webdav_test_fixture.h"
 
@@ -11,7 +11,7 @@ namespace vexan::webdav {
 namespace {
 
 using testing::body_text;
-using vexan::testing::byte_pattern;
+using vexan::testing::mpeg_audio;
 
 constexpr const char* kSong = "/歌曲/内置存储/a.mp3";
 
@@ -30,7 +30,7 @@ TEST_F(PrecheckPut, ABodyLargerThanTheFreeSpaceIs507WithTheUploadsOwnText) {
   EXPECT_TRUE(player.files(0).empty());
 
   // Taken in all the same, the same body is refused by the upload with the same words.
-  const DavResponse late = handle_put(kSong, byte_pattern(97'953), {}, *device, share);
+  const DavResponse late = handle_put(kSong, mpeg_audio(97'953), {}, *device, share);
   EXPECT_EQ(late.status, 507);
   EXPECT_EQ(body_text(late), "上传失败: device error: " + body_text(*refused).substr(14));
   EXPECT_TRUE(player.files(0).empty());

@@ -8,6 +8,7 @@
 #include "core/device/slots.h"
 #include "core/protocol/fidl.h"
 #include "testing/byte_pattern.h"
+#include "testing/mpeg_audio.h"
 #include "webdav/webdav_test_fixture.h"
 
 namespace vexan::webdav {
@@ -15,6 +16,7 @@ namespace {
 
 using testing::body_text;
 using vexan::testing::byte_pattern;
+using vexan::testing::mpeg_audio;
 
 class ReplacingPut : public testing::DavTest {
  protected:
@@ -33,7 +35,7 @@ TEST_F(ReplacingPut, ThePlaylistFoldersShowTheNewSongAtOnce) {
         << folder;
   }
 
-  ASSERT_EQ(request("PUT", "/歌曲/内置存储/a.mp3", "1", byte_pattern(300, 7)).status, 201);
+  ASSERT_EQ(request("PUT", "/歌曲/内置存储/a.mp3", "1", mpeg_audio(300, 7)).status, 201);
 
   // Within the ten seconds the listings were fresh for: none of them answers from before.
   for (const char* folder : {"/歌单/mix/", "/歌曲/_全部歌曲/", "/歌曲/内置存储/"}) {
@@ -58,7 +60,7 @@ TEST_F(ReplacingPut, PlaylistsFollowOnlyTheCopyThatIsToldApartExactly) {
   const std::uint32_t both = add_playlist(0, "abc", {entry(a), entry(b), entry(c)});
   const std::uint32_t pair = add_playlist(0, "ab", {entry(a), entry(b)});
 
-  const DavResponse put = request("PUT", "/歌曲/内置存储/B.mp3", "1", byte_pattern(200, 9));
+  const DavResponse put = request("PUT", "/歌曲/内置存储/B.mp3", "1", mpeg_audio(200, 9));
   ASSERT_EQ(put.status, 201) << body_text(put);
 
   std::vector<std::uint32_t> named_b;
@@ -67,7 +69,7 @@ TEST_F(ReplacingPut, PlaylistsFollowOnlyTheCopyThatIsToldApartExactly) {
   }
   ASSERT_EQ(named_b.size(), 1u);
   const std::uint32_t new_b = named_b[0];
-  EXPECT_EQ(player.file(0, new_b)->data, byte_pattern(200, 9));
+  EXPECT_EQ(player.file(0, new_b)->data, mpeg_audio(200, 9));
   EXPECT_EQ(playlist_of(both), (std::vector<core::FidlEntry>{entry(a), entry(new_b), entry(c)}));
   EXPECT_EQ(playlist_of(pair), (std::vector<core::FidlEntry>{entry(a), entry(new_b)}));
   EXPECT_TRUE(player.file(0, c).has_value());
@@ -95,7 +97,7 @@ TEST_F(ReplacingPut, TheWindowsWriteSequenceReplacesAStoredSong) {
   EXPECT_NE(body_text(request("PROPFIND", url, "0")).find("<D:getcontentlength>0<"),
             std::string::npos);
   EXPECT_EQ(request({.method = "PROPPATCH", .url = url, .if_header = if_header}).status, 207);
-  const core::Bytes content = byte_pattern(400, 3);
+  const core::Bytes content = mpeg_audio(400, 3);
   const DavResponse written =
       request({.method = "PUT", .url = url, .body = content, .if_header = if_header});
   ASSERT_EQ(written.status, 201) << body_text(written);
@@ -118,7 +120,7 @@ TEST_F(ReplacingPut, AUnitWithEverySlotTakenRefusesThePutWithTheUploadsTextAndWr
   player.set_wire_logging(true);
 
   for (const char* url : {"/歌曲/内置存储/new.mp3", "/歌曲/内置存储/s5.mp3"}) {
-    const DavResponse put = request("PUT", url, "1", byte_pattern(64));
+    const DavResponse put = request("PUT", url, "1", mpeg_audio(72));
     EXPECT_EQ(put.status, 507) << url;
     EXPECT_EQ(body_text(put), std::string("上传失败: ") + core::kUnitFullText) << url;
   }

@@ -11,6 +11,7 @@
 #include "core/protocol/file_record.h"
 #include "testing/byte_pattern.h"
 #include "testing/log_capture.h"
+#include "testing/mpeg_audio.h"
 #include "webdav/webdav_test_fixture.h"
 
 namespace vexan::webdav {
@@ -21,6 +22,8 @@ using Headers = std::vector<std::pair<std::string, std::string>>;
 using testing::body_text;
 using testing::bytes_of;
 using vexan::testing::byte_pattern;
+using vexan::testing::kShortestMpegAudio;
+using vexan::testing::mpeg_audio;
 
 const Headers kMultistatusHeaders{{"Content-Type", "application/xml; charset=utf-8"},
                                   {"DAV", "1, 2"}};
@@ -221,7 +224,7 @@ TEST_F(Dispatcher, GetRefusesFoldersAndMissesNames) {
 
 TEST_F(Dispatcher, PutAddsANewSongAndDropsTheStaleListing) {
   ASSERT_EQ(request("PROPFIND", "/歌曲/内置存储/").status, 207);
-  const core::Bytes song = byte_pattern(20000);
+  const core::Bytes song = mpeg_audio(20000);
   const DavResponse put = request("PUT", "/歌曲/内置存储/new%20one.mp3", "1", song);
   EXPECT_EQ(put.status, 201) << body_text(put);
   EXPECT_TRUE(put.body.empty());
@@ -242,7 +245,7 @@ TEST_F(Dispatcher, PutOntoASongReplacesItAndItsPlaylistEntriesFollow) {
       add_playlist(0, "mix", {{old_song + 0x4000, {0, 0, 0}}, {other + 0x4000, {0, 0, 0}}});
   const std::uint32_t card_list = add_playlist(1, "card", {{old_song + 0x4000, {0, 0, 1}}});
   ASSERT_EQ(request("PROPFIND", "/歌曲/内置存储/").status, 207);
-  const core::Bytes fresh = byte_pattern(300, 13);
+  const core::Bytes fresh = mpeg_audio(300, 13);
   const DavResponse put = request("PUT", "/歌曲/内置存储/a.mp3", "1", fresh);
   ASSERT_EQ(put.status, 201) << body_text(put);
 
@@ -281,7 +284,7 @@ TEST_F(Dispatcher, APutWhoseConditionsFailIs412AndWritesNothing) {
       {"/歌曲/内置存储/new.mp3", tag, "", 412},
       {"/歌曲/内置存储/a.mp3", "", tag, 412},
   };
-  const core::Bytes body = byte_pattern(50);
+  const core::Bytes body = mpeg_audio(50);
   for (const auto& c : cases) {
     const std::size_t calls = wire_calls();
     const DavResponse answer = request(DavRequest{.method = "PUT",
@@ -310,7 +313,7 @@ TEST_F(Dispatcher, APutWhoseConditionsFailIs412AndWritesNothing) {
 
 TEST_F(Dispatcher, PutIntoAPlaylistUploadsToInternalMemoryThenAddsTheEntry) {
   const std::uint32_t playlist = add_playlist(1, "sd list", {});
-  const DavResponse put = request("PUT", "/歌单/sd%20list", "1", byte_pattern(100));
+  const DavResponse put = request("PUT", "/歌单/sd%20list", "1", mpeg_audio(100));
   ASSERT_EQ(put.status, 201) << body_text(put);
   const auto songs = player.files(0);
   ASSERT_EQ(songs.size(), 1u);
@@ -318,7 +321,7 @@ TEST_F(Dispatcher, PutIntoAPlaylistUploadsToInternalMemoryThenAddsTheEntry) {
   const auto entries = core::parse_fidl(player.file(1, playlist)->data).value();
   EXPECT_EQ(entries, (std::vector<core::FidlEntry>{{songs[0].file_no + 0x4000, {0, 0, 1}}}));
 
-  const DavResponse missing = request("PUT", "/歌单/none", "1", byte_pattern(100));
+  const DavResponse missing = request("PUT", "/歌单/none", "1", mpeg_audio(100));
   EXPECT_EQ(missing.status, 404);
   EXPECT_EQ(body_text(missing), "歌单未找到: none");
   EXPECT_EQ(player.files(0).size(), 2u) << "the song stays";
@@ -461,7 +464,8 @@ TEST_F(Dispatcher, ACachedListingIsAnsweredWithItsRenderedDocumentUncopied) {
   EXPECT_EQ(body_text(request("PROPFIND", "/歌曲/内置存储/", "0")),
             render_multistatus(listing.self_entry, {}, true));
 
-  ASSERT_EQ(request("PUT", "/歌曲/内置存储/b.mp3", "1", byte_pattern(10)).status, 201);
+  ASSERT_EQ(request("PUT", "/歌曲/内置存储/b.mp3", "1", mpeg_audio(kShortestMpegAudio)).status,
+            201);
   const DavResponse after = request("PROPFIND", "/歌曲/内置存储/");
   EXPECT_NE(after.shared_body, first.shared_body) << "dropped with its listing";
   EXPECT_EQ(hrefs(after).size(), 3u);
@@ -480,10 +484,13 @@ TEST_F(Dispatcher, AChangeDropsTheSongsOwnCachedEntry) {
   ASSERT_EQ(request("DELETE", "/歌曲/内置存储/a.mp3").status, 204);
   EXPECT_EQ(request("PROPFIND", "/歌曲/内置存储/a.mp3", "0").status, 404);
 
-  ASSERT_EQ(request("PUT", "/歌曲/内置存储/b%20c.mp3", "1", byte_pattern(20)).status, 201);
-  EXPECT_EQ(size_of("/歌曲/内置存储/b%20c.mp3"), "20");
-  ASSERT_EQ(request("PUT", "/歌曲/内置存储/a.mp3", "1", byte_pattern(30)).status, 201);
-  EXPECT_EQ(size_of("/歌曲/内置存储/a.mp3"), "30");
+  // The two shortest songs MPEG audio makes, of lengths the listing tells apart.
+  ASSERT_EQ(request("PUT", "/歌曲/内置存储/b%20c.mp3", "1", mpeg_audio(kShortestMpegAudio)).status,
+            201);
+  EXPECT_EQ(size_of("/歌曲/内置存储/b%20c.mp3"), std::to_string(kShortestMpegAudio));
+  ASSERT_EQ(request("PUT", "/歌曲/内置存储/a.mp3", "1", mpeg_audio(kShortestMpegAudio + 1)).status,
+            201);
+  EXPECT_EQ(size_of("/歌曲/内置存储/a.mp3"), std::to_string(kShortestMpegAudio + 1));
 }
 
 TEST_F(Dispatcher, AMissingNameInAFreshFolderListingIsAnsweredFromTheCache) {
@@ -585,11 +592,11 @@ TEST_F(Dispatcher, DesktopMetadataFilesAreHeldInMemoryAndOtherFilesRefused) {
 
   for (const char* url :
        {"/歌曲/内置存储/notes.txt", "/歌曲/SD卡/cover.jpg", "/歌曲/内置存储/a.mp3.part"}) {
-    const DavResponse refused = request("PUT", url, "1", byte_pattern(100));
+    const DavResponse refused = request("PUT", url, "1", mpeg_audio(100));
     EXPECT_EQ(refused.status, 415) << url;
     EXPECT_EQ(body_text(refused), "仅支持 MP3 文件");
   }
-  ASSERT_EQ(request("PUT", "/歌曲/内置存储/LOUD.MP3", "1", byte_pattern(100)).status, 201);
+  ASSERT_EQ(request("PUT", "/歌曲/内置存储/LOUD.MP3", "1", mpeg_audio(100)).status, 201);
   const auto files = player.files(0);
   ASSERT_EQ(files.size(), 1u) << "the player holds only the song";
   EXPECT_EQ(record_of(0, files[0].file_no).name, "D:\\LOUD.MP3");
@@ -704,18 +711,19 @@ TEST_F(Dispatcher, PutRefusesNamesTheRecordCannotHoldBeforeTouchingThePlayer) {
       {"/歌单/" + longest + "bc", "文件名过长（最多 61 字节）"},
   };
   for (const auto& c : cases) {
-    const DavResponse answer = request("PUT", c.url, "1", byte_pattern(100));
+    const DavResponse answer = request("PUT", c.url, "1", mpeg_audio(100));
     EXPECT_EQ(answer.status, 400) << c.url;
     EXPECT_EQ(body_text(answer), c.text) << c.url;
   }
   EXPECT_EQ(wire_calls(), 0u);
-  const DavResponse fits = request("PUT", "/歌曲/内置存储/" + longest, "1", byte_pattern(100));
+  const DavResponse fits = request("PUT", "/歌曲/内置存储/" + longest, "1", mpeg_audio(100));
   ASSERT_EQ(fits.status, 201) << body_text(fits);
   EXPECT_EQ(record_of(0, player.files(0).at(0).file_no).name, "D:\\" + longest);
 }
 
 TEST_F(Dispatcher, ExclusiveWriteLocksAreHeldInMemoryAndGuardPutAndDelete) {
   add_song(0, "D:\\a.mp3", byte_pattern(10));
+  const core::Bytes song = mpeg_audio(kShortestMpegAudio);
   const std::string url = "/歌曲/内置存储/a.mp3";
   const std::string body =
       "<?xml version=\"1.0\"?><D:lockinfo xmlns:D=\"DAV:\"><D:lockscope><D:exclusive/>"
@@ -744,7 +752,7 @@ TEST_F(Dispatcher, ExclusiveWriteLocksAreHeldInMemoryAndGuardPutAndDelete) {
             423);
 
   const std::size_t calls = wire_calls();
-  EXPECT_EQ(request({.method = "PUT", .url = url, .body = bytes_of("x")}).status, 423);
+  EXPECT_EQ(request({.method = "PUT", .url = url, .body = song}).status, 423);
   EXPECT_EQ(request({.method = "DELETE", .url = url}).status, 423);
   EXPECT_EQ(request({.method = "PROPPATCH", .url = url}).status, 423);
   EXPECT_EQ(wire_calls(), calls) << "a locked song is not touched";
@@ -768,12 +776,10 @@ TEST_F(Dispatcher, ExclusiveWriteLocksAreHeldInMemoryAndGuardPutAndDelete) {
 
   const DavResponse folder = request({.method = "LOCK", .url = "/歌曲/", .body = bytes_of(body)});
   ASSERT_EQ(folder.status, 200);
-  EXPECT_EQ(request({.method = "PUT", .url = "/歌曲/SD卡/x.mp3", .body = bytes_of("x")}).status,
-            423)
+  EXPECT_EQ(request({.method = "PUT", .url = "/歌曲/SD卡/x.mp3", .body = song}).status, 423)
       << "a deep lock covers the folder's songs";
   clock.advance(3601s);
-  EXPECT_EQ(request({.method = "PUT", .url = "/歌曲/SD卡/x.mp3", .body = bytes_of("x")}).status,
-            201)
+  EXPECT_EQ(request({.method = "PUT", .url = "/歌曲/SD卡/x.mp3", .body = song}).status, 201)
       << "the lock timed out";
 }
 
@@ -835,7 +841,7 @@ TEST_F(Dispatcher, AnEmptyPutOfANewSongIsAPlaceholderUntilItsContentArrives) {
   EXPECT_EQ(got.status, 200);
   EXPECT_TRUE(got.body.empty());
 
-  const core::Bytes song = byte_pattern(5000);
+  const core::Bytes song = mpeg_audio(5000);
   ASSERT_EQ(request("PUT", "/歌曲/内置存储/new.mp3", "1", song).status, 201);
   ASSERT_EQ(player.files(0).size(), 2u);
   EXPECT_EQ(player.files(0)[1].data, song);

@@ -14,6 +14,7 @@
 
 #include "testing/byte_pattern.h"
 #include "testing/loopback_address.h"
+#include "testing/mpeg_audio.h"
 #include "testing/sim_transport.h"
 #include "webdav/webdav_test_fixture.h"
 
@@ -21,6 +22,7 @@ namespace vexan::webdav {
 namespace {
 
 using vexan::testing::byte_pattern;
+using vexan::testing::mpeg_audio;
 
 // A raw client socket with a receive time limit, so that no test can hang on the server.
 class RawClient {
@@ -194,7 +196,7 @@ TEST_F(ServerTest, GetIsByteExactAndChunkedFrom32768Bytes) {
 }
 
 TEST_F(ServerTest, PutWaitsForTheBodyAfterTheInterimAnswer) {
-  const core::Bytes song = byte_pattern(5000);
+  const core::Bytes song = mpeg_audio(5000);
   RawClient client(port);
   client.send(fmt::format(
       "PUT /歌曲/SD%E5%8D%A1/new.mp3 HTTP/1.1\r\nHost: 127.0.0.1:{}\r\nConnection: close\r\n"
@@ -288,7 +290,7 @@ TEST_F(ServerTest, FreedBodyMemoryGoesBackToTheSystemOnceForEachLargeBody) {
   ASSERT_TRUE(started.ok());
   const auto counting_port = static_cast<std::uint16_t>(std::stoi(started->substr(17)));
   const auto put = [&](std::string_view name, std::size_t size) {
-    const core::Bytes song = byte_pattern(size);
+    const core::Bytes song = mpeg_audio(size);
     RawClient client(counting_port);
     client.send(
         http_request("PUT", fmt::format("/歌曲/内置存储/{}", name), counting_port, "",

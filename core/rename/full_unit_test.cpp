@@ -15,6 +15,7 @@
 #include "core/upload/upload_mp3_bytes.h"
 #include "testing/byte_pattern.h"
 #include "testing/fake_time.h"
+#include "testing/mpeg_audio.h"
 #include "testing/sim_device.h"
 
 namespace vexan::core {
@@ -62,7 +63,7 @@ TEST(FullUnit, EveryWriterOfANewFileIsRefusedBeforeWriting) {
        }},
       {"an upload of bytes (a WebDAV PUT)",
        [&](SimDevice& sim) -> Status {
-         VEXAN_TRY(upload_mp3_bytes(sim.transport, 0, "new.mp3", vexan::testing::byte_pattern(64),
+         VEXAN_TRY(upload_mp3_bytes(sim.transport, 0, "new.mp3", vexan::testing::mpeg_audio(72),
                                     sim.sleeper, clock));
          return {};
        }},

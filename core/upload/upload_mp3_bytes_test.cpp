@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "core/id3/id3_test_tag.h"
-#include "testing/byte_pattern.h"
 #include "testing/log_capture.h"
+#include "testing/mpeg_audio.h"
 #include "testing/sim_device.h"
 
 namespace vexan::core {
@@ -16,6 +16,8 @@ using core::testing::id3_frame;
 using core::testing::id3_tag;
 using core::testing::utf8_text;
 using vexan::testing::FixedClock;
+using vexan::testing::kShortestMpegAudio;
+using vexan::testing::mpeg_audio;
 using vexan::testing::SimDevice;
 
 class UploadMp3Bytes : public ::testing::Test {
@@ -40,7 +42,7 @@ TEST_F(UploadMp3Bytes, EmptyDataFailsBeforeAnythingIsSent) {
 TEST_F(UploadMp3Bytes, StoresTheAudioUnderTheTagTitleWithNoTitleOptions) {
   Bytes data = id3_tag({id3_frame("TIT2", utf8_text("Song [FLAC]"))});
   const std::size_t tag = data.size();
-  const Bytes audio = vexan::testing::byte_pattern(30000);
+  const Bytes audio = mpeg_audio(30000);
   data.insert(data.end(), audio.begin(), audio.end());
   const vexan::testing::LogCapture logs;
 
@@ -57,7 +59,7 @@ TEST_F(UploadMp3Bytes, StoresTheAudioUnderTheTagTitleWithNoTitleOptions) {
 }
 
 TEST_F(UploadMp3Bytes, NameWithoutThePrefixGetsIt) {
-  ASSERT_TRUE(upload("b.mp3", vexan::testing::byte_pattern(10)).ok());
+  ASSERT_TRUE(upload("b.mp3", mpeg_audio(kShortestMpegAudio)).ok());
   EXPECT_EQ(stored_record().name, "D:\\b.mp3");
   EXPECT_EQ(stored_record().title, "b");
 }
@@ -66,7 +68,7 @@ TEST_F(UploadMp3Bytes, FailuresComeBackAsTheUploadsOwnErrors) {
   sim.player.remove_sd_card();
 
   const Result<std::uint32_t> file_no = upload_mp3_bytes(
-      sim.transport, 1, "a.mp3", vexan::testing::byte_pattern(10), sim.sleeper, clock);
+      sim.transport, 1, "a.mp3", mpeg_audio(kShortestMpegAudio), sim.sleeper, clock);
 
   ASSERT_FALSE(file_no.ok());
   // The kind stays the one the check gave, so that callers can answer by it.
@@ -77,8 +79,8 @@ TEST_F(UploadMp3Bytes, FailuresComeBackAsTheUploadsOwnErrors) {
 
   SimDevice small;
   small.player.set_memory_size(0, 3000);
-  const Result<std::uint32_t> too_large = upload_mp3_bytes(
-      small.transport, 0, "a.mp3", vexan::testing::byte_pattern(1000), small.sleeper, clock);
+  const Result<std::uint32_t> too_large =
+      upload_mp3_bytes(small.transport, 0, "a.mp3", mpeg_audio(1000), small.sleeper, clock);
   ASSERT_FALSE(too_large.ok());
   EXPECT_EQ(too_large.error().kind(), CoreError::Kind::Device);
   EXPECT_EQ(too_large.error().refused(), CoreError::Refusal::NoSpace);
@@ -88,7 +90,7 @@ TEST_F(UploadMp3Bytes, FailedSearchEndsInOneAbort) {
   // The room check's slot read goes through; the search's fail.
   sim.player.inject_status(0x69, {0x00}, 4, 1);
 
-  const Result<std::uint32_t> file_no = upload("a.mp3", vexan::testing::byte_pattern(10));
+  const Result<std::uint32_t> file_no = upload("a.mp3", mpeg_audio(kShortestMpegAudio));
 
   ASSERT_FALSE(file_no.ok());
   EXPECT_EQ(file_no.error().display(),

@@ -10,8 +10,9 @@
 
 #include "core/id3/id3_test_tag.h"
 #include "core/protocol/byte_order.h"
-#include "testing/byte_pattern.h"
+#include "core/upload/upload_song_data.h"
 #include "testing/log_capture.h"
+#include "testing/mpeg_audio.h"
 #include "testing/sim_device.h"
 #include "testing/temp_folder.h"
 
@@ -25,6 +26,7 @@ using core::testing::utf8_text;
 using vexan::testing::FixedClock;
 using vexan::testing::LogCapture;
 using vexan::testing::LogRecord;
+using vexan::testing::mpeg_audio;
 using vexan::testing::SimDevice;
 using vexan::testing::TempFolder;
 using Progress = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
@@ -32,18 +34,22 @@ using Progress = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
 constexpr const char* kTarget = "vexan_core::api::upload";
 constexpr std::uint32_t kNow = 1'700'000'000;
 
+Bytes song_tag() {
+  return id3_tag({id3_frame("TIT2", utf8_text("Song")), id3_frame("TPE1", utf8_text("Artist")),
+                  id3_frame("TALB", utf8_text("Album"))},
+                 256);
+}
+
+// The tag, then `audio_size` bytes of audio.
 Bytes tagged_song(std::size_t audio_size) {
-  Bytes data =
-      id3_tag({id3_frame("TIT2", utf8_text("Song")), id3_frame("TPE1", utf8_text("Artist")),
-               id3_frame("TALB", utf8_text("Album"))},
-              256);
-  const Bytes audio = vexan::testing::byte_pattern(audio_size);
+  Bytes data = song_tag();
+  const Bytes audio = mpeg_audio(audio_size);
   data.insert(data.end(), audio.begin(), audio.end());
   return data;
 }
 
 std::size_t tag_size() {
-  return tagged_song(0).size();
+  return song_tag().size();
 }
 
 class UploadMp3 : public ::testing::Test {
@@ -117,7 +123,7 @@ TEST_F(UploadMp3, SendsTheAudioAfterTheTagUnderTheTagsTextsWithProgress) {
 }
 
 TEST_F(UploadMp3, AppliesTheTitleOptionsToTheNamesStem) {
-  const fs::path path = folder.write("赛马 (Live).mp3", vexan::testing::byte_pattern(100));
+  const fs::path path = folder.write("赛马 (Live).mp3", mpeg_audio(100));
   UploadTextOptions options;
   options.apply_strip = true;
   options.strip_parentheses = true;
@@ -130,7 +136,7 @@ TEST_F(UploadMp3, AppliesTheTitleOptionsToTheNamesStem) {
 }
 
 TEST_F(UploadMp3, NameThatIsNotUtf8BecomesUnknown) {
-  const fs::path path = folder.write("\xff\xfe.mp3", vexan::testing::byte_pattern(100));
+  const fs::path path = folder.write("\xff\xfe.mp3", mpeg_audio(100));
 
   ASSERT_TRUE(upload(path).ok());
 
@@ -139,24 +145,21 @@ TEST_F(UploadMp3, NameThatIsNotUtf8BecomesUnknown) {
   EXPECT_EQ(stored->title, "unknown");
 }
 
+// A file that is only a tag holds no audio, so no song: it is refused before anything reaches
+// the player, although the unit has room for its record.
 TEST_F(UploadMp3, TagOnlyFileSendsNoBlocksAndReportsNoProgress) {
-  const fs::path path = folder.write("tag.mp3", tagged_song(0));
-  // Zero audio bytes need exactly one record's room.
+  const fs::path path = folder.write("tag.mp3", song_tag());
   sim.player.set_memory_size(0, 2048);
 
-  ASSERT_TRUE(upload(path).ok());
+  const Result<std::uint32_t> file_no = upload(path);
 
+  ASSERT_FALSE(file_no.ok());
+  EXPECT_EQ(file_no.error().kind(), CoreError::Kind::Other);
+  EXPECT_EQ(file_no.error().refused(), CoreError::Refusal::NotMpeg);
+  EXPECT_EQ(file_no.error().display(), kNotMpegText);
   EXPECT_TRUE(progress.empty());
-  const std::vector<std::string> expected = {
-      "control_in 0x69 0 3000", "bulk_in 2048", "control_in 0x68 0 0", "bulk_in 256",
-      "control_in 0x6c 0 0",    "bulk_in 64",   "bulk_in 64",          "bulk_out CRIOINFO",
-      "bulk_out 2048",          "bulk_in 64",   "control_in 0x60 0 0", "control_in 0x69 0 0"};
-  const std::vector<std::string> wire = sim.wire();
-  ASSERT_GE(wire.size(), expected.size());
-  EXPECT_EQ(std::vector<std::string>(wire.begin(),
-                                     wire.begin() + static_cast<std::ptrdiff_t>(expected.size())),
-            expected);
-  EXPECT_EQ(sim.player.files(0).at(0).data, Bytes{});
+  EXPECT_TRUE(sim.wire().empty());
+  EXPECT_TRUE(sim.player.files(0).empty());
 }
 
 TEST_F(UploadMp3, UnreadableFileTouchesNothing) {
@@ -174,8 +177,7 @@ TEST_F(UploadMp3, UnreadableFileTouchesNothing) {
                                    "upload_mp3: read file failed: No such file or directory"}));
 }
 
-// A file of no bytes holds no song; a file that is only a tag is still uploaded as the format
-// has it, with no audio.
+// A file of no bytes holds no song.
 TEST_F(UploadMp3, AnEmptyFileIsRefusedBeforeAnythingIsSent) {
   const Result<std::uint32_t> file_no = upload(folder.write("empty.mp3", Bytes{}));
   ASSERT_FALSE(file_no.ok());

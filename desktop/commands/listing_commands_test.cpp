@@ -7,8 +7,8 @@
 
 #include "desktop/framework/json_text.h"
 #include "desktop/framework/result_json.h"
-#include "testing/byte_pattern.h"
 #include "testing/command_harness.h"
+#include "testing/mpeg_audio.h"
 #include "testing/temp_folder.h"
 
 namespace vexan::desktop {
@@ -234,8 +234,7 @@ TEST_F(ListingCommands, DeleteEmptiesOnlyItsUnitsSlotWhetherItSucceedsOrNot) {
 // before it failed, the next listing shows the player as it is, not as it was before.
 TEST(ListingAfterAFailedChange, ShowsThePlayerAsTheChangeLeftIt) {
   const vexan::testing::TempFolder folder;
-  const std::string song_path =
-      folder.write("new.mp3", vexan::testing::byte_pattern(3000)).string();
+  const std::string song_path = folder.write("new.mp3", vexan::testing::mpeg_audio(3000)).string();
   const struct {
     const char* command;
     std::function<std::string(std::uint32_t song)> args;

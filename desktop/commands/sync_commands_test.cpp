@@ -13,7 +13,9 @@
 #include "sync/sync_rule_store.h"
 #include "sync/sync_test_config.h"
 #include "testing/command_harness.h"
+#include "testing/mpeg_audio.h"
 #include "testing/sim_player.h"
+#include "testing/temp_folder.h"
 
 namespace vexan::desktop {
 namespace {
@@ -192,7 +194,7 @@ class RunSyncCommand : public ::testing::Test {
 
   fs::path folder() const { return config_.root() / "music"; }
   void song_file(const std::string& name) {
-    std::ofstream(folder() / name, std::ios::binary) << std::string(1000, '\x55');
+    vexan::testing::write_file(folder() / name, vexan::testing::mpeg_audio(1000));
   }
   // Runs rule "r1" with these further arguments.
   Answer run(Json args = Json::object()) {

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "testing/command_harness.h"
+#include "testing/mpeg_audio.h"
+#include "testing/temp_folder.h"
 #include "testing/wire_summary.h"
 
 namespace vexan::desktop {
@@ -32,12 +34,11 @@ class UploadCommands : public ::testing::Test {
     fs::remove_all(folder_, ignored);
   }
 
-  // An MP3 file without a tag: all of it is audio.
+  // An MP3 file without a tag: all of it is audio (none for 0 bytes).
   std::string song_file(const std::string& name, std::size_t audio_bytes) {
     const fs::path path = folder_ / name;
-    std::ofstream out(path, std::ios::binary);
-    const std::string bytes(audio_bytes, '\x55');
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    vexan::testing::write_file(
+        path, audio_bytes == 0 ? core::Bytes{} : vexan::testing::mpeg_audio(audio_bytes));
     return path.native();
   }
 
@@ -164,7 +165,8 @@ TEST_F(UploadCommands, EmptyBatchStillEmptiesTheCache) {
 TEST_F(UploadCommands, WithoutDeviceNothingIsReadOrCleared) {
   ASSERT_TRUE(harness_.invoke("close_device").ok);
   fill_cache();
-  EXPECT_EQ(upload(song_file("a.mp3", 10), 0), (Answer{false, "\"设备未连接\""}));
+  EXPECT_EQ(upload(song_file("a.mp3", vexan::testing::kShortestMpegAudio), 0),
+            (Answer{false, "\"设备未连接\""}));
   EXPECT_EQ(upload_batch({}, 0), (Answer{false, "\"设备未连接\""}));
   EXPECT_TRUE(harness_.device_state().walks().filled(0));
 }
@@ -295,7 +297,7 @@ TEST_F(UploadCommands, AnEmptyFileIsRefusedBeforeAnythingIsSent) {
   EXPECT_EQ(results[0]["error"], "文件数据为空");
   EXPECT_EQ(results[1]["success"], true);
   ASSERT_EQ(player_.files(0).size(), 1u);
-  EXPECT_EQ(player_.files(0)[0].data, core::Bytes(100, 0x55));
+  EXPECT_EQ(player_.files(0)[0].data, vexan::testing::mpeg_audio(100));
 }
 
 // The file system reads a path only up to U+0000: "ok.mp3\0.txt" would upload ok.mp3 (or
