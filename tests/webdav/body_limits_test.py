@@ -7,7 +7,7 @@ import threading
 import time
 from urllib.parse import quote
 
-from share import Share, check, require
+from share import Share, check, mpeg_audio, require
 
 require("curl")
 SONGS = "/" + quote("歌曲") + "/" + quote("内置存储") + "/"
@@ -87,7 +87,7 @@ with Share("--body-rate", 1024, "--body-window-ms", 1000) as share:
     check(len(cut) == 64, f"every trickling connection was closed: {len(cut)}")
 
     # A body that keeps the pace is taken whole, however long it takes.
-    song = b"\xff\xfb" * 3000
+    song = mpeg_audio(6000)
     raw = open_put(share.port, "steady.mp3", f"Content-Length: {len(song)}\r\n")
     for at in range(0, len(song), 1500):
         raw.sendall(song[at:at + 1500])
@@ -132,7 +132,7 @@ with Share("--memory-size", 100_000) as share:
 
     # A chunked body that fits is stored.
     raw = open_put(share.port, "fits.mp3", "Transfer-Encoding: chunked\r\n")
-    raw.sendall(b"7d0\r\n" + b"\xff\xfb" * 1000 + b"\r\n0\r\n\r\n")
+    raw.sendall(b"7d0\r\n" + mpeg_audio(0x7d0) + b"\r\n0\r\n\r\n")
     status, body = status_and_body(answer_of(raw))
     check(status == "HTTP/1.1 201 Created", f"{status} {body}")
     raw.close()
@@ -142,8 +142,9 @@ with Share("--memory-size", 100_000) as share:
 
 # The bytes held for all bodies at once stay under the cap: a body that would pass it is 503.
 with Share("--body-cap", 1_000_000) as share:
-    holder = open_put(share.port, "first.mp3", "Content-Length: 800000\r\n")
-    holder.sendall(b"\xff\xfb" * 50)
+    first = mpeg_audio(800_000)
+    holder = open_put(share.port, "first.mp3", f"Content-Length: {len(first)}\r\n")
+    holder.sendall(first[:100])
     time.sleep(0.3)
     for name, headers, body in [("second.mp3", "Content-Length: 400000\r\n", b""),
                                 ("third.mp3", "Transfer-Encoding: chunked\r\n",
@@ -156,13 +157,13 @@ with Share("--body-cap", 1_000_000) as share:
         status, text = status_and_body(answer_of(raw))
         check((status, text) == ("HTTP/1.1 503 Service Unavailable", BUSY), f"{name}: {status} {text}")
         raw.close()
-    holder.sendall(b"\xff\xfb" * 399_950)
+    holder.sendall(first[100:])
     status, text = status_and_body(answer_of(holder))
     check(status == "HTTP/1.1 201 Created", f"{status} {text}")
     holder.close()
     # Once the first body is gone, the same body is taken.
     raw = open_put(share.port, "second.mp3", "Content-Length: 400000\r\n")
-    raw.sendall(b"\xff\xfb" * 200_000)
+    raw.sendall(mpeg_audio(400_000))
     status, text = status_and_body(answer_of(raw))
     check(status == "HTTP/1.1 201 Created", f"{status} {text}")
     raw.close()

@@ -3,13 +3,13 @@
 import subprocess
 from urllib.parse import quote
 
-from share import Share, check, require
+from share import Share, check, mpeg_audio, require
 
 require("cadaver")
 
 with Share() as share:
     song = share.folder / "up.mp3"
-    song.write_bytes(bytes(range(256)) * 40)
+    song.write_bytes(mpeg_audio(10240))
     fetched = share.folder / "down.mp3"
     folder = share.url + "/" + quote("歌曲") + "/" + quote("内置存储") + "/"
     script = f"put {song} up.mp3\nls\nget up.mp3 {fetched}\nquit\n"

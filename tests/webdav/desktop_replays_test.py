@@ -6,7 +6,7 @@ import re
 import subprocess
 from urllib.parse import quote
 
-from share import Share, check, curl, require
+from share import Share, check, curl, mpeg_audio, require
 
 require("curl")
 
@@ -14,7 +14,7 @@ LOCKINFO = ('<?xml version="1.0" encoding="utf-8" ?><D:lockinfo xmlns:D="DAV:">'
             "<D:lockscope><D:exclusive/></D:lockscope><D:locktype><D:write/></D:locktype>"
             "<D:owner><D:href>tester</D:href></D:owner></D:lockinfo>")
 FOLDER = "/" + quote("歌曲") + "/" + quote("内置存储") + "/"
-SONG = b"\xff\xfb" * 900
+SONG = mpeg_audio(1800)
 
 
 def lock(url):

@@ -6,7 +6,7 @@ import signal
 import subprocess
 from urllib.parse import quote
 
-from share import Share, check, curl, require
+from share import Share, check, curl, mpeg_audio, require
 
 require("rclone")
 require("curl")
@@ -30,7 +30,7 @@ with Share("--songs", 6) as share:
     code, body = curl("-X", "MKCOL", url_of(share, "歌单/L/"))
     check(code == 201, f"MKCOL: {code} {body}")
     song = share.folder / "one.mp3"
-    song.write_bytes(b"\xff\xfb" * 500)
+    song.write_bytes(mpeg_audio(1000))
     code, body = curl("-T", str(song), url_of(share, "歌单/L"))
     check(code == 201, f"PUT into the playlist: {code} {body}")
 

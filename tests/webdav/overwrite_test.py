@@ -6,10 +6,10 @@ import subprocess
 import sys
 from urllib.parse import quote
 
-from share import Share, check
+from share import Share, check, mpeg_audio
 
 NAME = "song0000.mp3"
-NEW = b"\xff\xfb" * 700
+NEW = mpeg_audio(1400)
 
 
 def url_of(share, *parts):

@@ -4,7 +4,7 @@ import socket
 import time
 from urllib.parse import quote
 
-from share import Share, check, curl, require
+from share import Share, check, curl, mpeg_audio, require
 
 require("curl")
 SONGS = "/" + quote("歌曲") + "/" + quote("内置存储") + "/"
@@ -12,7 +12,7 @@ SONGS = "/" + quote("歌曲") + "/" + quote("内置存储") + "/"
 with Share("--memory-size", 100_000) as share:
     base = share.url + SONGS
     big = share.folder / "big.mp3"
-    big.write_bytes(bytes(range(256)) * 400)  # 102400 bytes, more than the unit holds
+    big.write_bytes(mpeg_audio(102_400))  # more than the unit holds
 
     for extra in ([], ["-H", "Expect: 100-continue"]):
         started = time.monotonic()
@@ -22,7 +22,7 @@ with Share("--memory-size", 100_000) as share:
         check(time.monotonic() - started < 2, "refused at once")
 
     small = share.folder / "small.mp3"
-    small.write_bytes(b"\xff\xfb" * 1000)
+    small.write_bytes(mpeg_audio(2000))
     for name, text in [("a" * 62, "文件名过长（最多 61 字节）"), ("a%00b.mp3", "文件名无效"),
                        ("a%5Cb.mp3", "文件名无效"), ("%2E%2E", "文件名无效")]:
         code, body = curl("-T", str(small), base + name)

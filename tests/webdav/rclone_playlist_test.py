@@ -6,7 +6,7 @@ import re
 import subprocess
 from urllib.parse import quote
 
-from share import Share, check, curl, require
+from share import Share, check, curl, mpeg_audio, require
 
 require("rclone")
 require("curl")
@@ -15,7 +15,7 @@ with Share() as share:
     env = dict(os.environ, RCLONE_CONFIG_V_TYPE="webdav", RCLONE_CONFIG_V_URL=share.url,
                RCLONE_CONFIG_V_VENDOR="other", RCLONE_CONFIG=str(share.folder / "rclone.conf"))
     local = share.folder / "y.mp3"
-    local.write_bytes(b"\xff\xfb" * 800)
+    local.write_bytes(mpeg_audio(1600))
     for _ in range(3):
         # The share stores no plain file inside a playlist folder, so each copy itself fails;
         # what matters here is what its MKCOL left behind.

@@ -5,7 +5,7 @@ import os
 import subprocess
 from urllib.parse import quote
 
-from share import Share, check, curl, require
+from share import Share, check, curl, mpeg_audio, require
 
 require("rclone")
 require("curl")
@@ -13,8 +13,8 @@ require("curl")
 with Share() as share:
     local = share.folder / "local"
     local.mkdir()
-    (local / "a.mp3").write_bytes(b"\xff\xfb" * 1500)
-    (local / "b c.mp3").write_bytes(b"\xff\xf3" * 2500)
+    (local / "a.mp3").write_bytes(mpeg_audio(3000))
+    (local / "b c.mp3").write_bytes(mpeg_audio(5000, seed=1))
     env = dict(os.environ, RCLONE_CONFIG_DIR=str(share.folder), RCLONE_CONFIG_V_TYPE="webdav",
                RCLONE_CONFIG_V_URL=share.url, RCLONE_CONFIG_V_VENDOR="other")
     env["RCLONE_CONFIG"] = str(share.folder / "rclone.conf")

@@ -7,6 +7,10 @@ import subprocess
 import sys
 import tempfile
 
+# The songs' audio the client tests send, from the shared test fixtures.
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "testing"))
+from mpeg_audio import mpeg_audio  # noqa: E402,F401
+
 
 def program():
     return os.environ["VEXAN_SIM_WEBDAV"]
