@@ -2,10 +2,15 @@
 import json
 import os
 import subprocess
+import sys
 import tempfile
 import unittest
 
 from vexan_e2e import VexanRun, player_launcher_path, wait_until
+
+# The songs' audio the tests send, from the shared test fixtures.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testing"))
+from mpeg_audio import mpeg_audio  # noqa: E402
 
 DEMO_BUTTON = "演示模式（无需设备）"
 
@@ -16,10 +21,10 @@ def title_text(session):
 
 
 def frames_file(folder, name, megabytes):
-    """A file of `megabytes` MiB of MPEG frame headers, which the player takes as a song."""
+    """A file of `megabytes` MiB of MPEG audio frames, which the upload takes as a song."""
     path = os.path.join(folder, name)
     with open(path, "wb") as f:
-        f.write(b"\xff\xfb\x90\x00" * (megabytes * 256 * 1024))
+        f.write(mpeg_audio(megabytes << 20))
     return path
 
 
