@@ -2,13 +2,17 @@
 // be exactly as long as asked, or the tests built on it mean nothing.
 #include "testing/mpeg_audio.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <set>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "core/id3/id3_test_tag.h"
+#include "core/mp3/encoded_song_fixture.h"
 #include "core/mp3/holds_mpeg_audio.h"
 #include "core/mp3/probe_mp3.h"
 
@@ -85,6 +89,27 @@ TEST(MpegAudio, ShowsAShiftedOrDroppedByteAndDiffersBySeed) {
   const core::Bytes other = mpeg_audio(20000, 1);
   EXPECT_NE(other, audio);
   EXPECT_TRUE(core::holds_mpeg_audio(other));
+}
+
+// The Python tests send their songs' audio from the twin of this fixture beside it.
+TEST(MpegAudio, ThePythonTwinMakesTheSameBytes) {
+  if (!core::testing::tool_available("python3")) GTEST_SKIP() << "python3 is not installed";
+  const char* source = std::getenv("VEXAN_SOURCE_DIR");
+  const std::filesystem::path folder = std::filesystem::path(source ? source : ".") / "testing";
+  for (const auto& [size, seed] : std::vector<std::pair<std::size_t, int>>{
+           {kShortestMpegAudio, 0}, {553, 7}, {20000, 1}, {97953, 255}}) {
+    const std::string script =
+        "import sys; sys.path.insert(0, sys.argv[1]); "
+        "from mpeg_audio import mpeg_audio; "
+        "sys.stdout.buffer.write(mpeg_audio(int(sys.argv[2]), int(sys.argv[3])))";
+    const auto made =
+        core::testing::command_output("python3 -c " + core::testing::shell_quoted(script) + " " +
+                                      core::testing::shell_quoted(folder.string()) + " " +
+                                      std::to_string(size) + " " + std::to_string(seed));
+    ASSERT_TRUE(made.has_value()) << size;
+    const core::Bytes audio = mpeg_audio(size, static_cast<std::uint8_t>(seed));
+    EXPECT_EQ(*made, std::string(audio.begin(), audio.end())) << size << " " << seed;
+  }
 }
 
 }  // namespace
