@@ -24,10 +24,7 @@ class SingleInstance(unittest.TestCase):
         try:
             with VexanRun(env={"DBUS_SESSION_BUS_ADDRESS": address}) as run:
                 wait_until(run.window_geometry, 20, what="the window")
-                s = run.session
-                s.click(s.wait_for(".titlebar-btn.minimize"))
-                wait_until(lambda: "_NET_WM_STATE_HIDDEN" in run.window_state(), 20,
-                           what="the window to be minimised")
+                run.minimise()
 
                 second = subprocess.run([program_path()], env=run._environment(),
                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,

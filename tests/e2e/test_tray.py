@@ -19,19 +19,6 @@ def choose_from_tray_menu(run, position):
     run.press_keys("Return")
 
 
-def minimise(run):
-    """Presses the title bar's minimise button and waits for the window to be hidden.
-
-    The press is queued by a script rather than sent as a WebDriver click: a click's answer
-    waits for the page's next frame, which a minimised window may never draw. The window
-    tests press the same button with a WebDriver click."""
-    s = run.session
-    s.wait_for(".titlebar-btn.minimize")
-    s.execute("setTimeout(() => document.querySelector('.titlebar-btn.minimize').click(), 0);")
-    wait_until(lambda: "_NET_WM_STATE_HIDDEN" in run.window_state(), 10,
-               what="the window to be minimised")
-
-
 def tooltip_window(run):
     """(x, y, width, height) of the tooltip shown on the screen now, else None."""
     tree = subprocess.run(["xwininfo", "-display", run.display, "-root", "-children"],
@@ -77,7 +64,7 @@ def hover_tray_icon(run):
 class Tray(unittest.TestCase):
     def test_show_entry_brings_back_a_minimised_window(self):
         with VexanRun(tray=True) as run:
-            minimise(run)
+            run.minimise()
             choose_from_tray_menu(run, 1)
             wait_until(lambda: "_NET_WM_STATE_HIDDEN" not in run.window_state(), 10,
                        what="the window to come back")
@@ -85,7 +72,7 @@ class Tray(unittest.TestCase):
 
     def test_a_left_click_brings_the_window_back_and_opens_the_menu(self):
         with VexanRun(tray=True) as run:
-            minimise(run)
+            run.minimise()
             x, y, width, height = wait_until(
                 lambda: (lambda area: area if area and area[2] >= 16 else None)(run.tray_area()),
                 10, what="the tray icon")
@@ -100,7 +87,7 @@ class Tray(unittest.TestCase):
 
     def test_a_right_click_only_opens_the_menu(self):
         with VexanRun(tray=True) as run:
-            minimise(run)
+            run.minimise()
             x, y, width, height = wait_until(
                 lambda: (lambda area: area if area and area[2] >= 16 else None)(run.tray_area()),
                 10, what="the tray icon")

@@ -81,9 +81,7 @@ class TitleBar(unittest.TestCase):
             wait_until(lambda: run.window_geometry()[2] == 1024, 10, what="the restored size")
             s.execute_async("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
 
-            s.click(s.find(".titlebar-btn.minimize"))
-            wait_until(lambda: "_NET_WM_STATE_HIDDEN" in run.window_state(), 20,
-                       what="the window to be minimised")
+            run.minimise()
             self.assertIsNone(run.exit_code())
 
 

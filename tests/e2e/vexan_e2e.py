@@ -466,6 +466,19 @@ class VexanRun:
         return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
                 int(values["Width"]), int(values["Height"]))
 
+    def minimise(self, timeout=20):
+        """Presses the title bar's minimise button and waits for the window to be hidden.
+
+        The press is queued by a script that answers at once rather than sent as a WebDriver
+        click: a click's answer waits for the page to draw its next frame, and a window that
+        the click has just hidden may never draw it, so on a loaded machine the click hung
+        until its 60 s ran out."""
+        s = self.session
+        s.wait_for(".titlebar-btn.minimize")
+        s.execute("setTimeout(() => document.querySelector('.titlebar-btn.minimize').click(), 0);")
+        wait_until(lambda: "_NET_WM_STATE_HIDDEN" in self.window_state(), timeout,
+                   what="the window to be minimised")
+
     def window_state(self):
         """The main window's _NET_WM_STATE atoms as the window manager set them."""
         text = self.xprop("-name", MAIN_WINDOW_TITLE, "_NET_WM_STATE")
