@@ -90,8 +90,13 @@ describe("idle polls", () => {
     };
     await pass(STEP_MS);
     if (idle.begin) await act(() => idle.begin!(dialogs));
-    // The first answers of every poll have come and been drawn.
+    // The first answers of every poll have come and been drawn, and so has the version in the
+    // title bar, whose module is loaded on first use in real time, not on the faked clock.
     await pass(4_000);
+    await act(async () => {
+      await import("../native/version");
+    });
+    await pass(STEP_MS);
     const settled = commits;
     const polled = shell.fake.calls.length;
 
