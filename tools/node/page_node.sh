@@ -21,13 +21,23 @@ vexan_page_node() {
   if [[ ! -x $bin/node ]]; then
     command -v npm >/dev/null 2>&1 || { echo "page_node: npm is missing; run scripts/setup" >&2; return 1; }
     echo "page_node: node $(node --version 2>/dev/null || echo "(none)") is too old for the page's toolchain; installing the pinned one into $here/node_modules" >&2
+    # The package is an optional dependency, so npm drops a failed download and exits 0; its
+    # fetch lines (kept aside, shown only then) hold the reason: a missing authority, a proxy.
+    local log
+    log=$(mktemp)
     (
       # Several builds may ask at once.
       exec 9>"$here/.install.lock"
       flock 9
-      [[ -x $bin/node ]] || (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
-    ) || return 1
-    [[ -x $bin/node ]] || { echo "page_node: npm did not install node-linux-$arch" >&2; return 1; }
+      [[ -x $bin/node ]] || (cd "$here" && npm ci --no-audit --no-fund --loglevel=http >"$log" 2>&1)
+    ) || { cat "$log" >&2; rm -f "$log"; return 1; }
+    if [[ ! -x $bin/node ]]; then
+      echo "page_node: npm did not install node-linux-$arch:" >&2
+      grep -E 'failed|npm (error|warn)' "$log" >&2 || cat "$log" >&2
+      rm -f "$log"
+      return 1
+    fi
+    rm -f "$log"
   fi
   export PATH="$bin:$PATH"
   # Node.js's own build trusts only the authorities it was built with; Debian's trusts the
