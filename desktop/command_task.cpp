@@ -1,5 +1,7 @@
 #include "desktop/command_task.h"
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
 #include <new>
 
@@ -21,9 +23,30 @@ void log_failure(std::string_view what) {
   }
 }
 
+// How long each call took, at debug level: where a slow screen spends its time shows beside the
+// page's own timings. The arguments are cut short; a path list can be long.
+void log_answered(std::string_view name, std::string_view args_json, bool ok,
+                  std::chrono::steady_clock::duration took) noexcept {
+  try {
+    const auto logger = core::log::get("vexan_desktop::commands");
+    if (!logger->should_log(spdlog::level::debug)) return;
+    constexpr std::size_t kArgsShown = 80;
+    std::size_t shown = std::min(args_json.size(), kArgsShown);
+    // Never cut inside a UTF-8 sequence: the log stays valid text.
+    while (shown < args_json.size() && shown > 0 &&
+           (static_cast<unsigned char>(args_json[shown]) & 0xC0) == 0x80)
+      --shown;
+    const double ms = std::chrono::duration<double, std::milli>(took).count();
+    logger->debug("{} {}{} {} after {:.1f} ms", name, args_json.substr(0, shown),
+                  shown < args_json.size() ? "…" : "", ok ? "answered" : "failed", ms);
+  } catch (...) {
+  }
+}
+
 class AnswerOnce {
  public:
-  explicit AnswerOnce(const Resolver& resolve) : resolve_(resolve) {}
+  AnswerOnce(const Resolver& resolve, std::string_view name, std::string_view args_json)
+      : resolve_(resolve), name_(name), args_json_(args_json) {}
   ~AnswerOnce() {
     if (!answered_) fail("command ended without an answer");
   }
@@ -46,6 +69,7 @@ class AnswerOnce {
   void deliver(bool ok, std::string json) noexcept {
     if (answered_) return;
     answered_ = true;
+    log_answered(name_, args_json_, ok, std::chrono::steady_clock::now() - started_);
     try {
       resolve_(ok, std::move(json));
     } catch (const std::exception& e) {
@@ -56,6 +80,9 @@ class AnswerOnce {
   }
 
   const Resolver& resolve_;
+  std::string_view name_;
+  std::string_view args_json_;
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   bool answered_ = false;
 };
 
@@ -67,7 +94,7 @@ std::string error_answer(const std::string& text) {
 
 void run_command_task(const CommandSpec& command, CommandContext& context,
                       const std::string& args_json, const Resolver& resolve) {
-  AnswerOnce answer(resolve);
+  AnswerOnce answer(resolve, command.name, args_json);
   std::string failure;
   try {
     const CommandArgs args(std::string(command.name), args_json);
