@@ -1,5 +1,7 @@
 #include "shell/app_scheme.h"
 
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "core/log.h"
@@ -30,15 +32,26 @@ void respond_not_found(WebKitURISchemeRequest* request, std::string_view uri) {
   g_bytes_unref(body);
 }
 
+void free_body(gpointer body) {
+  std::unique_ptr<std::string>(static_cast<std::string*>(body));
+}
+
+// The decoded body goes to the response and is freed once the web view has read it all.
+GBytes* owned_bytes(std::string text) {
+  auto owned = std::make_unique<std::string>(std::move(text));
+  GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(), free_body, owned.get());
+  owned.release();
+  return bytes;
+}
+
 void on_request(WebKitURISchemeRequest* request, gpointer store_ptr) {
-  auto& store = *static_cast<AssetStore*>(store_ptr);
+  const auto& store = *static_cast<const AssetStore*>(store_ptr);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   const char* path = webkit_uri_scheme_request_get_path(request);
   if (!uri || !is_app_uri(uri) || !path) return respond_not_found(request, uri ? uri : "");
-  const ServedAsset* asset = store.find(path);
+  auto asset = store.find(path);
   if (!asset) return respond_not_found(request, uri);
-  // The body lives in the store for the whole run, so the stream may borrow it.
-  GBytes* body = g_bytes_new_static(asset->body->data(), asset->body->size());
+  GBytes* body = owned_bytes(std::move(asset->body));
   respond(request, body, asset->content_type.c_str(), 200, "OK");
   g_bytes_unref(body);
 }

@@ -36,21 +36,17 @@ std::string content_type_for(std::string_view path) {
 
 AssetStore::AssetStore(std::span<const EmbeddedAsset> table) : table_(table) {}
 
-const ServedAsset* AssetStore::find(std::string_view request_path) {
+std::optional<ServedAsset> AssetStore::find(std::string_view request_path) const {
   const std::string_view path = normalise(request_path);
-  const std::lock_guard lock(mutex_);
-  if (const auto cached = cache_.find(path); cached != cache_.end()) return &cached->second;
-
   const auto entry = std::find_if(table_.begin(), table_.end(),
                                   [&](const EmbeddedAsset& asset) { return asset.path == path; });
-  if (entry == table_.end()) return nullptr;
+  if (entry == table_.end()) return std::nullopt;
   auto body = brotli_decode(entry->brotli_body, entry->size);
   if (!body) {
     core::log::get("vexan_shell::assets")->error("embedded asset {} is damaged", path);
-    return nullptr;
+    return std::nullopt;
   }
-  ServedAsset served{std::make_shared<const std::string>(std::move(*body)), content_type_for(path)};
-  return &cache_.emplace(std::string(path), std::move(served)).first->second;
+  return ServedAsset{std::move(*body), content_type_for(path)};
 }
 
 }  // namespace vexan::shell

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <map>
-#include <memory>
-#include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,26 +9,25 @@
 
 namespace vexan::shell {
 
-// A page file ready to serve: its decompressed body and its content type.
+// A page file ready to serve: its decompressed body, the caller's own, and its content type.
 struct ServedAsset {
-  std::shared_ptr<const std::string> body;
+  std::string body;
   std::string content_type;
 };
 
-// The page's files by request path. A body is decompressed on its first request and kept, so
-// the font is unpacked once per run however often the page asks for it.
+// The page's files by request path. A body is decompressed on each request and handed over
+// whole: the store keeps no decoded copy, since the web view keeps what it needs of a file
+// once it has it and asks again only when the page loads again.
 class AssetStore {
  public:
   explicit AssetStore(std::span<const EmbeddedAsset> table);
 
-  // "/" means "/index.html"; a query or fragment is ignored. Null when the path is not in
+  // "/" means "/index.html"; a query or fragment is ignored. None when the path is not in
   // the table (or its body is damaged, which is logged).
-  const ServedAsset* find(std::string_view request_path);
+  std::optional<ServedAsset> find(std::string_view request_path) const;
 
  private:
   std::span<const EmbeddedAsset> table_;
-  std::mutex mutex_;
-  std::map<std::string, ServedAsset, std::less<>> cache_;
 };
 
 // The content type the web view needs for a page file, by its extension.

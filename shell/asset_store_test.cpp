@@ -50,9 +50,9 @@ TEST_F(AssetStoreTest, ServesDecompressedBodiesWithTheirTypes) {
       {"/assets/index.js#x", &script, "text/javascript; charset=utf-8"},
   };
   for (const Case& c : cases) {
-    const ServedAsset* asset = store.find(c.request);
-    ASSERT_NE(asset, nullptr) << c.request;
-    EXPECT_EQ(*asset->body, *c.body) << c.request;
+    const auto asset = store.find(c.request);
+    ASSERT_TRUE(asset) << c.request;
+    EXPECT_EQ(asset->body, *c.body) << c.request;
     EXPECT_EQ(asset->content_type, c.type) << c.request;
   }
 }
@@ -60,14 +60,24 @@ TEST_F(AssetStoreTest, ServesDecompressedBodiesWithTheirTypes) {
 TEST_F(AssetStoreTest, UnknownOrDamagedFilesAreNotFound) {
   for (const char* request : {"/missing.js", "/INDEX.HTML", "/assets/../index.html", "index.html",
                               "/assets/broken.css"}) {
-    EXPECT_EQ(store.find(request), nullptr) << request;
+    EXPECT_FALSE(store.find(request)) << request;
   }
 }
 
-TEST_F(AssetStoreTest, DecompressesOncePerRun) {
-  const ServedAsset* first = store.find("/index.html");
-  const ServedAsset* second = store.find("/");
-  EXPECT_EQ(first, second);
+// Nothing decoded stays behind in the store: each request gets a body of its own, which the
+// web view lets go once it has read it, and a later request (a reload) gets the same bytes.
+TEST_F(AssetStoreTest, EveryRequestGetsItsOwnDecodedBody) {
+  auto first = store.find("/index.html");
+  const auto second = store.find("/");
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(first->body, page);
+  EXPECT_EQ(second->body, page);
+  EXPECT_NE(first->body.data(), second->body.data());
+  first.reset();
+  const auto again = store.find("/index.html");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->body, page);
 }
 
 TEST(AssetStore, TheEmbeddedPageHasEveryFile) {
@@ -75,13 +85,15 @@ TEST(AssetStore, TheEmbeddedPageHasEveryFile) {
   for (const char* path :
        {"/index.html", "/assets/index.js", "/assets/ConnectedFrame.js", "/assets/dialog.js",
         "/assets/version.js", "/assets/index.css", "/fonts/CJKSubset.ttf"}) {
-    const ServedAsset* asset = store.find(path);
-    ASSERT_NE(asset, nullptr) << path;
-    EXPECT_FALSE(asset->body->empty()) << path;
+    const auto asset = store.find(path);
+    ASSERT_TRUE(asset) << path;
+    EXPECT_FALSE(asset->body.empty()) << path;
   }
-  EXPECT_EQ(store.find("/fonts/CJKSubset.ttf")->content_type, "font/ttf");
+  const auto font = store.find("/fonts/CJKSubset.ttf");
+  ASSERT_TRUE(font);
+  EXPECT_EQ(font->content_type, "font/ttf");
   // A TrueType file starts with version 1.0.
-  EXPECT_EQ(store.find("/fonts/CJKSubset.ttf")->body->substr(0, 4), std::string("\0\1\0\0", 4));
+  EXPECT_EQ(font->body.substr(0, 4), std::string("\0\1\0\0", 4));
 }
 
 }  // namespace
