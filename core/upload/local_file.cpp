@@ -1,8 +1,10 @@
 #include "core/upload/local_file.h"
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <optional>
@@ -28,26 +30,27 @@ CoreError io_error(int error_number) {
   return CoreError::io(std::generic_category().message(error_number));
 }
 
-Result<Bytes> read_open_file(std::FILE* file, const fs::path& path) {
+// What is read first when the file's size is not known, and the least a full buffer grows by.
+constexpr std::size_t kFirstRead = 64 * 1024;
+
+Result<FileBytes> read_open_file(std::FILE* file, const fs::path& path) {
   std::error_code size_error;
   const std::uintmax_t size_hint = fs::file_size(path, size_error);
-  Bytes data;
-  if (!size_error && size_hint > 0) {
-    if (size_hint > data.max_size()) return io_error(ENOMEM);
-    data.resize(static_cast<std::size_t>(size_hint));
-    errno = 0;
-    const std::size_t got = std::fread(data.data(), 1, data.size(), file);
-    data.resize(got);
-    if (std::ferror(file)) return io_error(errno);
-    if (std::feof(file)) return data;
+  if (!size_error && size_hint > std::numeric_limits<std::size_t>::max() - kFirstRead) {
+    return io_error(ENOMEM);
   }
-  // A file without a known size, or one that grew after its size was taken.
-  std::array<std::uint8_t, 64 * 1024> chunk;
+  FileBytes data;
+  // One more byte than the size, so that the first read already sees the end of a file that
+  // kept its size.
+  data.reserve(size_error ? kFirstRead : static_cast<std::size_t>(size_hint) + 1);
   for (;;) {
+    // A file without a known size, or one that grew after its size was taken.
+    if (data.room() == 0) data.reserve(data.size() + std::max(data.size(), kFirstRead));
     errno = 0;
-    const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file);
-    data.insert(data.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
-    if (got < chunk.size()) break;
+    const std::size_t wanted = data.room();
+    const std::size_t got = std::fread(data.end(), 1, wanted, file);
+    data.added(got);
+    if (got < wanted) break;
   }
   if (std::ferror(file)) return io_error(errno);
   return data;
@@ -71,7 +74,15 @@ std::string path_display(const fs::path& path) {
   return decode_utf8_lossy(text_bytes(path.string()));
 }
 
-Result<Bytes> read_local_file(const fs::path& path) {
+void FileBytes::reserve(std::size_t capacity) {
+  if (capacity <= capacity_) return;
+  auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+  if (size_ > 0) std::memcpy(grown.get(), data_.get(), size_);
+  data_ = std::move(grown);
+  capacity_ = capacity;
+}
+
+Result<FileBytes> read_local_file(const fs::path& path) {
   errno = 0;
   const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   if (!file) return io_error(errno);

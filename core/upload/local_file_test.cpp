@@ -1,10 +1,13 @@
 #include "core/upload/local_file.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -57,26 +60,60 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"NotUtf8", "/music/\xff\xfe.mp3", "unknown.mp3"}),
     [](const auto& info) { return info.param.label; });
 
-TEST(ReadLocalFile, ReadsTheWholeFile) {
-  const TempFolder folder;
-  Bytes expected(100'000);
-  for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<std::uint8_t>(i * 13);
-  const fs::path path = folder.write("song.mp3", expected);
-
-  const Result<Bytes> data = read_local_file(path);
-
-  ASSERT_TRUE(data.ok()) << data.error().display();
-  EXPECT_EQ(*data, expected);
+Bytes bytes_of(const FileBytes& data) {
+  return Bytes(data.view().begin(), data.view().end());
 }
 
-TEST(ReadLocalFile, ReadsAnEmptyFile) {
-  const TempFolder folder;
-  const fs::path path = folder.write("empty.mp3", {});
+Bytes pattern(std::size_t size) {
+  Bytes bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 13 + i / 251);
+  return bytes;
+}
 
-  const Result<Bytes> data = read_local_file(path);
+// Files of every size the reading meets: none, less than one read, exactly the first read of a
+// file of unknown size, several of those, and a large song.
+TEST(ReadLocalFile, ReadsTheExactBytesOfAFileOfAnySize) {
+  const TempFolder folder;
+  for (const std::size_t size :
+       {std::size_t{0}, std::size_t{1}, std::size_t{100'000}, std::size_t{64 * 1024},
+        std::size_t{3 * 64 * 1024 + 17}, std::size_t{9'000'001}}) {
+    SCOPED_TRACE(size);
+    const Bytes expected = pattern(size);
+    const fs::path path = folder.write(fmt::format("song-{}.mp3", size), expected);
+
+    const Result<FileBytes> data = read_local_file(path);
+
+    ASSERT_TRUE(data.ok()) << data.error().display();
+    EXPECT_EQ(data->size(), size);
+    EXPECT_EQ(data->empty(), size == 0);
+    EXPECT_EQ(bytes_of(*data), expected);
+  }
+}
+
+// A file whose size is not known up front and whose bytes arrive while it is read (here a pipe
+// that a writer fills in pieces) is read to its end, every byte in order.
+TEST(ReadLocalFile, ReadsAFileThatGrowsWhileItIsRead) {
+  const TempFolder folder;
+  const fs::path path = folder.path() / "growing.mp3";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  const Bytes expected = pattern(5 * 64 * 1024 + 333);
+  std::thread writer([&] {
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    for (std::size_t offset = 0; offset < expected.size();) {
+      const std::size_t piece = std::min<std::size_t>(40'000, expected.size() - offset);
+      const ssize_t wrote = ::write(fd, expected.data() + offset, piece);
+      if (wrote <= 0) break;
+      offset += static_cast<std::size_t>(wrote);
+    }
+    ::close(fd);
+  });
+
+  const Result<FileBytes> data = read_local_file(path);
+  writer.join();
 
   ASSERT_TRUE(data.ok()) << data.error().display();
-  EXPECT_TRUE(data->empty());
+  EXPECT_EQ(bytes_of(*data), expected);
 }
 
 TEST(ReadLocalFile, ReportsTheSystemsReason) {
@@ -87,7 +124,7 @@ TEST(ReadLocalFile, ReportsTheSystemsReason) {
   } cases[] = {{folder.path() / "missing.mp3", "No such file or directory"},
                {folder.path(), "Is a directory"}};
   for (const auto& c : cases) {
-    const Result<Bytes> data = read_local_file(c.path);
+    const Result<FileBytes> data = read_local_file(c.path);
     ASSERT_FALSE(data.ok()) << c.path;
     EXPECT_EQ(data.error().kind(), CoreError::Kind::Io);
     EXPECT_EQ(data.error().text(), c.reason);
@@ -129,7 +166,7 @@ TEST(ReadLocalFile, TurnsAFileTooLargeForMemoryIntoAnError) {
   const AddressSpaceLimit limit(mapped_bytes() + (std::uint64_t{512} << 20));
   if (!limit.applied()) GTEST_SKIP() << "the address-space limit cannot be set here";
 
-  const Result<Bytes> data = read_local_file(path);
+  const Result<FileBytes> data = read_local_file(path);
 
   ASSERT_FALSE(data.ok());
   EXPECT_EQ(data.error().kind(), CoreError::Kind::Io);

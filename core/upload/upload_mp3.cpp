@@ -18,7 +18,7 @@ Result<std::uint32_t> upload_mp3(Transport& transport, std::uint8_t mem_unit,
   const std::string name = upload_file_name(path);
   logger->info("upload_mp3: start mem_unit={} path={} name={}", mem_unit, path_display(path), name);
 
-  Result<Bytes> data = read_local_file(path);
+  Result<FileBytes> data = read_local_file(path);
   if (!data) {
     const std::string reason = data.error().text();
     logger->error("upload_mp3: read file failed: {}", reason);
@@ -29,8 +29,8 @@ Result<std::uint32_t> upload_mp3(Transport& transport, std::uint8_t mem_unit,
   if (data->empty()) return CoreError::other("文件数据为空");
 
   VEXAN_TRY_ASSIGN(const std::uint32_t file_no,
-                   upload_song_data(transport, mem_unit, *data, name, options, progress, sleeper,
-                                    clock, logger.get()));
+                   upload_song_data(transport, mem_unit, data->view(), name, options, progress,
+                                    sleeper, clock, logger.get()));
   logger->info("upload_mp3: success file_no={} name={}", file_no, name);
   return file_no;
 }
