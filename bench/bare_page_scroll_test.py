@@ -1,13 +1,13 @@
-"""The bare page's scroll mode, which the device benchmark compares the songs table against: on
-SIGUSR1 it runs bench/scroll_steps.js over its rows and prints the figures, and a page with
-nothing to scroll says so instead of waiting.
+"""The bare page's modes that the benchmarks compare the program against: on each line
+"scroll" on its standard input it runs bench/scroll_steps.js over its rows and prints the
+figures, and a page with nothing to scroll says so instead of waiting; its songs page lists the
+songs of the player it runs beside and scrolls them the same way; its connect screen shows.
 
-Usage: bare_page_scroll_test.py BARE_PAGE SCROLL_SCRIPT
+Usage: bare_page_scroll_test.py BARE_PAGE SCROLL_SCRIPT [VEXAN_SIM_USB]
 """
 import json
 import os
 import re
-import signal
 import subprocess
 import sys
 import tempfile
@@ -20,6 +20,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from vexan_e2e import kill_group, private_environment, start_xvfb  # noqa: E402
 
 BARE_PAGE, SCROLL_SCRIPT = sys.argv[1:3] if len(sys.argv) >= 3 else ("", "")
+SIM_USB = sys.argv[3] if len(sys.argv) >= 4 else ""
 
 
 def wait_for(log_path, pattern, process, limit_s):
@@ -40,32 +41,43 @@ class ScrollSteps(unittest.TestCase):
         self.xvfb, self.display = start_xvfb()
         self.addCleanup(kill_group, self.xvfb)
 
-    def scroll(self, rows):
-        """The figures bare_page prints after one SIGUSR1 with `rows` rows."""
+    def run_page(self, arguments, player=False, scroll=True, wait=r"page visible after \d+ ms"):
+        """What bare_page prints with `arguments` (beside the simulated player when `player`)
+        once `wait` shows: the match, and after one "scroll" line the figures."""
         with tempfile.TemporaryDirectory(prefix="vexan-bare-scroll-") as home:
             env = private_environment(home, os.path.join(home, "runtime"), self.display)
             log_path = os.path.join(home, "out.log")
+            command = [BARE_PAGE, *arguments]
+            if player:
+                command = [SIM_USB, "--"] + command
             with open(log_path, "wb") as log:
-                process = subprocess.Popen(
-                    [BARE_PAGE, str(rows), "--scroll-steps", SCROLL_SCRIPT], env=env,
-                    stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+                process = subprocess.Popen(command, env=env, stdin=subprocess.PIPE, stdout=log,
+                                           stderr=subprocess.STDOUT, start_new_session=True)
                 try:
-                    wait_for(log_path, r"page visible after \d+ ms", process, 60)
-                    os.kill(process.pid, signal.SIGUSR1)
+                    waited = wait_for(log_path, wait, process, 60)
+                    if not scroll:
+                        return waited, None
+                    process.stdin.write(b"scroll\n")
+                    process.stdin.flush()
                     found = wait_for(log_path, r"scroll steps (\{.*\})\n", process, 60)
-                    return json.loads(found.group(1))
+                    return waited, json.loads(found.group(1))
                 finally:
                     kill_group(process)
 
     def test_steps_over_the_rows_and_a_page_that_cannot_scroll(self):
         cases = [
-            # rows, steps taken, error
-            (400, 140, None),
-            (0, 0, "nothing to scroll"),
+            # arguments, beside the player, steps taken, error
+            (["400"], False, 140, None),
+            (["0"], False, 0, "nothing to scroll"),
+            # The seeded player's five songs fit in the window.
+            (["--songs"], True, 0, "nothing to scroll"),
         ]
-        for rows, steps, error in cases:
-            with self.subTest(rows=rows):
-                figures = self.scroll(rows)
+        for arguments, player, steps, error in cases:
+            with self.subTest(arguments=arguments):
+                if player and not SIM_USB:
+                    self.skipTest("the simulated player is not built")
+                _, figures = self.run_page([*arguments, "--scroll-steps", SCROLL_SCRIPT],
+                                           player=player)
                 self.assertEqual(figures["steps"], steps, figures.get("error"))
                 self.assertEqual(len(figures["step_ms"]), steps)
                 if error:
@@ -77,8 +89,19 @@ class ScrollSteps(unittest.TestCase):
                 self.assertEqual(len(figures["frame_ms"]), 2 * steps - 1)
                 self.assertTrue(all(ms > 0 for ms in figures["step_ms"]), figures["step_ms"])
 
+    def test_the_songs_page_lists_the_players_songs_and_the_connect_screen_shows(self):
+        if not SIM_USB:
+            self.skipTest("the simulated player is not built")
+        listed, _ = self.run_page(["--songs"], player=True, scroll=False,
+                                  wait=r"listed (\d+) rows after \d+ ms")
+        # Three songs on the internal memory, two on the SD card.
+        self.assertEqual(listed.group(1), "5")
+        shown, _ = self.run_page(["--connect-screen"], scroll=False)
+        self.assertTrue(shown)
+
     def test_bad_arguments_are_refused(self):
-        for arguments in (["many"], ["-3"], ["10", "--scroll-steps", "/nonexistent/steps.js"]):
+        for arguments in (["many"], ["-3"], ["10", "--scroll-steps", "/nonexistent/steps.js"],
+                          ["--connect-screen", "--songs"], ["--songs", "10"]):
             with self.subTest(arguments=arguments):
                 done = subprocess.run([BARE_PAGE, *arguments], capture_output=True, text=True,
                                       timeout=30, env={"DISPLAY": self.display,

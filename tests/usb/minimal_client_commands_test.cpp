@@ -86,6 +86,25 @@ class MinimalClientOverUsb : public core::testing::EncodedSongFixture {
     return run;
   }
 
+  // Runs the client in `mode` on the demo player and holds what it sent against `calls` of
+  // vexan's commands; its figures name both units, with `total` above the first unit's walk.
+  void expect_client_sends(const std::string& mode, const std::string& total,
+                           const std::vector<std::pair<std::string, std::string>>& calls) {
+    seed_demo_player(player_);
+    const auto expected = vexan_wire(calls);
+
+    const ClientRun client = run_client("", mode);
+
+    ASSERT_TRUE(client.output) << "minimal_client " << mode << " failed";
+    const auto answer = nlohmann::json::parse(*client.output);
+    EXPECT_EQ(answer["units"][0]["unit"], 0);
+    EXPECT_EQ(answer["units"][0]["files"], 4);  // three songs and a playlist
+    EXPECT_EQ(answer["units"][1]["unit"], 1);
+    EXPECT_EQ(answer["units"][1]["files"], 2);
+    EXPECT_GE(answer[total].get<double>(), answer["units"][0]["ms"].get<double>());
+    EXPECT_EQ(client.wire, expected);
+  }
+
   SimPlayer player_;
   EmulatedUsbBus bus_;
   CountingSleeper sleeper_;
@@ -93,24 +112,28 @@ class MinimalClientOverUsb : public core::testing::EncodedSongFixture {
   desktop::testing::RecordingShell shell_;
 };
 
+// The listing calls that both "walk" and "connect" stand for.
+const std::pair<std::string, std::string> kListUnit0[] = {{"list_songs", R"({"memUnit":0})"},
+                                                          {"list_playlists", R"({"memUnit":0})"}};
+const std::pair<std::string, std::string> kListUnit1[] = {{"list_songs", R"({"memUnit":1})"},
+                                                          {"list_playlists", R"({"memUnit":1})"}};
+
 TEST_F(MinimalClientOverUsb, WalkSendsWhatConnectingAndListingBothUnitsSends) {
-  seed_demo_player(player_);
-  const auto expected = vexan_wire({{"open_device", "{}"},
-                                    {"list_songs", R"({"memUnit":0})"},
-                                    {"list_playlists", R"({"memUnit":0})"},
-                                    {"list_songs", R"({"memUnit":1})"},
-                                    {"list_playlists", R"({"memUnit":1})"}});
+  expect_client_sends(
+      "walk", "walk_ms",
+      {{"open_device", "{}"}, kListUnit0[0], kListUnit0[1], kListUnit1[0], kListUnit1[1]});
+}
 
-  const ClientRun client = run_client("", "walk");
-
-  ASSERT_TRUE(client.output) << "minimal_client walk failed";
-  const auto answer = nlohmann::json::parse(*client.output);
-  EXPECT_EQ(answer["units"][0]["unit"], 0);
-  EXPECT_EQ(answer["units"][0]["files"], 4);  // three songs and a playlist
-  EXPECT_EQ(answer["units"][1]["unit"], 1);
-  EXPECT_EQ(answer["units"][1]["files"], 2);
-  EXPECT_GE(answer["walk_ms"].get<double>(), answer["units"][0]["ms"].get<double>());
-  EXPECT_EQ(client.wire, expected);
+// What connecting and showing the songs page sends: each unit's storage read before its walk.
+TEST_F(MinimalClientOverUsb, ConnectSendsWhatConnectingAndShowingTheSongsPageSends) {
+  expect_client_sends("connect", "connect_ms",
+                      {{"open_device", "{}"},
+                       {"get_storage", R"({"memUnit":0})"},
+                       kListUnit0[0],
+                       kListUnit0[1],
+                       {"get_storage", R"({"memUnit":1})"},
+                       kListUnit1[0],
+                       kListUnit1[1]});
 }
 
 TEST_F(MinimalClientOverUsb, UploadSendsWhatUploadSongSendsAndStoresTheSameSong) {
