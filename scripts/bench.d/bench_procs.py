@@ -46,14 +46,16 @@ def cpu_seconds(pids):
     return out
 
 
-def pss_kib(pids):
-    """Proportional set size summed over the processes (shared pages counted once in all)."""
+def pss_kib(pids, field="Pss"):
+    """Proportional set size summed over the processes (shared pages counted once in all);
+    field "Pss_Anon" counts only the processes' own memory, not the libraries and files they
+    map, whose share moves with whatever else runs on the machine."""
     total = 0
     for pid in pids:
         try:
             with open(f"/proc/{pid}/smaps_rollup") as rollup:
                 for line in rollup:
-                    if line.startswith("Pss:"):
+                    if line.startswith(field + ":"):
                         total += int(line.split()[1])
                         break
         except OSError:
@@ -92,6 +94,18 @@ def wait_quiet(pids, limit_s=30.0, window_s=1.0, busy_s=0.1):
         if cpu_used(before, cpu_seconds(pids())) < busy_s:
             return True
     return False
+
+
+def load_text():
+    """The machine's load as the benchmarks report it beside their figures."""
+    try:
+        with open("/proc/loadavg") as f:
+            one, five, fifteen = f.read().split()[:3]
+    except OSError:
+        return "load unknown"
+    cpus = os.cpu_count() or 0
+    ours = len(os.sched_getaffinity(0))
+    return f"load {one} / {five} / {fifteen} on {cpus} CPUs, {ours} of them for this run"
 
 
 def table_row(metric, ours, floor, digits=2):
