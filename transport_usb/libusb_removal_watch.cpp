@@ -10,10 +10,9 @@
 namespace vexan::usb {
 namespace {
 
-// How long one wait for events lasts. A removal the hotplug monitor queued is handed to the
-// callback only once a wait ends (on the emulated bus a 1 s wait missed a 2 s window), and the
-// wait bounds how long closing the watch takes.
-constexpr int kEventWaitMs = 100;
+// How long one wait for events lasts. The hotplug monitor wakes the wait when it queues a
+// notice, and closing the watch interrupts it, so nothing hangs on its length.
+constexpr int kEventWaitMs = 60'000;
 constexpr char kThreadName[] = "usb-removals";
 
 void warn_no_notices(const std::string& why) {
@@ -52,6 +51,7 @@ LibusbRemovalWatch::~LibusbRemovalWatch() {
   if (!registered_) return;
   stop_ = true;
   libusb_hotplug_deregister_callback(context_->get(), handle_);
+  libusb_interrupt_event_handler(context_->get());
   events_.join();
 }
 
@@ -106,7 +106,7 @@ void LibusbRemovalWatch::set_listener(std::function<void()> listener) {
 
 void LibusbRemovalWatch::run_events() {
   while (!stop_) {
-    timeval wait{0, kEventWaitMs * 1000};
+    timeval wait{kEventWaitMs / 1000, (kEventWaitMs % 1000) * 1000};
     libusb_handle_events_timeout_completed(context_->get(), &wait, nullptr);
   }
 }

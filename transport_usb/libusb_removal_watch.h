@@ -20,8 +20,8 @@ namespace vexan::usb {
 //
 // It listens on a libusb session of its own that opens no device: its event loop then waits
 // only for hotplug notices, and never polls the open devices' files (which an emulated device
-// reports as always ready). It starts with the first `start()`, so a program that merely scans
-// the bus has no thread waking ten times a second.
+// reports as always ready), and it sleeps until a notice comes or the watch closes. It starts
+// with the first `start()`, so a program that merely scans the bus has no thread at all.
 class LibusbRemovalWatch {
  public:
   LibusbRemovalWatch() = default;

@@ -1,5 +1,6 @@
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -302,14 +303,36 @@ TEST(OpenOverUsb, EndpointChecksSeeTheRealDescriptors) {
   }
 }
 
-// How many threads of this process bear `name`.
-int threads_named(const std::string& name) {
-  int count = 0;
+// Calls `use` with the /proc folder of each thread of this process that bears `name`.
+template <typename Use>
+void each_thread_named(const std::string& name, Use use) {
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
     std::ifstream comm(task.path() / "comm");
     std::string line;
-    if (std::getline(comm, line) && line == name) ++count;
+    if (std::getline(comm, line) && line == name) use(task.path());
   }
+}
+
+// How many threads of this process bear `name`.
+int threads_named(const std::string& name) {
+  int count = 0;
+  each_thread_named(name, [&](const std::filesystem::path&) { ++count; });
+  return count;
+}
+
+// How often the threads that bear `name` have been switched out so far: each wait that ends,
+// by a timeout or an event, counts once.
+long switches_of_threads_named(const std::string& name) {
+  long count = 0;
+  each_thread_named(name, [&](const std::filesystem::path& task) {
+    std::ifstream status(task / "status");
+    std::string line;
+    while (std::getline(status, line)) {
+      for (const char* field : {"voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:"}) {
+        if (line.starts_with(field)) count += std::stol(line.substr(std::strlen(field)));
+      }
+    }
+  });
   return count;
 }
 
@@ -334,6 +357,34 @@ TEST_F(UnopenedPlayer, TheRemovalWatchStartsWithTheFirstOpen) {
   EXPECT_EQ(threads_named("usb-removals"), 1);
   auto again = usb->open(description_of(device));
   EXPECT_EQ(threads_named("usb-removals"), 1);
+}
+
+// While the bus stays as it is, the removal watch sleeps: it is woken by libusb's notices, not
+// by a timer (a connected window sits idle for hours), and it still hears a removal at once.
+TEST_F(UnopenedPlayer, TheRemovalWatchSleepsUntilTheBusChanges) {
+  auto opened = usb->open(description_of(device));
+  ASSERT_TRUE(opened) << text_of(opened.error());
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the watch is in its wait
+  const long before = switches_of_threads_named("usb-removals");
+
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+
+  EXPECT_LE(switches_of_threads_named("usb-removals") - before, 1);
+  const auto& transport = *opened;
+  bus.unplug(device);
+  for (int i = 0; i < 500 && !transport->device_gone(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(transport->device_gone());
+}
+
+// Closing the bus ends the watch's wait at once, however long the wait would last.
+TEST_F(PlayerOverUsb, ClosingTheBusStopsTheRemovalWatchPromptly) {
+  ASSERT_EQ(threads_named("usb-removals"), 1);
+  transport_.reset();
+  auto closing = std::async(std::launch::async, [&] { usb_.reset(); });
+  ASSERT_EQ(closing.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_EQ(threads_named("usb-removals"), 0);
 }
 
 TEST_F(UnopenedPlayer, DeviceGoneBeforeTheOpenFailsToOpen) {
