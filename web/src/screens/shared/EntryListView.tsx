@@ -29,8 +29,9 @@ export function EntryListView({ model, onDelete, onAddToPlaylist, emptyText, too
             <span className="listing-progress-text tabular">
               {unitBadge(progress.mem_unit)}：已读取 {progress.read} / {progress.total}
             </span>
+            {/* Fed about ten times a second: the steps move the bar without the width transition. */}
             <div className="progress-track">
-              <div className="progress-fill" style={{ width: `${fillPercent(progress.read, progress.total)}%` }} />
+              <div className="progress-fill streaming" style={{ width: `${fillPercent(progress.read, progress.total)}%` }} />
             </div>
           </div>
         )}

@@ -56,7 +56,10 @@ describe("songs page", () => {
     act(() => shell.fake.emit("listing-progress", { mem_unit: 0, read: 50, total: 3000 }));
     act(() => shell.fake.emit("listing-progress", { mem_unit: 0, read: 1200, total: 3000 }));
     expect(screen.getByText("内置：已读取 1200 / 3000")).toBeTruthy();
-    expect((document.querySelector(".listing-progress .progress-fill") as HTMLElement).style.width).toBe("40%");
+    const fill = document.querySelector(".listing-progress .progress-fill") as HTMLElement;
+    expect(fill.style.width).toBe("40%");
+    // Its steps come often enough to move it; a transition would draw every frame in between.
+    expect(fill.classList.contains("streaming")).toBe(true);
     // A malformed event changes nothing.
     act(() => shell.fake.emit("listing-progress", { mem_unit: 0, read: "x", total: 0 }));
     expect(screen.getByText("内置：已读取 1200 / 3000")).toBeTruthy();
