@@ -158,6 +158,10 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessage
   } else if (op == "shown") {
     say("page visible after " + std::to_string(elapsed_since_start_ms()) + " ms");
     answer(std::move(call), std::string("null"));
+  } else if (op == "refreshed") {
+    // The minute's playlist walk is over: the benchmarks measure idle from one to the next.
+    say("playlists refreshed after " + std::to_string(elapsed_since_start_ms()) + " ms");
+    answer(std::move(call), std::string("null"));
   } else if (op == "listed") {
     say("listed " + member(message, "rows") + " rows after " +
         std::to_string(elapsed_since_start_ms()) + " ms");

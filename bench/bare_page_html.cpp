@@ -106,7 +106,7 @@ std::string songs_page() {
          "requestAnimationFrame(()=>requestAnimationFrame(()=>call('listed',{rows:songs.length})));"
          "setInterval(()=>call('status').catch(()=>{}),3000);"
          "setInterval(()=>call('storage',{unit:0}).catch(()=>{}),30000);"
-         "setInterval(()=>void listUnits('playlists'),60000);})()"
+         "setInterval(()=>void listUnits('playlists').then(()=>call('refreshed')),60000);})()"
          ".catch((e)=>call('failed',{error:String(e)}));" +
          kShownScript + "</script></body></html>";
 }
