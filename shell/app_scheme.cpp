@@ -1,6 +1,8 @@
 #include "shell/app_scheme.h"
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,16 +46,54 @@ GBytes* owned_bytes(std::string text) {
   return bytes;
 }
 
+// One request's file, decoded on a worker thread: the font alone takes tens of milliseconds,
+// which on the main thread held back the page's script (asked for just after it) and the
+// window's drawing. The job holds its own copy of the store, a view of the program's static
+// table, so a decode still running at exit reads nothing freed.
+struct DecodeJob {
+  AssetStore store;
+  std::string uri;
+  std::string path;
+  std::optional<ServedAsset> asset;
+  std::chrono::steady_clock::duration took{};
+};
+
+void free_job(gpointer job) {
+  std::unique_ptr<DecodeJob>(static_cast<DecodeJob*>(job));
+}
+
+void decode_in_worker(GTask* task, gpointer, gpointer job_ptr, GCancellable*) {
+  auto& job = *static_cast<DecodeJob*>(job_ptr);
+  const auto started = std::chrono::steady_clock::now();
+  job.asset = job.store.find(job.path);
+  job.took = std::chrono::steady_clock::now() - started;
+  g_task_return_boolean(task, TRUE);
+}
+
+// Back on the main thread, where the request is answered.
+void on_decoded(GObject* request_object, GAsyncResult* result, gpointer) {
+  auto* request = WEBKIT_URI_SCHEME_REQUEST(request_object);
+  auto& job = *static_cast<DecodeJob*>(g_task_get_task_data(G_TASK(result)));
+  if (!job.asset) return respond_not_found(request, job.uri);
+  core::log::get("vexan_shell::assets")
+      ->debug("{}: {} bytes decoded in {:.1f} ms", job.path, job.asset->body.size(),
+              std::chrono::duration<double, std::milli>(job.took).count());
+  GBytes* body = owned_bytes(std::move(job.asset->body));
+  respond(request, body, job.asset->content_type.c_str(), 200, "OK");
+  g_bytes_unref(body);
+}
+
 void on_request(WebKitURISchemeRequest* request, gpointer store_ptr) {
   const auto& store = *static_cast<const AssetStore*>(store_ptr);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   const char* path = webkit_uri_scheme_request_get_path(request);
   if (!uri || !is_app_uri(uri) || !path) return respond_not_found(request, uri ? uri : "");
-  auto asset = store.find(path);
-  if (!asset) return respond_not_found(request, uri);
-  GBytes* body = owned_bytes(std::move(asset->body));
-  respond(request, body, asset->content_type.c_str(), 200, "OK");
-  g_bytes_unref(body);
+  auto job = std::make_unique<DecodeJob>(DecodeJob{store, uri, path, std::nullopt, {}});
+  // The task holds the request until it is answered.
+  GTask* task = g_task_new(request, nullptr, on_decoded, nullptr);
+  g_task_set_task_data(task, job.release(), free_job);
+  g_task_run_in_thread(task, decode_in_worker);
+  g_object_unref(task);
 }
 
 }  // namespace
