@@ -136,8 +136,10 @@ std::vector<std::string> leave_unconfirmed(
 core::Status delete_songs(SyncContext& context, std::uint8_t mem_unit,
                           const std::vector<std::pair<std::string, std::uint32_t>>& songs,
                           SyncReport& report) {
-  for (const auto& [name, file_no] : songs) {
-    // A step of its own for each song, so that commands may run in between.
+  for (const auto& [name, number] : songs) {
+    // A step of its own for each song, so that commands may run in between. (A lambda takes
+    // a copy, not the binding, which clang 14 cannot capture.)
+    const std::uint32_t file_no = number;
     const auto deleted = context.device.with_change(mem_unit, [&](core::Transport& transport) {
       return core::delete_file(transport, mem_unit, file_no, context.sleeper);
     });
