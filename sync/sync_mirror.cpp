@@ -152,22 +152,24 @@ core::Status delete_songs(SyncContext& context, std::uint8_t mem_unit,
   return {};
 }
 
-core::Result<std::uint32_t> upload_song(SyncContext& context, std::uint8_t mem_unit,
-                                        const fs::path& path) {
-  return context.device.with_change(mem_unit, [&](core::Transport& transport) {
+core::Result<core::StoredFile> upload_song(SyncContext& context, std::uint8_t mem_unit,
+                                           const fs::path& path) {
+  return context.device.with_change(mem_unit, [&](const core::HeldPlayer& player) {
     // No title rule applies to a mirrored song, and a run sends no progress events.
-    return core::upload_mp3(transport, mem_unit, path, core::UploadTextOptions{}, {},
-                            context.sleeper, context.clock);
+    return core::upload_mp3(player, mem_unit, path, core::UploadTextOptions{}, {}, context.sleeper,
+                            context.clock);
   });
 }
 
-// Appends the uploaded song to the rule's playlist; ends the run when the player is gone.
-core::Status add_to_playlist(SyncContext& context, const SyncRule& rule, std::uint32_t file_no,
-                             const std::string& name, SyncReport& report) {
+// Appends the uploaded song to the rule's playlist; ends the run when the player is gone. A song
+// whose number was not told apart stays out of it (a later run's completion adds it by name).
+core::Status add_to_playlist(SyncContext& context, const SyncRule& rule,
+                             const core::StoredFile& song, const std::string& name,
+                             SyncReport& report) {
   const auto added = context.device.with_change(rule.mem_unit, [&](core::Transport& transport) {
-    return core::playlist::add_song_to_playlist(transport, file_no, rule.mem_unit,
-                                                *rule.playlist_file_no, rule.mem_unit, kEntryFlags,
-                                                context.sleeper, context.clock);
+    return core::playlist::add_new_song_to_playlist(transport, song, rule.mem_unit,
+                                                    *rule.playlist_file_no, rule.mem_unit,
+                                                    kEntryFlags, context.sleeper, context.clock);
   });
   if (!added && is_no_player(added.error())) return added.error();
   if (!added) {

@@ -312,6 +312,30 @@ TEST_F(MirrorSync, UploadedSongsJoinThePlaylist) {
   EXPECT_EQ(referenced, song_entries(player_, 0));
 }
 
+// Firmware that keeps its own dates and hands out the lowest free number, with songs of equal
+// size: the uploaded song gets a free number below a song merely as long as it, and the playlist
+// names the uploaded song, not that one.
+TEST_F(MirrorSync, OnAPlayerThatGivesTheLowestFreeNumberThePlaylistNamesTheUploadedSongs) {
+  player_.set_mod_date_override(1'600'000'000);
+  player_.set_lowest_free_file_no(true);
+  constexpr std::size_t kSize = 1000;
+  const auto playlist = player_.add_playlist(0, "list", core::serialize_fidl({}));
+  for (const char* name : {"a", "gone", "b"}) {
+    player_.add_file(0, file_info(name), core::Bytes(kSize, 1));
+  }
+  for (const char* name : {"a.mp3", "b.mp3", "new.mp3"}) song_file(name, kSize);
+  rule(folder().native(), 0, std::to_string(playlist));
+
+  EXPECT_EQ(report_of(run()), (SyncReport{{"new.mp3"}, {"gone.mp3"}, {"a.mp3", "b.mp3"}, {}}));
+  std::vector<std::string> named;
+  for (const auto& entry : playlist_entries(player_, playlist)) {
+    const auto song = player_.file(0, entry.rio_num - 0x4000);
+    named.push_back(song ? core::parse_rio_file(song->record)->name : "MISSING");
+  }
+  std::ranges::sort(named);
+  EXPECT_EQ(named, (std::vector<std::string>{"D:\\a.mp3", "D:\\b.mp3", "D:\\new.mp3"}));
+}
+
 // The folder's songs in the playlist and the playlist's entries on the unit, after a run that
 // lost power at any one wire call and a run after reconnecting.
 TEST(MirrorSyncCut, ARunAfterAnInterruptedOneCompletesThePlaylist) {

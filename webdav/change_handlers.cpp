@@ -64,8 +64,9 @@ core::Result<NameHolds> name_holds(const core::HeldPlayer& player, std::uint8_t 
 DavResponse replace_songs(const core::HeldPlayer& player, std::uint8_t mem_unit,
                           std::string_view file_name, core::ByteView body,
                           const std::vector<std::uint32_t>& old_songs, DavShare& share) {
-  const auto sent = core::write_mp3_bytes(player.transport(), mem_unit, file_name, body);
-  if (!sent) return upload_failure(sent.error());
+  const auto stored = core::upload_mp3_bytes(player, mem_unit, file_name, body,
+                                             core::real_sleeper(), core::system_clock(), old_songs);
+  if (!stored) return upload_failure(stored.error());
   share.placeholders.remove(mem_unit, file_name);
   // Playlists of either unit may be rewritten to name the new song.
   player.also_changes(0);
@@ -75,7 +76,7 @@ DavResponse replace_songs(const core::HeldPlayer& player, std::uint8_t mem_unit,
                        fmt::format("替换旧歌曲失败: {}", error.display()));
   };
   const auto first = core::rename::replace_with_new_copy(
-      player, mem_unit, old_songs.front(), *sent, core::real_sleeper(), core::system_clock());
+      player, mem_unit, old_songs.front(), *stored, core::real_sleeper(), core::system_clock());
   if (!first) return replace_failed(first.error());
   if (!first->new_file_no) {
     // The new song stands beside the old one, which keeps its playlists.
@@ -110,7 +111,7 @@ DavResponse put_into_storage(const core::HeldPlayer& player, std::uint8_t mem_un
   if (!holds->songs.empty()) {
     return replace_songs(player, mem_unit, file_name, body, holds->songs, share);
   }
-  const auto uploaded = core::upload_mp3_bytes(player.transport(), mem_unit, file_name, body);
+  const auto uploaded = core::upload_mp3_bytes(player, mem_unit, file_name, body);
   if (!uploaded) return upload_failure(uploaded.error());
   share.placeholders.remove(mem_unit, file_name);
   return empty_answer(201);
@@ -133,16 +134,22 @@ DavResponse put_placeholder(const core::HeldPlayer& player, const SongFile& song
 DavResponse put_into_playlist(const core::HeldPlayer& player, std::string_view playlist_name,
                               std::string_view file_name, core::ByteView body) {
   constexpr std::uint8_t kSongUnit = 0;
-  player.also_changes(kSongUnit);
-  const auto uploaded = core::upload_mp3_bytes(player.transport(), kSongUnit, file_name, body);
-  if (!uploaded) return upload_failure(uploaded.error());
+  // Looked up before the song is stored: the walk of the song's unit it takes then is the unit as
+  // the upload found it, which tells the new song apart from one just like it (a second PUT into
+  // the folder stores a song of the same name and size).
   const auto playlist = find_playlist_file(player, playlist_name);
+  player.also_changes(kSongUnit);
+  const auto uploaded = core::upload_mp3_bytes(player, kSongUnit, file_name, body);
+  if (!uploaded) return upload_failure(uploaded.error());
   if (!playlist) return text_answer(404, fmt::format("歌单未找到: {}", playlist_name));
   player.also_changes(playlist->mem_unit);
-  const core::Status added = core::playlist::add_song_to_playlist(
+  const core::Status added = core::playlist::add_new_song_to_playlist(
       player.transport(), *uploaded, kSongUnit, playlist->file_no, playlist->mem_unit,
       core::playlist_entry_flags(kSongUnit, playlist->mem_unit));
-  if (!added) return text_answer(500, fmt::format("加入歌单失败: {}", added.error().display()));
+  if (!added) {
+    return text_answer(upload_failure_status(added.error()),
+                       fmt::format("加入歌单失败: {}", added.error().display()));
+  }
   return empty_answer(201);
 }
 
@@ -291,8 +298,7 @@ DavResponse handle_mkcol(std::string_view url, core::DeviceLock& device) {
     }
     // New playlists always go to internal memory, even with a card inserted.
     player.also_changes(0);
-    const auto created =
-        core::playlist::create_playlist(player.transport(), 0, stored_name_of(playlist->name));
+    const auto created = core::playlist::create_playlist(player, 0, stored_name_of(playlist->name));
     if (!created) {
       return text_answer(link_failure_status(created.error(), 500),
                          fmt::format("创建歌单失败: {}", created.error().display()));
