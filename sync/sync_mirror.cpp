@@ -42,17 +42,22 @@ bool is_no_player(const core::CoreError& error) {
 // An SD card that is not in lists as empty, which would pass for a card to fill: the run ends
 // with the reason instead, before anything is changed or stamped.
 core::Result<DeviceMap> list_device_songs(SyncContext& context, std::uint8_t mem_unit) {
-  return context.device.with_transport([&](core::Transport& transport) -> core::Result<DeviceMap> {
-    if (mem_unit != 0) VEXAN_TRY(core::get_present_mem_info(transport, mem_unit, context.sleeper));
-    VEXAN_TRY_ASSIGN(const auto records, core::list_files(transport, mem_unit, context.sleeper));
-    DeviceMap songs;
-    for (const auto& record : records) {
-      if (record.type == core::kFileTypeMpg3) {
-        songs.insert_or_assign(device_name(record.name), record.file_no);
-      }
-    }
-    return songs;
-  });
+  return context.device.with_transport(
+      [&](const core::HeldPlayer& player) -> core::Result<DeviceMap> {
+        if (mem_unit != 0) {
+          VEXAN_TRY(core::get_present_mem_info(player.transport(), mem_unit, context.sleeper));
+        }
+        // The unit's shared walk: a fresh one that the page or the share made, else one made now
+        // and kept for them.
+        VEXAN_TRY_ASSIGN(const core::UnitFiles records, player.files(mem_unit, context.sleeper));
+        DeviceMap songs;
+        for (const auto& record : *records) {
+          if (record.type == core::kFileTypeMpg3) {
+            songs.insert_or_assign(device_name(record.name), record.file_no);
+          }
+        }
+        return songs;
+      });
 }
 
 // One local MP3 file and the device name its song comes back with once uploaded.
