@@ -96,5 +96,20 @@ TEST_F(PutIntoPlaylist, ASongNotToldApartIsStoredButLeftOutOfThePlaylist) {
   EXPECT_TRUE(player.file(0, c).has_value());
 }
 
+// A playlist on a card too full for one more entry refuses it as every upload refuses a lack of
+// room, 507; the song stays in internal memory.
+TEST_F(PutIntoPlaylist, APlaylistWithoutRoomForTheEntryIs507AndTheSongStays) {
+  const std::uint32_t playlist = add_playlist(1, "sd list", {});
+  player.set_memory_size(1, 12 + 2'000);  // the entry would need 18 + 2048 bytes free
+
+  const DavResponse put = request("PUT", "/歌单/sd%20list", "1", mpeg_audio(600));
+
+  EXPECT_EQ(put.status, 507);
+  EXPECT_TRUE(body_text(put).starts_with("加入歌单失败: device error: 存储空间不足"))
+      << body_text(put);
+  EXPECT_EQ(numbers_named("D:\\sd list").size(), 1u);
+  EXPECT_TRUE(core::parse_fidl(player.file(1, playlist)->data).value().empty());
+}
+
 }  // namespace
 }  // namespace vexan::webdav
