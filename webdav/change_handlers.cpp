@@ -213,6 +213,9 @@ PutPrecheck precheck_put(std::string_view url, std::optional<std::uint64_t> cont
       return PutPrecheck{std::move(refused), {}};
     }
     if (content_length && *content_length == 0) return PutPrecheck{};
+    // Read again by the upload itself, which is the check that counts: the lock is let go while
+    // the body arrives, and other work may use up the room meanwhile. This one only spares
+    // taking in a body the unit cannot hold.
     auto room = read_put_room(transport, *unit);
     if (auto* refused = std::get_if<DavResponse>(&room)) {
       return PutPrecheck{std::move(*refused), {}};
