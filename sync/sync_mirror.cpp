@@ -138,8 +138,10 @@ core::Status delete_songs(SyncContext& context, std::uint8_t mem_unit,
                           SyncReport& report) {
   for (const auto& [name, file_no] : songs) {
     // A step of its own for each song, so that commands may run in between.
+    // A copy: clang before 16 cannot capture a structured binding.
+    const std::uint32_t song = file_no;
     const auto deleted = context.device.with_change(mem_unit, [&](core::Transport& transport) {
-      return core::delete_file(transport, mem_unit, file_no, context.sleeper);
+      return core::delete_file(transport, mem_unit, song, context.sleeper);
     });
     if (deleted) {
       report.deleted.push_back(name);
