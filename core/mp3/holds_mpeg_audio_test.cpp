@@ -14,6 +14,8 @@ namespace vexan::core {
 namespace {
 
 using testing::append_frames;
+using testing::concat;
+using testing::free_format_frames;
 using testing::id3_header;
 using testing::k128kbps44100;
 using testing::kMpeg1Layer3;
@@ -26,31 +28,6 @@ using Data = std::vector<std::uint8_t>;
 
 Data text(std::string_view content) {
   return Data(content.begin(), content.end());
-}
-
-// `count` free-format frames (MPEG-1 Layer III, 44100 Hz, bit-rate index 0) of `length` bytes,
-// every second one padded by a byte; each frame's audio is seeded noise without 0xFF, the
-// same for every frame when `repeat` is set.
-Data free_format_frames(std::size_t count, std::size_t length, bool repeat = false) {
-  testing::SeededRandom random(34);
-  Data body(length);
-  Data out;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i == 0 || !repeat) {
-      for (auto& b : body) b = random.next_byte() & 0x7F;
-    }
-    const bool padded = !repeat && i % 2 == 1;
-    out.insert(out.end(), {0xFF, kMpeg1Layer3, std::uint8_t(padded ? 0x02 : 0x00), 0x00});
-    out.insert(out.end(), body.begin() + 4, body.end());
-    if (padded) out.push_back(0x00);
-  }
-  return out;
-}
-
-Data concat(std::initializer_list<Data> parts) {
-  Data out;
-  for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
-  return out;
 }
 
 TEST(HoldsMpegAudio, FramesTheScanFindsOrAFreeFormatStream) {
