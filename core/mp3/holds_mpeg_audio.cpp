@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "core/id3/tag_header.h"
+#include "core/mp3/audio_to_scan.h"
 #include "core/mp3/mpeg_frame_header.h"
 #include "core/mp3/probe_mp3.h"
 
@@ -127,7 +127,7 @@ bool holds_free_format_stream(Bytes audio) {
 
 bool holds_mpeg_audio(std::span<const std::uint8_t> data) {
   if (probe_mp3(data).found == 1) return true;
-  const auto audio = bytes_after_id3v2(data);
+  const auto audio = audio_to_scan(data);
   return audio && holds_free_format_stream(*audio);
 }
 
