@@ -90,8 +90,8 @@ inline void write_tone_wav(const std::filesystem::path& path, std::uint32_t rate
       .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
 }
 
-// Two seconds of a tone or noise, and how ffmpeg encodes it into the other formats a music
-// folder holds.
+// Two seconds of a tone or noise, after a digital silence or none, and how ffmpeg encodes it
+// into the other formats a music folder holds.
 struct OtherFormatSource {
   const char* signal;  // what sox synthesises
   std::uint32_t rate;
@@ -101,6 +101,7 @@ struct OtherFormatSource {
   const char* m4a_bitrate;
   const char* opus_bitrate;
   const char* vorbis_quality;
+  int silent_seconds = 0;  // ahead of the signal
 };
 
 // Sources whose encodings hold header-like byte groups that point at one another.
@@ -113,6 +114,13 @@ inline constexpr OtherFormatSource kOtherFormatSources[] = {
     {"sine 440", 48000, 2, "0.3", "64k", "48k", "32k", "1"},
     {"brownnoise", 22050, 2, "0.9", "256k", "192k", "128k", "8"},
     {"whitenoise", 44100, 2, "0.9", "256k", "192k", "128k", "8"},
+    // A silence is one packet over and over: in Ogg its header-like groups stand at one
+    // distance, and in WAV the noise after it holds some that confirm one another.
+    {"sine 440", 24000, 1, "0.6", "96k", "96k", "64k", "4", 15},
+    {"whitenoise", 32000, 1, "0.6", "96k", "96k", "64k", "4", 30},
+    {"whitenoise", 16000, 2, "0.6", "96k", "96k", "64k", "4", 5},
+    {"pinknoise", 8000, 1, "0.6", "96k", "96k", "64k", "4", 30},
+    {"whitenoise", 24000, 2, "0.6", "96k", "96k", "64k", "4", 5},
 };
 
 // A temporary folder for one test, removed with it.
@@ -164,7 +172,8 @@ class EncodedSongFixture : public ::testing::Test {
     const auto out = [&](const char* format) { return shell_quoted(file(format).string()); };
     const std::string synth = "sox -R -n -t wav -r " + std::to_string(source.rate) + " -c " +
                               std::to_string(source.channels) + " " + out("wav") + " synth 2 " +
-                              source.signal + " vol " + source.volume;
+                              source.signal + " vol " + source.volume + " pad " +
+                              std::to_string(source.silent_seconds) + " 0";
     EXPECT_TRUE(run_quietly(synth)) << synth;
     const std::string encode =
         "ffmpeg -v error -y -f wav -i " + out("wav") + " -c:a aac -b:a " + source.adts_bitrate +
