@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "core/mp3/ebml_doc_type.h"
 #include "core/mp3/iso_media_audio.h"
 #include "core/protocol/byte_order.h"
 
@@ -43,6 +44,15 @@ bool wave_names_other_codec(ByteView file) {
   return false;
 }
 
+// Whether a CAF file's first chunk, its audio description, names a codec other than MPEG audio
+// (".mp1", ".mp2", ".mp3"); false when it cannot be read.
+bool caf_names_other_codec(ByteView file) {
+  constexpr std::size_t kFormatId = 28;  // file header 8, chunk header 12, sample rate 8
+  if (!text_at(file, 8, "desc") || kFormatId + 4 > file.size()) return false;
+  return !text_at(file, kFormatId, ".mp1") && !text_at(file, kFormatId, ".mp2") &&
+         !text_at(file, kFormatId, ".mp3");
+}
+
 // Signatures at the start of files whose codecs are never MPEG audio.
 constexpr std::string_view kOtherSignatures[] = {"OggS", "fLaC", "wvpk", "MAC ", "#!AMR", "ADIF"};
 
@@ -56,6 +66,9 @@ bool opens_other_audio_format(ByteView audio) {
   }
   if (text_at(audio, 0, "FORM")) return text_at(audio, 8, "AIFF") || text_at(audio, 8, "AIFC");
   if (text_at(audio, 0, "RIFF") && text_at(audio, 8, "WAVE")) return wave_names_other_codec(audio);
+  if (text_at(audio, 0, "caff")) return caf_names_other_codec(audio);
+  // WebM carries only Vorbis and Opus audio; Matroska may carry MPEG audio and is searched.
+  if (ebml_doc_type(audio) == "webm") return true;
   if (text_at(audio, 4, "ftyp")) {
     const auto holds_mpeg = iso_media_holds_mpeg_audio(audio);
     return holds_mpeg && !*holds_mpeg;

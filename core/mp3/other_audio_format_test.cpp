@@ -61,6 +61,20 @@ Data extensible_format(std::uint16_t codec) {
        Data{0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}});
 }
 
+// A CAF file whose audio description names `format`.
+Data caf(std::string_view format) {
+  return concat({bytes_of("caff"), Data{0, 1, 0, 0}, bytes_of("desc"), Data(7, 0), Data{32},
+                 Data{0x40, 0xE5, 0x88, 0x80, 0, 0, 0, 0}, bytes_of(format), Data(20, 0)});
+}
+
+// An EBML header naming `doc_type`, as Matroska and WebM files open.
+Data ebml(std::string_view doc_type) {
+  const Data fields =
+      concat({Data{0x42, 0x86, 0x81, 0x01},  // EBML version 1
+              Data{0x42, 0x82, std::uint8_t(0x80 | doc_type.size())}, bytes_of(doc_type)});
+  return concat({Data{0x1A, 0x45, 0xDF, 0xA3, std::uint8_t(0x80 | fields.size())}, fields});
+}
+
 Data cut(Data data, std::size_t size) {
   data.resize(size);
   return data;
@@ -136,6 +150,12 @@ TEST(OtherAudioFormats, FilesOfAnotherFormatHoldNoMpegAudio) {
        concat({bytes_of("RIFF"), Data(4, 0), bytes_of("WAVEdata"),
                le(std::uint32_t(frames.size()), 4), frames}),
        true, 1},
+      {"CAF of ALAC", concat({caf("alac"), frames}), false, 0},
+      {"CAF of MP3", concat({caf(".mp3"), frames}), true, 1},
+      {"CAF that opens with another chunk",
+       concat({bytes_of("caff"), Data{0, 1, 0, 0}, bytes_of("free"), Data(8, 0), frames}), true, 1},
+      {"WebM", concat({ebml("webm"), frames}), false, 0},
+      {"Matroska", concat({ebml("matroska"), frames}), true, 1},
       {"M4A of AAC", mp4(track(audio_entry("mp4a", esds(0x40)))), false, 0},
       {"M4A of ALAC", mp4(track(audio_entry("alac", box("alac", Data(28, 0))))), false, 0},
       {"MP4 of MP3", mp4(track(audio_entry("mp4a", esds(0x6B)))), true, 1},
