@@ -121,6 +121,7 @@ inline constexpr OtherFormatSource kOtherFormatSources[] = {
     {"whitenoise", 16000, 2, "0.6", "96k", "96k", "64k", "4", 5},
     {"pinknoise", 8000, 1, "0.6", "96k", "96k", "64k", "4", 30},
     {"whitenoise", 24000, 2, "0.6", "96k", "96k", "64k", "4", 5},
+    {"square 220", 11025, 2, "0.6", "96k", "96k", "64k", "4", 5},
 };
 
 // A temporary folder for one test, removed with it.
@@ -165,7 +166,8 @@ class EncodedSongFixture : public ::testing::Test {
   }
 
   // `source` as WAV (sox, -R: the same noise on every run) and as ffmpeg's AAC (ADTS and M4A),
-  // ALAC, Opus, FLAC and Ogg Vorbis, each named .mp3 as a user might; needs sox and ffmpeg.
+  // ALAC (M4A and CAF), Opus (Ogg and WebM), FLAC and Ogg Vorbis, each named .mp3 as a user
+  // might; needs sox and ffmpeg.
   std::vector<std::filesystem::path> encode_other_formats(const std::string& name,
                                                           const OtherFormatSource& source) {
     const auto file = [&](const char* format) { return dir_ / (name + "." + format + ".mp3"); };
@@ -180,10 +182,12 @@ class EncodedSongFixture : public ::testing::Test {
         " -f adts " + out("aac") + " -c:a aac -b:a " + source.m4a_bitrate + " -f mp4 " +
         out("m4a") + " -c:a alac -f ipod " + out("alac") + " -c:a libopus -b:a " +
         source.opus_bitrate + " -f ogg " + out("opus") + " -c:a flac -f flac " + out("flac") +
-        " -c:a libvorbis -q:a " + source.vorbis_quality + " -f ogg " + out("ogg");
+        " -c:a libvorbis -q:a " + source.vorbis_quality + " -f ogg " + out("ogg") +
+        " -c:a alac -f caf " + out("caf") + " -c:a libopus -b:a " + source.opus_bitrate +
+        " -f webm " + out("webm");
     EXPECT_TRUE(run_quietly(encode)) << encode;
     std::vector<std::filesystem::path> files;
-    for (const char* format : {"wav", "aac", "m4a", "alac", "opus", "flac", "ogg"}) {
+    for (const char* format : {"wav", "aac", "m4a", "alac", "opus", "flac", "ogg", "caf", "webm"}) {
       files.push_back(file(format));
     }
     return files;
