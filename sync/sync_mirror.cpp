@@ -42,17 +42,22 @@ bool is_no_player(const core::CoreError& error) {
 // An SD card that is not in lists as empty, which would pass for a card to fill: the run ends
 // with the reason instead, before anything is changed or stamped.
 core::Result<DeviceMap> list_device_songs(SyncContext& context, std::uint8_t mem_unit) {
-  return context.device.with_transport([&](core::Transport& transport) -> core::Result<DeviceMap> {
-    if (mem_unit != 0) VEXAN_TRY(core::get_present_mem_info(transport, mem_unit, context.sleeper));
-    VEXAN_TRY_ASSIGN(const auto records, core::list_files(transport, mem_unit, context.sleeper));
-    DeviceMap songs;
-    for (const auto& record : records) {
-      if (record.type == core::kFileTypeMpg3) {
-        songs.insert_or_assign(device_name(record.name), record.file_no);
-      }
-    }
-    return songs;
-  });
+  return context.device.with_transport(
+      [&](const core::HeldPlayer& player) -> core::Result<DeviceMap> {
+        if (mem_unit != 0) {
+          VEXAN_TRY(core::get_present_mem_info(player.transport(), mem_unit, context.sleeper));
+        }
+        // The unit's shared walk: a fresh one that the page or the share made, else one made now
+        // and kept for them.
+        VEXAN_TRY_ASSIGN(const core::UnitFiles records, player.files(mem_unit, context.sleeper));
+        DeviceMap songs;
+        for (const auto& record : *records) {
+          if (record.type == core::kFileTypeMpg3) {
+            songs.insert_or_assign(device_name(record.name), record.file_no);
+          }
+        }
+        return songs;
+      });
 }
 
 // One local MP3 file and the device name its song comes back with once uploaded.
@@ -136,8 +141,10 @@ std::vector<std::string> leave_unconfirmed(
 core::Status delete_songs(SyncContext& context, std::uint8_t mem_unit,
                           const std::vector<std::pair<std::string, std::uint32_t>>& songs,
                           SyncReport& report) {
-  for (const auto& [name, file_no] : songs) {
-    // A step of its own for each song, so that commands may run in between.
+  for (const auto& [name, number] : songs) {
+    // A step of its own for each song, so that commands may run in between. (A lambda takes
+    // a copy, not the binding, which clang 14 cannot capture.)
+    const std::uint32_t file_no = number;
     const auto deleted = context.device.with_change(mem_unit, [&](core::Transport& transport) {
       return core::delete_file(transport, mem_unit, file_no, context.sleeper);
     });
@@ -152,22 +159,24 @@ core::Status delete_songs(SyncContext& context, std::uint8_t mem_unit,
   return {};
 }
 
-core::Result<std::uint32_t> upload_song(SyncContext& context, std::uint8_t mem_unit,
-                                        const fs::path& path) {
-  return context.device.with_change(mem_unit, [&](core::Transport& transport) {
+core::Result<core::StoredFile> upload_song(SyncContext& context, std::uint8_t mem_unit,
+                                           const fs::path& path) {
+  return context.device.with_change(mem_unit, [&](const core::HeldPlayer& player) {
     // No title rule applies to a mirrored song, and a run sends no progress events.
-    return core::upload_mp3(transport, mem_unit, path, core::UploadTextOptions{}, {},
-                            context.sleeper, context.clock);
+    return core::upload_mp3(player, mem_unit, path, core::UploadTextOptions{}, {}, context.sleeper,
+                            context.clock);
   });
 }
 
-// Appends the uploaded song to the rule's playlist; ends the run when the player is gone.
-core::Status add_to_playlist(SyncContext& context, const SyncRule& rule, std::uint32_t file_no,
-                             const std::string& name, SyncReport& report) {
+// Appends the uploaded song to the rule's playlist; ends the run when the player is gone. A song
+// whose number was not told apart stays out of it (a later run's completion adds it by name).
+core::Status add_to_playlist(SyncContext& context, const SyncRule& rule,
+                             const core::StoredFile& song, const std::string& name,
+                             SyncReport& report) {
   const auto added = context.device.with_change(rule.mem_unit, [&](core::Transport& transport) {
-    return core::playlist::add_song_to_playlist(transport, file_no, rule.mem_unit,
-                                                *rule.playlist_file_no, rule.mem_unit, kEntryFlags,
-                                                context.sleeper, context.clock);
+    return core::playlist::add_new_song_to_playlist(transport, song, rule.mem_unit,
+                                                    *rule.playlist_file_no, rule.mem_unit,
+                                                    kEntryFlags, context.sleeper, context.clock);
   });
   if (!added && is_no_player(added.error())) return added.error();
   if (!added) {

@@ -124,6 +124,16 @@ class MirrorSync : public ::testing::Test {
 
   Json stored_rule() const { return Json::parse(*config_.read_rules()).at(0); }
 
+  // Both units' walks, made now and kept beside the lock as a listing leaves them.
+  void walk_units() {
+    const auto walked = device_.with_transport([](const core::HeldPlayer& player) -> core::Status {
+      VEXAN_TRY(player.files(0));
+      VEXAN_TRY(player.files(1));
+      return {};
+    });
+    ASSERT_TRUE(walked.ok()) << walked.error().display();
+  }
+
   testing::TempConfigHome config_;
   const SyncRuleStore store_{config_.config_folder()};
   SimPlayer player_;
@@ -144,8 +154,7 @@ TEST_F(MirrorSync, MixedFolderUploadsDeletesAndSkips) {
   song_file("LOUD.MP3");
   song_file("cover.jpg");
   rule(folder().native(), 0);
-  device_.walks().store(0, std::vector<core::RioFile>{});
-  device_.walks().store(1, std::vector<core::RioFile>{});
+  walk_units();
 
   EXPECT_EQ(report_of(run()),
             (SyncReport{{"LOUD.MP3", "deeper.mp3", "new.mp3"}, {"gone.mp3"}, {"keep.mp3"}, {}}));
@@ -312,6 +321,30 @@ TEST_F(MirrorSync, UploadedSongsJoinThePlaylist) {
   EXPECT_EQ(referenced, song_entries(player_, 0));
 }
 
+// Firmware that keeps its own dates and hands out the lowest free number, with songs of equal
+// size: the uploaded song gets a free number below a song merely as long as it, and the playlist
+// names the uploaded song, not that one.
+TEST_F(MirrorSync, OnAPlayerThatGivesTheLowestFreeNumberThePlaylistNamesTheUploadedSongs) {
+  player_.set_mod_date_override(1'600'000'000);
+  player_.set_lowest_free_file_no(true);
+  constexpr std::size_t kSize = 1000;
+  const auto playlist = player_.add_playlist(0, "list", core::serialize_fidl({}));
+  for (const char* name : {"a", "gone", "b"}) {
+    player_.add_file(0, file_info(name), core::Bytes(kSize, 1));
+  }
+  for (const char* name : {"a.mp3", "b.mp3", "new.mp3"}) song_file(name, kSize);
+  rule(folder().native(), 0, std::to_string(playlist));
+
+  EXPECT_EQ(report_of(run()), (SyncReport{{"new.mp3"}, {"gone.mp3"}, {"a.mp3", "b.mp3"}, {}}));
+  std::vector<std::string> named;
+  for (const auto& entry : playlist_entries(player_, playlist)) {
+    const auto song = player_.file(0, entry.rio_num - 0x4000);
+    named.push_back(song ? core::parse_rio_file(song->record)->name : "MISSING");
+  }
+  std::ranges::sort(named);
+  EXPECT_EQ(named, (std::vector<std::string>{"D:\\a.mp3", "D:\\b.mp3", "D:\\new.mp3"}));
+}
+
 // The folder's songs in the playlist and the playlist's entries on the unit, after a run that
 // lost power at any one wire call and a run after reconnecting.
 TEST(MirrorSyncCut, ARunAfterAnInterruptedOneCompletesThePlaylist) {
@@ -475,6 +508,21 @@ TEST_F(MirrorSync, UpperCaseExtensionsCountAsSongs) {
   EXPECT_EQ(song_names(0), (std::set<std::string>{"D:\\A.MP3", "D:\\B.Mp3", "D:\\c.mp3"}));
 }
 
+// A run reads the unit as the page and the share do: a walk they left fresh answers its listing,
+// and nothing is read again.
+TEST_F(MirrorSync, AFreshWalkOfTheUnitAnswersTheRunsListing) {
+  player_.add_file(0, file_info("keep"), core::Bytes(500, 1));
+  player_.add_file(0, file_info("gone"), core::Bytes(500, 2));
+  song_file("keep.mp3");
+  rule(folder().native(), 0);
+  walk_units();
+  player_.clear_wire_log();
+
+  EXPECT_EQ(report_of(run("r1", SyncMode::DryRun)),
+            (SyncReport{{}, {"gone.mp3"}, {"keep.mp3"}, {}}));
+  EXPECT_TRUE(player_.wire_log().empty());
+}
+
 // A dry run answers the report the run would give, and only lists the unit: no upload, no
 // delete, no playlist change, no stamp on the rule.
 TEST_F(MirrorSync, DryRunPlansTheSameAndOnlyListsTheUnit) {
@@ -486,7 +534,6 @@ TEST_F(MirrorSync, DryRunPlansTheSameAndOnlyListsTheUnit) {
   rule(folder().native(), 0, std::to_string(playlist));
   const std::string rules_before = *config_.read_rules();
   const auto files_before = player_.files(0);
-  device_.walks().store(0, std::vector<core::RioFile>{});
   player_.clear_wire_log();
 
   const auto planned = run("r1", SyncMode::DryRun);

@@ -79,7 +79,11 @@ inline constexpr std::array<std::string_view, 14> kChineseTitles = {
 };
 
 // Latin titles in which "´" stands for an apostrophe, "·" is the Catalan middle dot and « »
-// quote, each at the start, inside and at the end of a word or a title, in capitals too.
+// quote, in capitals too. "´" and "·" stand inside words, alone between a letter and an ASCII
+// letter, where the reading rule counts them as Latin; "´" also ends a word or the title, where
+// the bytes have no GBK reading. Neither opens a word: there the rule does not count it, and
+// "´Round Midnight" reads as GBK. « and » open and close quotations at the start, inside and
+// at the end of a title, in German order too.
 inline constexpr std::array<std::string_view, 26> kSymbolTitles = {
     "Bon Jovi - It´s My Life",
     "Don´t Stop Me Now",

@@ -30,7 +30,7 @@ DavResponse empty_answer(std::uint16_t status) {
 }
 
 DavResponse upload_failure(const core::CoreError& error) {
-  return text_answer(upload_failure_status(error), fmt::format("上传失败: {}", error.display()));
+  return failure_answer(error, FailedStep::Upload, "上传失败: ");
 }
 
 constexpr std::string_view kAllSongsReadOnly = "_全部歌曲 只读";
@@ -64,18 +64,18 @@ core::Result<NameHolds> name_holds(const core::HeldPlayer& player, std::uint8_t 
 DavResponse replace_songs(const core::HeldPlayer& player, std::uint8_t mem_unit,
                           std::string_view file_name, core::ByteView body,
                           const std::vector<std::uint32_t>& old_songs, DavShare& share) {
-  const auto sent = core::write_mp3_bytes(player.transport(), mem_unit, file_name, body);
-  if (!sent) return upload_failure(sent.error());
+  const auto stored = core::upload_mp3_bytes(player, mem_unit, file_name, body,
+                                             core::real_sleeper(), core::system_clock(), old_songs);
+  if (!stored) return upload_failure(stored.error());
   share.placeholders.remove(mem_unit, file_name);
   // Playlists of either unit may be rewritten to name the new song.
   player.also_changes(0);
   player.also_changes(1);
   const auto replace_failed = [](const core::CoreError& error) {
-    return text_answer(link_failure_status(error, 500),
-                       fmt::format("替换旧歌曲失败: {}", error.display()));
+    return failure_answer(error, FailedStep::Change, "替换旧歌曲失败: ");
   };
   const auto first = core::rename::replace_with_new_copy(
-      player, mem_unit, old_songs.front(), *sent, core::real_sleeper(), core::system_clock());
+      player, mem_unit, old_songs.front(), *stored, core::real_sleeper(), core::system_clock());
   if (!first) return replace_failed(first.error());
   if (!first->new_file_no) {
     // The new song stands beside the old one, which keeps its playlists.
@@ -94,7 +94,7 @@ DavResponse replace_songs(const core::HeldPlayer& player, std::uint8_t mem_unit,
     if (!replaced) return replace_failed(replaced.error());
     kept = replaced->playlist_error;
   }
-  if (!kept.empty()) return text_answer(500, fmt::format("替换旧歌曲失败: {}", kept));
+  if (!kept.empty()) return text_answer(kPartlyDoneStatus, fmt::format("替换旧歌曲失败: {}", kept));
   return empty_answer(201);
 }
 
@@ -104,13 +104,13 @@ DavResponse put_into_storage(const core::HeldPlayer& player, std::uint8_t mem_un
                              const PutConditions& conditions, DavShare& share) {
   const auto holds = name_holds(player, mem_unit, file_name, share.placeholders);
   // Without the unit's songs the PUT cannot tell whether it replaces one.
-  if (!holds) return text_answer(503, holds.error().display());
+  if (!holds) return failure_answer(holds.error(), FailedStep::Read);
   if (!conditions_hold(conditions, holds->etag)) return text_answer(412, kPreconditionFailed);
   player.also_changes(mem_unit);
   if (!holds->songs.empty()) {
     return replace_songs(player, mem_unit, file_name, body, holds->songs, share);
   }
-  const auto uploaded = core::upload_mp3_bytes(player.transport(), mem_unit, file_name, body);
+  const auto uploaded = core::upload_mp3_bytes(player, mem_unit, file_name, body);
   if (!uploaded) return upload_failure(uploaded.error());
   share.placeholders.remove(mem_unit, file_name);
   return empty_answer(201);
@@ -121,7 +121,7 @@ DavResponse put_into_storage(const core::HeldPlayer& player, std::uint8_t mem_un
 DavResponse put_placeholder(const core::HeldPlayer& player, const SongFile& song,
                             const PutConditions& conditions, DavShare& share) {
   const auto holds = name_holds(player, song.mem_unit, song.name, share.placeholders);
-  if (!holds) return text_answer(503, holds.error().display());
+  if (!holds) return failure_answer(holds.error(), FailedStep::Read);
   if (!conditions_hold(conditions, holds->etag)) return text_answer(412, kPreconditionFailed);
   // Onto a stored song too: a client that writes a file by truncating it first (as Windows'
   // redirector does) sends the content in the next PUT, which replaces the song then. The song
@@ -133,16 +133,19 @@ DavResponse put_placeholder(const core::HeldPlayer& player, const SongFile& song
 DavResponse put_into_playlist(const core::HeldPlayer& player, std::string_view playlist_name,
                               std::string_view file_name, core::ByteView body) {
   constexpr std::uint8_t kSongUnit = 0;
-  player.also_changes(kSongUnit);
-  const auto uploaded = core::upload_mp3_bytes(player.transport(), kSongUnit, file_name, body);
-  if (!uploaded) return upload_failure(uploaded.error());
+  // Looked up before the song is stored: the walk of the song's unit it takes then is the unit as
+  // the upload found it, which tells the new song apart from one just like it (a second PUT into
+  // the folder stores a song of the same name and size).
   const auto playlist = find_playlist_file(player, playlist_name);
+  player.also_changes(kSongUnit);
+  const auto uploaded = core::upload_mp3_bytes(player, kSongUnit, file_name, body);
+  if (!uploaded) return upload_failure(uploaded.error());
   if (!playlist) return text_answer(404, fmt::format("歌单未找到: {}", playlist_name));
   player.also_changes(playlist->mem_unit);
-  const core::Status added = core::playlist::add_song_to_playlist(
+  const core::Status added = core::playlist::add_new_song_to_playlist(
       player.transport(), *uploaded, kSongUnit, playlist->file_no, playlist->mem_unit,
       core::playlist_entry_flags(kSongUnit, playlist->mem_unit));
-  if (!added) return text_answer(500, fmt::format("加入歌单失败: {}", added.error().display()));
+  if (!added) return failure_answer(added.error(), FailedStep::Upload, "加入歌单失败: ");
   return empty_answer(201);
 }
 
@@ -150,30 +153,24 @@ DavResponse delete_song(const core::HeldPlayer& player, const SongFile& song, Da
   // A placeholder over a stored song stands for it: both go.
   const bool held = share.placeholders.remove(song.mem_unit, song.name);
   const auto found = lookup_song_file_no(player, song.name, song.mem_unit);
-  if (!found) return text_answer(503, found.error().display());
+  if (!found) return failure_answer(found.error(), FailedStep::Read);
   const auto& file_no = *found;
   if (!file_no) return held ? empty_answer(204) : text_answer(404, "文件未找到");
   player.also_changes(song.mem_unit);
   const core::Status deleted = core::delete_file(player.transport(), song.mem_unit, *file_no);
-  if (!deleted) {
-    return text_answer(failure_status(deleted.error(), 500),
-                       fmt::format("删除失败: {}", deleted.error().display()));
-  }
+  if (!deleted) return failure_answer(deleted.error(), FailedStep::Operation, "删除失败: ");
   return empty_answer(204);
 }
 
 DavResponse delete_playlist(const core::HeldPlayer& player, const Playlist& playlist) {
   const auto found = lookup_playlist_file(player, playlist.name);
-  if (!found) return text_answer(503, found.error().display());
+  if (!found) return failure_answer(found.error(), FailedStep::Read);
   const auto& location = *found;
   if (!location) return text_answer(404, "歌单未找到");
   player.also_changes(location->mem_unit);
   const core::Status deleted =
       core::delete_file(player.transport(), location->mem_unit, location->file_no);
-  if (!deleted) {
-    return text_answer(failure_status(deleted.error(), 500),
-                       fmt::format("删除歌单失败: {}", deleted.error().display()));
-  }
+  if (!deleted) return failure_answer(deleted.error(), FailedStep::Operation, "删除歌单失败: ");
   return empty_answer(204);
 }
 
@@ -182,13 +179,9 @@ DavResponse delete_playlist_item(const core::HeldPlayer& player, const PlaylistI
   player.also_changes(0);
   player.also_changes(1);
   const core::Status removed = remove_from_playlist(player, item.playlist, item.song);
-  if (!removed) {
-    // No such playlist, song or entry: the resource is not there, which is not a failure
-    // of the server. A player that cannot be read is 503, so that the client tries again.
-    const bool absent = removed.error().kind() == core::CoreError::Kind::FileNotFound;
-    return text_answer(absent ? 404 : failure_status(removed.error(), 500),
-                       fmt::format("移除歌单引用失败: {}", removed.error().display()));
-  }
+  // No such playlist, song or entry is 404; a player that cannot be read 503, so that the
+  // client tries again.
+  if (!removed) return failure_answer(removed.error(), FailedStep::Operation, "移除歌单引用失败: ");
   return empty_answer(204);
 }
 
@@ -220,6 +213,9 @@ PutPrecheck precheck_put(std::string_view url, std::optional<std::uint64_t> cont
       return PutPrecheck{std::move(refused), {}};
     }
     if (content_length && *content_length == 0) return PutPrecheck{};
+    // Read again by the upload itself, which is the check that counts: the lock is let go while
+    // the body arrives, and other work may use up the room meanwhile. This one only spares
+    // taking in a body the unit cannot hold.
     auto room = read_put_room(transport, *unit);
     if (auto* refused = std::get_if<DavResponse>(&room)) {
       return PutPrecheck{std::move(*refused), {}};
@@ -228,7 +224,7 @@ PutPrecheck precheck_put(std::string_view url, std::optional<std::uint64_t> cont
     if (!content_length) return PutPrecheck{std::nullopt, unit_room};
     return PutPrecheck{unit_room.refuse(*content_length), {}};
   });
-  if (!judged) return {text_answer(503, core::kNotConnectedText), {}};
+  if (!judged) return {failure_answer(judged.error(), FailedStep::Read), {}};
   return std::move(judged).value();
 }
 
@@ -281,22 +277,15 @@ DavResponse handle_mkcol(std::string_view url, core::DeviceLock& device) {
     // A client creates the parent of every file it copies; a second playlist of the same name
     // would be one no path could tell apart.
     const auto existing = lookup_playlist_file(player, playlist->name);
-    if (!existing) {
-      return text_answer(failure_status(existing.error(), 500),
-                         fmt::format("创建歌单失败: {}", existing.error().display()));
-    }
+    if (!existing) return failure_answer(existing.error(), FailedStep::Operation, "创建歌单失败: ");
     if (existing->has_value()) {
       return text_answer(405, fmt::format("歌单已存在: {}", stored_name_of(playlist->name)))
           .with_header("Allow", std::string(kAllowedMethods));
     }
     // New playlists always go to internal memory, even with a card inserted.
     player.also_changes(0);
-    const auto created =
-        core::playlist::create_playlist(player.transport(), 0, stored_name_of(playlist->name));
-    if (!created) {
-      return text_answer(link_failure_status(created.error(), 500),
-                         fmt::format("创建歌单失败: {}", created.error().display()));
-    }
+    const auto created = core::playlist::create_playlist(player, 0, stored_name_of(playlist->name));
+    if (!created) return failure_answer(created.error(), FailedStep::Change, "创建歌单失败: ");
     return empty_answer(201);
   });
 }

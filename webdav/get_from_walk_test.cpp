@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/device/requests.h"
+#include "core/device/unit_walk_cache.h"
 #include "testing/byte_pattern.h"
 #include "webdav/webdav_test_fixture.h"
 
@@ -59,6 +60,14 @@ TEST_F(GetFromTheWalk, AHeadAnswersTheSongsSizeWithoutReadingIt) {
   EXPECT_EQ(head.announced_length, 200u);
   EXPECT_TRUE(head.body.empty());
   EXPECT_TRUE(player.wire_log().empty());
+
+  // Once the walk has aged the name is looked up in a new one; the song is still not read.
+  clock.advance(core::kListingFreshFor);
+  const DavResponse cold = request("HEAD", last_song());
+  ASSERT_EQ(cold.status, 200) << body_text(cold);
+  EXPECT_EQ(cold.announced_length, 200u);
+  EXPECT_GT(requests(core::OP_RIO_FILEI), 0u);
+  EXPECT_EQ(requests(core::OP_RIO_READ), 0u);
 }
 
 TEST_F(GetFromTheWalk, ASongChangedBehindTheWalkIsReadAsThePlayerHoldsIt) {

@@ -43,10 +43,7 @@ DavResponse fetch(const core::HeldPlayer& player, GetMethod method, std::uint8_t
     }
   }
   auto downloaded = core::download_file(player, mem_unit, file_no);
-  if (!downloaded) {
-    return text_answer(failure_status(downloaded.error(), 500),
-                       fmt::format("下载失败: {}", downloaded.error().display()));
-  }
+  if (!downloaded) return failure_answer(downloaded.error(), FailedStep::Operation, "下载失败: ");
   return song_answer(DavResponse{200, {}, std::move(downloaded->data)});
 }
 
@@ -57,7 +54,7 @@ DavResponse get_song_file(const core::HeldPlayer& player, GetMethod method,
   for (int attempt = 0;; ++attempt) {
     const auto found = lookup_song_file_no(player, song.name, song.mem_unit);
     // A player that cannot be read is not a missing song: sync clients delete on 404.
-    if (!found) return text_answer(503, found.error().display());
+    if (!found) return failure_answer(found.error(), FailedStep::Read);
     const auto& file_no = *found;
     if (!file_no) return text_answer(404, "文件未找到");
     const std::uint64_t generation = player.generation(song.mem_unit);
@@ -71,15 +68,12 @@ DavResponse get_song_file(const core::HeldPlayer& player, GetMethod method,
 DavResponse get_playlist_item(const core::HeldPlayer& player, GetMethod method,
                               const dav_path::PlaylistItem& item) {
   const auto found = lookup_playlist_file(player, item.playlist);
-  if (!found) return text_answer(503, found.error().display());
+  if (!found) return failure_answer(found.error(), FailedStep::Read);
   const auto& playlist = *found;
   if (!playlist) return text_answer(404, "歌单未找到");
   const auto songs = core::playlist::list_playlist_songs(player.transport(), playlist->file_no,
                                                          playlist->mem_unit);
-  if (!songs) {
-    return text_answer(failure_status(songs.error(), 500),
-                       fmt::format("读取歌单失败: {}", songs.error().display()));
-  }
+  if (!songs) return failure_answer(songs.error(), FailedStep::Operation, "读取歌单失败: ");
   for (const core::PlaylistSong& song : *songs) {
     if (song_path_name(song.name) == item.song) {
       return fetch(player, method, song.mem_unit, song.file_no);

@@ -58,17 +58,6 @@ RenderedListing ListingCache::put(std::string_view key, Listing listing,
   return rendered;
 }
 
-void ListingCache::invalidate(std::string_view path) {
-  const std::lock_guard lock(mutex_);
-  entries_.erase(std::string(path));
-  if (const auto parent = parent_key(trim_trailing_slashes(path))) entries_.erase(*parent);
-  if (path.find(kInternalFolder) != std::string_view::npos ||
-      path.find(kSdCardFolder) != std::string_view::npos) {
-    entries_.erase(std::string("/") + std::string(kSongsFolder) + "/" +
-                   std::string(kAllSongsFolder) + "/");
-  }
-}
-
 std::optional<DavEntry> ListingCache::lookup_child(std::string_view path,
                                                    const ListingStamp& now) const {
   return find_child(path, now).child;

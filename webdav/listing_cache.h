@@ -53,8 +53,6 @@ class ListingCache {
   // The rendered document of a fresh listing, or nullptr.
   std::shared_ptr<const std::string> document(std::string_view key, bool self_only,
                                               const ListingStamp& now = {}) const;
-  // Drops the path, its parent folder's listing and, for a storage path, the all-songs one.
-  void invalidate(std::string_view path);
   // The entry of `path` inside its parent folder's fresh listing.
   std::optional<DavEntry> lookup_child(std::string_view path, const ListingStamp& now = {}) const;
 

@@ -46,32 +46,6 @@ TEST_F(ListingCacheTest, AClockThatReadsEarlierCountsAsAgeZero) {
   EXPECT_TRUE(has("/"));
 }
 
-TEST_F(ListingCacheTest, InvalidateDropsThePathItsParentAndTheAllSongsListing) {
-  const struct {
-    std::string path;
-    std::vector<std::string> dropped;
-  } cases[] = {
-      {"/歌曲/SD卡/", {"/歌曲/SD卡/", "/歌曲/", "/歌曲/_全部歌曲/"}},
-      {"/歌单/x/", {"/歌单/x/", "/歌单/"}},
-      {"/歌单/", {"/歌单/", "/"}},
-      {"/歌单/SD卡合集/", {"/歌单/SD卡合集/", "/歌单/", "/歌曲/_全部歌曲/"}},
-      {"/", {"/"}},
-      {"/missing/", {"/"}},
-  };
-  const std::vector<std::string> keys{"/",          "/歌曲/",           "/歌曲/SD卡/",
-                                      "/歌曲/SD卡", "/歌曲/_全部歌曲/", "/歌单/",
-                                      "/歌单/x/",   "/歌单/SD卡合集/"};
-  for (const auto& c : cases) {
-    cache.clear();
-    for (const auto& key : keys) cache.put(key, folder(key));
-    cache.invalidate(c.path);
-    for (const auto& key : keys) {
-      const bool dropped = std::find(c.dropped.begin(), c.dropped.end(), key) != c.dropped.end();
-      EXPECT_EQ(has(key), !dropped) << c.path << " / " << key;
-    }
-  }
-}
-
 TEST_F(ListingCacheTest, LookupChildFindsAPathInItsParentsFreshListing) {
   const DavEntry song = dav_entry_song("/歌曲/SD卡/a.mp3", "a.mp3", 5, 7);
   const DavEntry twin = dav_entry_song("/歌曲/SD卡/a.mp3", "a.mp3", 9, 8);

@@ -4,6 +4,7 @@
 
 #include "core/device/slots.h"
 #include "core/upload/precheck_space.h"
+#include "webdav/failure_status.h"
 
 namespace vexan::webdav {
 
@@ -14,7 +15,8 @@ std::optional<DavResponse> PutRoom::refuse(std::uint64_t length) const {
   // The body's tag is not known yet, so its whole length is counted, tag included.
   const core::Status room = core::check_free_space(*mem_, mem_unit_, length);
   if (room) return std::nullopt;
-  return text_answer(507, fmt::format("上传失败: {}", room.error().text()));
+  return text_answer(failure_status(room.error(), FailedStep::Upload),
+                     fmt::format("上传失败: {}", room.error().text()));
 }
 
 std::optional<std::uint8_t> put_unit(const DavPath& path) {
@@ -27,7 +29,7 @@ std::optional<std::uint8_t> put_unit(const DavPath& path) {
 std::variant<PutRoom, DavResponse> read_put_room(core::Transport& transport,
                                                  std::uint8_t mem_unit) {
   const auto mem = core::get_mem_info(transport, mem_unit);
-  if (!mem) return text_answer(503, mem.error().display());
+  if (!mem) return failure_answer(mem.error(), FailedStep::Read);
   return PutRoom(*mem, mem_unit);
 }
 

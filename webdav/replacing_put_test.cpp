@@ -1,10 +1,13 @@
 // A PUT onto a song's name: what the share and the playlists say afterwards.
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/device/requests.h"
 #include "core/device/slots.h"
 #include "core/protocol/fidl.h"
 #include "testing/byte_pattern.h"
@@ -111,6 +114,52 @@ TEST_F(ReplacingPut, TheWindowsWriteSequenceReplacesAStoredSong) {
   EXPECT_EQ(named_a[0].data, content);
   EXPECT_EQ(playlist_of(mix), (std::vector<core::FidlEntry>{entry(named_a[0].file_no)}));
   EXPECT_EQ(request("GET", url).body, content);
+}
+
+// With both units walked a moment ago, the PUT finds the song to replace and the playlists to
+// follow in those walks: the one walk it makes is the search for the new copy's number.
+TEST_F(ReplacingPut, AReplacingPutOnFreshWalksWalksOnlyForTheNewCopy) {
+  device->keep_walks(clock);
+  player.set_wire_logging(false);
+  std::uint32_t last = 0;
+  for (int i = 0; i < 1000; ++i) {
+    // From slot 2 on: the playlist takes slot 1, so that finding its record reads two slots.
+    last = player.add_file(
+        0,
+        {.name = "D:\\s" + std::to_string(i) + ".mp3", .slot = static_cast<std::uint16_t>(i + 2)},
+        byte_pattern(40, i % 250));
+  }
+  const std::uint32_t mix = add_playlist(0, "mix", {entry(last)});
+  const std::uint16_t mix_slot = player.file(0, mix)->slot;
+  ASSERT_EQ(mix_slot, 1);
+  for (int i = 0; i < 3; ++i) add_song(1, "D:\\c" + std::to_string(i) + ".mp3", byte_pattern(40));
+  player.set_wire_logging(true);
+  for (const char* folder : {"/歌曲/内置存储/", "/歌曲/SD卡/"}) {
+    ASSERT_EQ(request("PROPFIND", folder).status, 207) << folder;
+  }
+  player.clear_wire_log();
+
+  const DavResponse put = request("PUT", "/歌曲/内置存储/s999.mp3", "1", mpeg_audio(300, 5));
+  ASSERT_EQ(put.status, 201) << body_text(put);
+
+  std::map<std::pair<std::uint16_t, std::uint16_t>, int> reads;  // (unit, slot) -> reads
+  for (const auto& event : player.wire_log()) {
+    if (event.kind == vexan::testing::WireEvent::Kind::ControlIn &&
+        event.setup.request == core::OP_RIO_FILEI) {
+      ++reads[{event.setup.value, event.setup.index}];
+    }
+  }
+  for (const auto& [slot, count] : reads) {
+    EXPECT_EQ(slot.first, 0) << "the card's walk serves: slot " << slot.second;
+    // The playlist's record is searched for to rewrite it, past that every slot is read once.
+    if (slot.second > mix_slot) {
+      EXPECT_EQ(count, 1) << "slot " << slot.second;
+    }
+  }
+  EXPECT_TRUE(reads.contains({0, player.files(0).back().slot})) << "the new copy was looked for";
+  const std::uint32_t now = player.files(0).back().file_no;
+  EXPECT_EQ(playlist_of(mix), (std::vector<core::FidlEntry>{entry(now)}));
+  EXPECT_FALSE(player.file(0, last).has_value());
 }
 
 TEST_F(ReplacingPut, AUnitWithEverySlotTakenRefusesThePutWithTheUploadsTextAndWritesNothing) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/playlist/list_playlist_songs.h"
+#include "webdav/failure_status.h"
 #include "webdav/name_lookup.h"
 
 namespace vexan::webdav {
@@ -34,8 +35,7 @@ ListingFailure absent(std::string text) {
 // would delete its copy of whatever the answer leaves out. Only a file the player reports
 // gone is 404.
 ListingFailure unreadable(const core::CoreError& error) {
-  const bool gone = error.kind() == core::CoreError::Kind::FileNotFound;
-  return ListingFailure{static_cast<std::uint16_t>(gone ? 404 : 503), error.display()};
+  return ListingFailure{failure_status(error, FailedStep::Read), error.display()};
 }
 
 struct Lister {

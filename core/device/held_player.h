@@ -42,6 +42,12 @@ class HeldPlayer {
   // step this is the unit as the step found it.
   Result<UnitFiles> files(std::uint8_t mem_unit, Sleeper& sleeper = real_sleeper(),
                           const SlotReadCallback& on_read = {}) const;
+  // The unit's fresh walk when the lock keeps one, without reading the player; none otherwise.
+  UnitFiles kept_files(std::uint8_t mem_unit) const {
+    if (walks_ == nullptr) return nullptr;
+    auto kept = walks_->fresh(mem_unit);
+    return kept ? std::move(kept->files) : nullptr;
+  }
   // The 2048 bytes the unit's fresh walk read from the slot of `file_no`, for a read of the
   // file that needs no slot search; none without a fresh walk that holds it, and none for a
   // unit this change step changes: a file rewritten since the walk has another size.

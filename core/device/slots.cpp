@@ -37,14 +37,6 @@ Status search_for_written_file(Transport& transport, std::uint8_t mem_unit, Slee
   return {};
 }
 
-bool same_texts(ByteView a, ByteView b) {
-  namespace at = file_record;
-  return std::ranges::all_of(
-      std::array{at::kName, at::kTitle, at::kArtist, at::kAlbum}, [&](std::size_t offset) {
-        return std::ranges::equal(stored_text(a, offset), stored_text(b, offset));
-      });
-}
-
 }  // namespace
 
 Result<RioMem> get_mem_info(Transport& transport, std::uint8_t mem_unit, Sleeper& sleeper) {
@@ -144,25 +136,34 @@ Status check_unit_has_room(Transport& transport, std::uint8_t mem_unit, Sleeper&
   return CoreError::refusal(CoreError::Refusal::UnitFull, CoreError::Kind::Other, kUnitFullText);
 }
 
-Result<std::uint32_t> find_uploaded_file_no(Transport& transport, std::uint8_t mem_unit,
-                                            const RioFile& expected, Sleeper& sleeper) {
+Result<SlotListing> list_slots_after_write(Transport& transport, std::uint8_t mem_unit,
+                                           const RioFile& expected, Sleeper& sleeper) {
+  SlotListing after;
+  bool matched = false;
+  const SlotVisitor keep = [&](ByteView raw, const RioFile& file) {
+    const bool fits = file.size == expected.size && file.type == expected.type;
+    after.files.push_back(file);
+    // Only a file that fits can be the one written; the others' bytes are not kept.
+    after.records.push_back(fits ? Bytes(raw.begin(), raw.end()) : Bytes{});
+    matched = matched || fits;
+    return SlotWalk::Continue;
+  };
+  VEXAN_TRY(search_for_written_file(transport, mem_unit, sleeper, keep, [&] { return matched; }));
+  return after;
+}
+
+Result<std::uint32_t> choose_uploaded_file_no(const SlotListing& after, std::uint8_t mem_unit,
+                                              const RioFile& expected) {
   std::uint32_t best_exact = 0;
   std::uint32_t best_fuzzy = 0;
-  std::uint32_t scanned = 0;
-  std::optional<RioFile> first_file;
-  const SlotVisitor consider = [&](ByteView, const RioFile& file) {
-    ++scanned;
-    if (!first_file) first_file = file;
-    if (file.size != expected.size || file.type != expected.type) return SlotWalk::Continue;
+  for (const RioFile& file : after.files) {
+    if (file.size != expected.size || file.type != expected.type) continue;
     if (file.mod_date == expected.mod_date) {
       if (file.file_no > best_exact) best_exact = file.file_no;
     } else if (best_exact == 0 && file.file_no > best_fuzzy) {
       best_fuzzy = file.file_no;
     }
-    return SlotWalk::Continue;
-  };
-  VEXAN_TRY(search_for_written_file(transport, mem_unit, sleeper, consider,
-                                    [&] { return best_exact != 0 || best_fuzzy != 0; }));
+  }
 
   const auto logger = device_logger();
   if (best_exact != 0) {
@@ -176,11 +177,12 @@ Result<std::uint32_t> find_uploaded_file_no(Transport& transport, std::uint8_t m
         mem_unit, best_fuzzy, expected.mod_date);
     return best_fuzzy;
   }
+  const std::size_t scanned = after.files.size();
   const std::string first_text =
-      first_file ? fmt::format("first_file: file_no={} size={} type=0x{:x} modDate={}",
-                               first_file->file_no, first_file->size, first_file->type,
-                               first_file->mod_date)
-                 : std::string("no files on device");
+      scanned > 0 ? fmt::format("first_file: file_no={} size={} type=0x{:x} modDate={}",
+                                after.files.front().file_no, after.files.front().size,
+                                after.files.front().type, after.files.front().mod_date)
+                  : std::string("no files on device");
   logger->error(
       "find_uploaded_file_no: FAILED memUnit={} scanned={} files. expected size={} type=0x{:x} "
       "modDate={}. {}",
@@ -190,41 +192,11 @@ Result<std::uint32_t> find_uploaded_file_no(Transport& transport, std::uint8_t m
       mem_unit, scanned, expected.size, expected.type, expected.mod_date, first_text));
 }
 
-Result<std::optional<std::uint32_t>> identify_stored_copy(Transport& transport,
-                                                          std::uint8_t mem_unit,
-                                                          ByteView sent_record,
-                                                          std::uint32_t other_than,
-                                                          Sleeper& sleeper) {
-  if (sent_record.size() < kFileRecordSize) {
-    return CoreError::device(fmt::format("identify_stored_copy: record holds {} bytes, need {}",
-                                         sent_record.size(), kFileRecordSize));
-  }
-  VEXAN_TRY_ASSIGN(const RioFile sent, parse_rio_file(sent_record));
-  std::vector<std::uint32_t> fitting;
-  std::vector<std::uint32_t> dated;
-  const SlotVisitor consider = [&](ByteView raw, const RioFile& file) {
-    if (file.file_no == other_than || file.size != sent.size || file.type != sent.type ||
-        !same_texts(raw, sent_record)) {
-      return SlotWalk::Continue;
-    }
-    fitting.push_back(file.file_no);
-    if (file.mod_date == sent.mod_date) dated.push_back(file.file_no);
-    return SlotWalk::Continue;
-  };
-  VEXAN_TRY(search_for_written_file(transport, mem_unit, sleeper, consider,
-                                    [&] { return !fitting.empty(); }));
-  const auto logger = device_logger();
-  if (dated.size() == 1 || fitting.size() == 1) {
-    const std::uint32_t file_no = dated.size() == 1 ? dated.front() : fitting.front();
-    logger->info("identify_stored_copy: memUnit={} file_no={} ({} by its date)", mem_unit, file_no,
-                 dated.size() == 1 ? "told apart" : "alone, not");
-    return std::optional<std::uint32_t>{file_no};
-  }
-  logger->warn(
-      "identify_stored_copy: memUnit={} size={} name={}: {} files fit the record, {} by its date; "
-      "none identified",
-      mem_unit, sent.size, sent.name, fitting.size(), dated.size());
-  return std::optional<std::uint32_t>{};
+Result<std::uint32_t> find_uploaded_file_no(Transport& transport, std::uint8_t mem_unit,
+                                            const RioFile& expected, Sleeper& sleeper) {
+  VEXAN_TRY_ASSIGN(const SlotListing after,
+                   list_slots_after_write(transport, mem_unit, expected, sleeper));
+  return choose_uploaded_file_no(after, mem_unit, expected);
 }
 
 }  // namespace vexan::core

@@ -61,6 +61,16 @@ Result<std::uint32_t> find_uploaded_file_no(Transport& transport, std::uint8_t m
                                             const RioFile& expected,
                                             Sleeper& sleeper = real_sleeper());
 
+// The two halves of find_uploaded_file_no, for a caller that looks at the same slots again:
+// the filled slots its search reads, in slot order, with the bytes each answered where the file
+// has the expected size and type (empty for the others), and its choice among them (logged as
+// it logs it).
+Result<SlotListing> list_slots_after_write(Transport& transport, std::uint8_t mem_unit,
+                                           const RioFile& expected,
+                                           Sleeper& sleeper = real_sleeper());
+Result<std::uint32_t> choose_uploaded_file_no(const SlotListing& after, std::uint8_t mem_unit,
+                                              const RioFile& expected);
+
 // The text of a refused upload into a unit whose file slots are all taken.
 inline constexpr const char* kUnitFullText = "设备文件数已达上限 (3000)";
 
@@ -75,18 +85,5 @@ Result<bool> unit_has_free_slot(Transport& transport, std::uint8_t mem_unit,
 // a player may put a new file over the one in the last slot.
 Status check_unit_has_room(Transport& transport, std::uint8_t mem_unit,
                            Sleeper& sleeper = real_sleeper());
-
-// The number of the copy just stored with `sent_record` (the 2048 bytes the host sent), told
-// apart from the unit's other files by its size, type and four texts as sent, byte for byte,
-// and by a number other than `other_than` (an older copy of the same song, which may share all
-// of them; 0 for none): the one such file whose modification date is the one sent, else the
-// only such file. None when no file fits, or several fit and the date does not single one out:
-// a file that is merely as long as the song may be another song. Slots are searched as
-// find_uploaded_file_no searches them.
-Result<std::optional<std::uint32_t>> identify_stored_copy(Transport& transport,
-                                                          std::uint8_t mem_unit,
-                                                          ByteView sent_record,
-                                                          std::uint32_t other_than,
-                                                          Sleeper& sleeper = real_sleeper());
 
 }  // namespace vexan::core

@@ -90,8 +90,8 @@ inline void write_tone_wav(const std::filesystem::path& path, std::uint32_t rate
       .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
 }
 
-// Two seconds of a tone or noise, and how ffmpeg encodes it into the other formats a music
-// folder holds.
+// Two seconds of a tone or noise, after a digital silence or none, and how ffmpeg encodes it
+// into the other formats a music folder holds.
 struct OtherFormatSource {
   const char* signal;  // what sox synthesises
   std::uint32_t rate;
@@ -101,6 +101,7 @@ struct OtherFormatSource {
   const char* m4a_bitrate;
   const char* opus_bitrate;
   const char* vorbis_quality;
+  int silent_seconds = 0;  // ahead of the signal
 };
 
 // Sources whose encodings hold header-like byte groups that point at one another.
@@ -113,6 +114,14 @@ inline constexpr OtherFormatSource kOtherFormatSources[] = {
     {"sine 440", 48000, 2, "0.3", "64k", "48k", "32k", "1"},
     {"brownnoise", 22050, 2, "0.9", "256k", "192k", "128k", "8"},
     {"whitenoise", 44100, 2, "0.9", "256k", "192k", "128k", "8"},
+    // A silence is one packet over and over: in Ogg its header-like groups stand at one
+    // distance, and in WAV the noise after it holds some that confirm one another.
+    {"sine 440", 24000, 1, "0.6", "96k", "96k", "64k", "4", 15},
+    {"whitenoise", 32000, 1, "0.6", "96k", "96k", "64k", "4", 30},
+    {"whitenoise", 16000, 2, "0.6", "96k", "96k", "64k", "4", 5},
+    {"pinknoise", 8000, 1, "0.6", "96k", "96k", "64k", "4", 30},
+    {"whitenoise", 24000, 2, "0.6", "96k", "96k", "64k", "4", 5},
+    {"square 220", 11025, 2, "0.6", "96k", "96k", "64k", "4", 5},
 };
 
 // A temporary folder for one test, removed with it.
@@ -157,24 +166,28 @@ class EncodedSongFixture : public ::testing::Test {
   }
 
   // `source` as WAV (sox, -R: the same noise on every run) and as ffmpeg's AAC (ADTS and M4A),
-  // ALAC, Opus, FLAC and Ogg Vorbis, each named .mp3 as a user might; needs sox and ffmpeg.
+  // ALAC (M4A and CAF), Opus (Ogg and WebM), FLAC and Ogg Vorbis, each named .mp3 as a user
+  // might; needs sox and ffmpeg.
   std::vector<std::filesystem::path> encode_other_formats(const std::string& name,
                                                           const OtherFormatSource& source) {
     const auto file = [&](const char* format) { return dir_ / (name + "." + format + ".mp3"); };
     const auto out = [&](const char* format) { return shell_quoted(file(format).string()); };
     const std::string synth = "sox -R -n -t wav -r " + std::to_string(source.rate) + " -c " +
                               std::to_string(source.channels) + " " + out("wav") + " synth 2 " +
-                              source.signal + " vol " + source.volume;
+                              source.signal + " vol " + source.volume + " pad " +
+                              std::to_string(source.silent_seconds) + " 0";
     EXPECT_TRUE(run_quietly(synth)) << synth;
     const std::string encode =
         "ffmpeg -v error -y -f wav -i " + out("wav") + " -c:a aac -b:a " + source.adts_bitrate +
         " -f adts " + out("aac") + " -c:a aac -b:a " + source.m4a_bitrate + " -f mp4 " +
         out("m4a") + " -c:a alac -f ipod " + out("alac") + " -c:a libopus -b:a " +
         source.opus_bitrate + " -f ogg " + out("opus") + " -c:a flac -f flac " + out("flac") +
-        " -c:a libvorbis -q:a " + source.vorbis_quality + " -f ogg " + out("ogg");
+        " -c:a libvorbis -q:a " + source.vorbis_quality + " -f ogg " + out("ogg") +
+        " -c:a alac -f caf " + out("caf") + " -c:a libopus -b:a " + source.opus_bitrate +
+        " -f webm " + out("webm");
     EXPECT_TRUE(run_quietly(encode)) << encode;
     std::vector<std::filesystem::path> files;
-    for (const char* format : {"wav", "aac", "m4a", "alac", "opus", "flac", "ogg"}) {
+    for (const char* format : {"wav", "aac", "m4a", "alac", "opus", "flac", "ogg", "caf", "webm"}) {
       files.push_back(file(format));
     }
     return files;

@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "core/id3/tag_header.h"
+#include "core/mp3/audio_to_scan.h"
 #include "core/mp3/mpeg_frame_header.h"
 #include "core/mp3/probe_mp3.h"
 
@@ -20,8 +20,8 @@ constexpr std::size_t kLongestFreeFrame = 11520 + 4;
 // The next headers of the stream tried as the second frame: a header-like group inside the first
 // frame's audio may come before the real one.
 constexpr int kSecondFramesTried = 8;
-// Pairs tried in all: a real stream is found at its first frames, and data made of header-like
-// groups (a long run of one four-byte group) would otherwise take seconds per megabyte.
+// Pairs tried in all that no stream follows: a real stream is found at its first frames, and
+// data made of header-like groups would otherwise take seconds per megabyte.
 constexpr int kPairsTried = 4096;
 // Frames that must then follow at the length the first two give; the data may end after two.
 constexpr std::size_t kFollowingFrames = 4;
@@ -32,44 +32,59 @@ std::optional<FreeFormatHeader> free_header_at(Bytes audio, std::size_t pos) {
   return parse_free_format_header(audio.subspan(pos).first<4>());
 }
 
-// Whether no two of the frames at `starts` hold the same `length` bytes. Frames carry
-// different audio; a block repeated at a fixed distance is a repeating signal in another
-// format (a periodic tone in WAV, or its packets in ALAC, Opus or ADTS).
-bool all_differ(Bytes audio, std::span<const std::size_t> starts, std::size_t length) {
+// Of the frames at `starts`, `length` bytes each, the last one that a later one repeats; none
+// when all of them differ.
+std::optional<std::size_t> last_repeated(Bytes audio, std::span<const std::size_t> starts,
+                                         std::size_t length) {
   const auto frame = [&](std::size_t start) {
     return audio.subspan(start, std::min(length, audio.size() - start));
   };
-  for (std::size_t i = 0; i < starts.size(); ++i) {
-    for (std::size_t j = 0; j < i; ++j) {
-      if (std::ranges::equal(frame(starts[i]), frame(starts[j]))) return false;
+  for (std::size_t j = starts.size(); j-- > 0;) {
+    for (std::size_t i = starts.size() - 1; i > j; --i) {
+      if (std::ranges::equal(frame(starts[i]), frame(starts[j]))) return j;
     }
   }
-  return true;
+  return std::nullopt;
 }
+
+// What the frames from a header and a second one of its stream show. Frames carry different
+// audio; the same frame over and over is either digital silence, which lame writes so, or a
+// repeating signal in another format (a periodic tone in WAV, or its packets in ALAC, Opus or
+// ADTS) whose header-like groups stand at a fixed distance. A repeat decides nothing: a song's
+// audio after its silence keeps the stream's length, and another format's signal does not.
+struct Frames {
+  enum Kind { kNoStream, kRepeat, kDiffer };
+  Kind kind = kNoStream;
+  // For a repeat: the frame after the last repeated one; every run of these frames that starts
+  // before it holds the repeat too.
+  std::size_t resume = 0;
+};
 
 // Whether frames of `length` bytes (plus each one's padding) of the stream of `header`, the
 // second frame's, which stands at starts[1], follow it: kFollowingFrames of them, or at least
 // kFollowingFramesBeforeTheEnd where the data ends first; and whether all of them differ.
-bool frames_follow(Bytes audio, std::array<std::size_t, 2 + kFollowingFrames>& starts,
-                   FreeFormatHeader header, std::size_t length) {
+Frames frames_follow(Bytes audio, std::array<std::size_t, 2 + kFollowingFrames>& starts,
+                     FreeFormatHeader header, std::size_t length) {
   std::size_t count = 2;
   std::size_t pos = starts[1];
   for (; count < starts.size(); ++count) {
     pos += length + header.padding;
     if (pos + 4 > audio.size()) break;
     const auto next = free_header_at(audio, pos);
-    if (!next || !same_stream(next->stream, header.stream)) return false;
+    if (!next || !same_stream(next->stream, header.stream)) return {};
     starts[count] = pos;
     header = *next;
   }
-  if (count < 2 + kFollowingFramesBeforeTheEnd) return false;
-  return all_differ(audio, std::span(starts).first(count), length);
+  if (count < 2 + kFollowingFramesBeforeTheEnd) return {};
+  const auto repeated = last_repeated(audio, std::span(starts).first(count), length);
+  if (!repeated) return {Frames::kDiffer};
+  return {Frames::kRepeat, starts[*repeated + 1]};
 }
 
-// Whether a free-format stream starts at `pos`: the distance to a later header of the same
-// stream gives the frames' length, and the frames after it keep that length.
-bool free_format_stream_at(Bytes audio, std::size_t pos, const FreeFormatHeader& header,
-                           int& pairs_left) {
+// What the frames from the header at `pos` show: the distance to a later header of the same
+// stream gives the frames' length, and the frames after it must keep that length.
+Frames free_format_stream_at(Bytes audio, std::size_t pos, const FreeFormatHeader& header,
+                             int& pairs_left) {
   const std::size_t first = pos + kShortestFreeFrame;
   const std::size_t last = std::min(pos + kLongestFreeFrame, audio.size());
   int tried = 0;
@@ -82,14 +97,17 @@ bool free_format_stream_at(Bytes audio, std::size_t pos, const FreeFormatHeader&
     if (next >= last) break;
     const auto second = free_header_at(audio, next);
     if (!second || !same_stream(second->stream, header.stream)) continue;
+    std::array<std::size_t, 2 + kFollowingFrames> starts{pos, next};
+    const Frames frames = frames_follow(audio, starts, *second, next - pos - header.padding);
+    if (frames.kind != Frames::kNoStream) return frames;
     ++tried;
     --pairs_left;
-    std::array<std::size_t, 2 + kFollowingFrames> starts{pos, next};
-    if (frames_follow(audio, starts, *second, next - pos - header.padding)) return true;
   }
-  return false;
+  return {};
 }
 
+// A run of repeated frames costs no pair: the search steps on along the run, so a silence of any
+// length is walked through to the audio after it, and the search stays one pass over the data.
 bool holds_free_format_stream(Bytes audio) {
   int pairs_left = kPairsTried;
   for (std::size_t pos = 0; pos + 4 <= audio.size() && pairs_left > 0; ++pos) {
@@ -97,7 +115,10 @@ bool holds_free_format_stream(Bytes audio) {
                                              audio.end(), std::uint8_t{0xFF}) -
                                    audio.begin());
     const auto header = free_header_at(audio, pos);
-    if (header && free_format_stream_at(audio, pos, *header, pairs_left)) return true;
+    if (!header) continue;
+    const Frames frames = free_format_stream_at(audio, pos, *header, pairs_left);
+    if (frames.kind == Frames::kDiffer) return true;
+    if (frames.kind == Frames::kRepeat) pos = frames.resume - 1;
   }
   return false;
 }
@@ -106,7 +127,7 @@ bool holds_free_format_stream(Bytes audio) {
 
 bool holds_mpeg_audio(std::span<const std::uint8_t> data) {
   if (probe_mp3(data).found == 1) return true;
-  const auto audio = bytes_after_id3v2(data);
+  const auto audio = audio_to_scan(data);
   return audio && holds_free_format_stream(*audio);
 }
 

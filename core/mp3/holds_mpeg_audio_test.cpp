@@ -14,6 +14,8 @@ namespace vexan::core {
 namespace {
 
 using testing::append_frames;
+using testing::concat;
+using testing::free_format_frames;
 using testing::id3_header;
 using testing::k128kbps44100;
 using testing::kMpeg1Layer3;
@@ -26,31 +28,6 @@ using Data = std::vector<std::uint8_t>;
 
 Data text(std::string_view content) {
   return Data(content.begin(), content.end());
-}
-
-// `count` free-format frames (MPEG-1 Layer III, 44100 Hz, bit-rate index 0) of `length` bytes,
-// every second one padded by a byte; each frame's audio is seeded noise without 0xFF, the
-// same for every frame when `repeat` is set.
-Data free_format_frames(std::size_t count, std::size_t length, bool repeat = false) {
-  testing::SeededRandom random(34);
-  Data body(length);
-  Data out;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i == 0 || !repeat) {
-      for (auto& b : body) b = random.next_byte() & 0x7F;
-    }
-    const bool padded = !repeat && i % 2 == 1;
-    out.insert(out.end(), {0xFF, kMpeg1Layer3, std::uint8_t(padded ? 0x02 : 0x00), 0x00});
-    out.insert(out.end(), body.begin() + 4, body.end());
-    if (padded) out.push_back(0x00);
-  }
-  return out;
-}
-
-Data concat(std::initializer_list<Data> parts) {
-  Data out;
-  for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
-  return out;
 }
 
 TEST(HoldsMpegAudio, FramesTheScanFindsOrAFreeFormatStream) {
@@ -76,6 +53,11 @@ TEST(HoldsMpegAudio, FramesTheScanFindsOrAFreeFormatStream) {
        false},
       // A repeating signal in another format: the same block at a fixed distance.
       {"one block over and over", free_format_frames(50, 400, /*repeat=*/true), false},
+      {"the same, then junk",
+       concat({free_format_frames(2000, 400, /*repeat=*/true), Data(5000, 0x21)}), false},
+      // Digital silence: one frame over and over, then the audio, still at the one length.
+      {"a long run of one frame, then differing ones",
+       concat({free_format_frames(2000, 400, /*repeat=*/true), free_format_frames(50, 400)}), true},
   };
   for (const auto& c : cases) EXPECT_EQ(holds_mpeg_audio(c.data), c.holds) << c.name;
 }
@@ -114,6 +96,70 @@ TEST_F(HoldsMpegAudioFiles, LameFilesHoldMpegAudio) {
     const Data tagged = read_whole_file(path);
     ASSERT_GT(tagged.size(), song.size() + 700000) << lame_options;
     EXPECT_TRUE(holds_mpeg_audio(tagged)) << lame_options << " behind a large tag";
+  }
+}
+
+// lame writes digital silence as one frame over and over: a free-format song that opens with
+// a long silence still holds MPEG audio, whatever the length of the silence.
+TEST_F(HoldsMpegAudioFiles, FreeFormatSongsOpeningWithLongSilenceHoldMpegAudio) {
+  if (!tool_available("sox")) GTEST_SKIP() << "sox is not installed";
+  const struct {
+    std::uint32_t rate;
+    std::uint16_t channels;
+    const char* kbps;
+    int silent_seconds;
+  } cases[] = {
+      {22050, 1, "32", 15},
+      {22050, 1, "32", 30},
+      {44100, 2, "128", 15},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    const std::string label = fmt::format("{} Hz, {} channel(s), {} kbps, {} s of silence first",
+                                          c.rate, c.channels, c.kbps, c.silent_seconds);
+    const auto wav = dir_ / fmt::format("quiet{}.wav", index);
+    const auto mp3 = dir_ / fmt::format("quiet{}.mp3", index++);
+    const std::string synth =
+        fmt::format("sox -R -n -r {} -c {} {} synth 2 sine 440 pad {} 0", c.rate, c.channels,
+                    shell_quoted(wav.string()), c.silent_seconds);
+    ASSERT_TRUE(run_quietly(synth)) << synth;
+    const std::string lame = fmt::format("lame --quiet --freeformat -b {} {} {}", c.kbps,
+                                         shell_quoted(wav.string()), shell_quoted(mp3.string()));
+    ASSERT_TRUE(run_quietly(lame)) << lame;
+    const Data song = read_whole_file(mp3);
+    ASSERT_GT(song.size(), 4u) << label;
+    ASSERT_EQ(song[2] >> 4, 0) << label << ": not a free-format header";
+    EXPECT_TRUE(holds_mpeg_audio(song)) << label;
+  }
+}
+
+// A periodic tone repeats its bytes, and a header-like group in them, at a fixed distance for as
+// long as it plays: a long one, or one after a long silence, in WAV or AAC, is walked through
+// to its end and still holds no MPEG audio.
+TEST_F(HoldsMpegAudioFiles, LongRepeatingSignalsInOtherFormatsHoldNoMpegAudio) {
+  if (!tool_available("sox") || !tool_available("ffmpeg")) {
+    GTEST_SKIP() << "sox or ffmpeg is not installed";
+  }
+  const struct {
+    const char* signal;
+    std::uint32_t rate;
+    int silent_seconds;
+  } sources[] = {{"sine 440", 44100, 0}, {"sine 500", 32000, 30}};
+  int index = 0;
+  for (const auto& source : sources) {
+    const auto wav = dir_ / fmt::format("tone{}.wav.mp3", index);
+    const auto aac = dir_ / fmt::format("tone{}.aac.mp3", index++);
+    const std::string synth =
+        fmt::format("sox -R -n -t wav -r {} -c 1 {} synth 30 {} vol 0.4 pad {} 0", source.rate,
+                    shell_quoted(wav.string()), source.signal, source.silent_seconds);
+    ASSERT_TRUE(run_quietly(synth)) << synth;
+    const std::string encode =
+        fmt::format("ffmpeg -v error -y -f wav -i {} -c:a aac -b:a 96k -f adts {}",
+                    shell_quoted(wav.string()), shell_quoted(aac.string()));
+    ASSERT_TRUE(run_quietly(encode)) << encode;
+    for (const auto& file : {wav, aac}) {
+      EXPECT_FALSE(holds_mpeg_audio(read_whole_file(file))) << file.filename();
+    }
   }
 }
 

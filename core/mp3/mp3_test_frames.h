@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "core/mp3/mpeg_frame_header.h"
+#include "core/titles/seeded_random.h"
 
 namespace vexan::core::testing {
 
@@ -25,5 +27,31 @@ inline void append_frames(std::vector<std::uint8_t>& out, std::size_t count, std
 // MPEG-1 Layer III, 128 kbps, 44100 Hz.
 inline constexpr std::uint8_t kMpeg1Layer3 = 0xFB;
 inline constexpr std::uint8_t k128kbps44100 = 0x90;
+
+// `count` free-format frames (MPEG-1 Layer III, 44100 Hz, bit-rate index 0) of `length` bytes,
+// every second one padded by a byte; each frame's audio is seeded noise without 0xFF, the
+// same for every frame when `repeat` is set.
+inline std::vector<std::uint8_t> free_format_frames(std::size_t count, std::size_t length,
+                                                    bool repeat = false) {
+  SeededRandom random(34);
+  std::vector<std::uint8_t> body(length);
+  std::vector<std::uint8_t> out;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i == 0 || !repeat) {
+      for (auto& b : body) b = random.next_byte() & 0x7F;
+    }
+    const bool padded = !repeat && i % 2 == 1;
+    out.insert(out.end(), {0xFF, kMpeg1Layer3, std::uint8_t(padded ? 0x02 : 0x00), 0x00});
+    out.insert(out.end(), body.begin() + 4, body.end());
+    if (padded) out.push_back(0x00);
+  }
+  return out;
+}
+
+inline std::vector<std::uint8_t> concat(std::initializer_list<std::vector<std::uint8_t>> parts) {
+  std::vector<std::uint8_t> out;
+  for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+  return out;
+}
 
 }  // namespace vexan::core::testing

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "core/id3/tag_header.h"
+#include "core/mp3/audio_to_scan.h"
 #include "core/mp3/mpeg_frame_header.h"
 
 namespace vexan::core {
@@ -80,9 +80,9 @@ struct BitrateTally {
 }  // namespace
 
 Mp3Info probe_mp3(std::span<const std::uint8_t> data) {
-  const auto after_tag = bytes_after_id3v2(data);
-  if (!after_tag) return {};
-  const auto audio = *after_tag;
+  const auto to_scan = audio_to_scan(data);
+  if (!to_scan) return {};
+  const auto audio = *to_scan;
   const std::size_t n = audio.size();
 
   Mp3Info info;

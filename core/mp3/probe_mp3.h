@@ -23,7 +23,8 @@ struct Mp3Info {
 // Skips a leading ID3v2 tag and steps through the MPEG audio frames after it, frame by frame,
 // searching byte by byte only where no header stands; a header found by searching counts only
 // when the next two frames of its stream follow it, as far as the data holds them (a frame that
-// ends with the data needs none). Never fails; allocates nothing.
+// ends with the data needs none). A file of another audio format (Ogg, FLAC, WAV, M4A, ...; see
+// opens_other_audio_format) holds no frames. Never fails; allocates nothing.
 Mp3Info probe_mp3(std::span<const std::uint8_t> data);
 
 }  // namespace vexan::core

@@ -174,9 +174,11 @@ TEST_F(ProbeEncodedSongs, OtherAudioFormatsAreNotTakenForMpeg) {
   }
 }
 
-// ffmpeg's AAC (ADTS and M4A), ALAC, Opus, FLAC and Ogg Vorbis, and WAV, of tones and noise,
-// each named .mp3 as a user might: now and then two header-like byte groups in them point at
-// each other, so a header is believed only when the next two agree with it. None of them, nor a
+// ffmpeg's AAC (ADTS and M4A), ALAC (M4A and CAF), Opus (Ogg and WebM), FLAC and Ogg Vorbis,
+// and WAV, of tones and noise,
+// some after a long silence, each named .mp3 as a user might: now and then header-like byte
+// groups in them point at one another, so a header is believed only when the next two agree
+// with it, and a file that opens as another format is not searched at all. None of them, nor a
 // text file, holds MPEG audio.
 TEST_F(ProbeEncodedSongs, OtherFilesNamedMp3HoldNoMpegAudio) {
   if (!tool_available("sox") || !tool_available("ffmpeg")) {

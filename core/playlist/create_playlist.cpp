@@ -7,7 +7,7 @@
 
 namespace vexan::core::playlist {
 
-Result<CreatedPlaylist> create_playlist(Transport& transport, std::uint8_t mem_unit,
+Result<CreatedPlaylist> create_playlist(const HeldPlayer& player, std::uint8_t mem_unit,
                                         std::string_view name, Sleeper& sleeper,
                                         const Clock& clock) {
   const Bytes content = serialize_fidl({});
@@ -17,9 +17,9 @@ Result<CreatedPlaylist> create_playlist(Transport& transport, std::uint8_t mem_u
   record.size = static_cast<std::uint32_t>(content.size());
   record.mod_date = mod_date_now(clock);
   record.type = kFileTypePlaylist;
-  VEXAN_TRY_ASSIGN(const std::uint32_t file_no,
-                   upload_new_file(transport, mem_unit, content, record, {}, sleeper));
-  return CreatedPlaylist{.file_no = file_no, .name = std::string(name), .size = record.size};
+  VEXAN_TRY_ASSIGN(const StoredFile stored,
+                   upload_new_file(player, mem_unit, content, record, {}, sleeper));
+  return CreatedPlaylist{.file_no = stored.file_no, .name = std::string(name), .size = record.size};
 }
 
 }  // namespace vexan::core::playlist

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/device/transport.h"
+#include "core/device/held_player.h"
 #include "core/result.h"
 #include "core/time.h"
 
@@ -19,9 +19,10 @@ struct CreatedPlaylist {
 };
 
 // Writes a new empty playlist named `name` (its name and title; no "D:\" prefix) to the unit
-// and answers the number the player gave it. Nothing is written when the unit is absent or
-// lacks the room. No existing name is looked for.
-Result<CreatedPlaylist> create_playlist(Transport& transport, std::uint8_t mem_unit,
+// and answers the number the player gave it (the likeliest where it is not told apart: nothing
+// refers to a new playlist yet). Nothing is written when the unit is absent or lacks the room.
+// No existing name is looked for.
+Result<CreatedPlaylist> create_playlist(const HeldPlayer& player, std::uint8_t mem_unit,
                                         std::string_view name, Sleeper& sleeper = real_sleeper(),
                                         const Clock& clock = system_clock());
 

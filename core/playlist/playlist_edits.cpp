@@ -7,6 +7,7 @@
 #include "core/device/download.h"
 #include "core/device/host_time.h"
 #include "core/device/upload.h"
+#include "core/playlist/playlist_log.h"
 #include "core/playlist/playlist_reference.h"
 #include "core/protocol/fidl.h"
 #include "core/upload/precheck_space.h"
@@ -48,6 +49,21 @@ Status add_song_to_playlist(Transport& transport, std::uint32_t song_file_no,
   VEXAN_TRY(precheck_space(transport, playlist_mem_unit, content.size(), sleeper));
   return store_in_place(transport, playlist_mem_unit, playlist_file_no, playlist, content, sleeper,
                         clock);
+}
+
+Status add_new_song_to_playlist(Transport& transport, const StoredFile& song,
+                                std::uint8_t song_mem_unit, std::uint32_t playlist_file_no,
+                                std::uint8_t playlist_mem_unit, std::array<std::uint8_t, 3> sflags,
+                                Sleeper& sleeper, const Clock& clock) {
+  if (!song.identified) {
+    playlist_logger()->warn(
+        "add_new_song_to_playlist: memUnit={} file_no={} is not told apart from other files; "
+        "playlist {} on memUnit {} left as it was",
+        song_mem_unit, song.file_no, playlist_file_no, playlist_mem_unit);
+    return CoreError::other(kNewSongNotToldApartText);
+  }
+  return add_song_to_playlist(transport, song.file_no, song_mem_unit, playlist_file_no,
+                              playlist_mem_unit, sflags, sleeper, clock);
 }
 
 Result<std::vector<std::uint32_t>> add_missing_songs_to_playlist(

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/device/held_player.h"
+#include "core/device/new_file_number.h"
 #include "core/device/transport.h"
 #include "core/result.h"
 #include "core/time.h"
@@ -20,6 +21,19 @@ Status add_song_to_playlist(Transport& transport, std::uint32_t song_file_no,
                             std::uint8_t song_mem_unit, std::uint32_t playlist_file_no,
                             std::uint8_t playlist_mem_unit, std::array<std::uint8_t, 3> sflags,
                             Sleeper& sleeper = real_sleeper(), const Clock& clock = system_clock());
+
+// The refusal to add a song just stored whose number was not told apart from every other file.
+inline constexpr const char* kNewSongNotToldApartText = "无法确认新歌曲的文件号";
+
+// add_song_to_playlist for a song just stored (`song`, as write_new_file answered it). A song
+// whose number was not told apart from every other file is left out, writing nothing, with
+// Other kNewSongNotToldApartText: the number found may be another song's of the same size, which
+// the playlist would then name in its place. The song stays on the player.
+Status add_new_song_to_playlist(Transport& transport, const StoredFile& song,
+                                std::uint8_t song_mem_unit, std::uint32_t playlist_file_no,
+                                std::uint8_t playlist_mem_unit, std::array<std::uint8_t, 3> sflags,
+                                Sleeper& sleeper = real_sleeper(),
+                                const Clock& clock = system_clock());
 
 // Appends an entry, with `sflags`, for each of the songs (of one memory unit) that no entry of
 // the playlist names yet, in the order given, and rewrites the file once as above. Answers the

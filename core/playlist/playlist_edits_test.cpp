@@ -197,6 +197,25 @@ TEST_F(PlaylistEdits, AddingTheSameSongTwiceLeavesTwoEntries) {
   EXPECT_EQ(stored_entries(sim, 0, playlist), (std::vector<FidlEntry>{entry(5, 1), entry(5, 1)}));
 }
 
+// A song just stored joins the playlist only under a number told apart from every other file's;
+// otherwise the playlist is left as it was, untouched on the wire.
+TEST_F(PlaylistEdits, ANewSongJoinsOnlyUnderANumberToldApart) {
+  const std::uint32_t playlist = add_playlist(sim.player, 0, {});
+
+  ASSERT_TRUE(add_new_song_to_playlist(sim.transport, StoredFile{.file_no = 5, .identified = true},
+                                       0, playlist, 0, {0, 0, 0}, sim.sleeper, clock)
+                  .ok());
+  sim.player.clear_wire_log();
+  const Status likeliest =
+      add_new_song_to_playlist(sim.transport, StoredFile{.file_no = 7, .identified = false}, 0,
+                               playlist, 0, {0, 0, 0}, sim.sleeper, clock);
+
+  ASSERT_FALSE(likeliest.ok());
+  EXPECT_EQ(likeliest.error().display(), kNewSongNotToldApartText);
+  EXPECT_EQ(stored_entries(sim, 0, playlist), (std::vector<FidlEntry>{entry(0x4005)}));
+  EXPECT_TRUE(sim.wire().empty());
+}
+
 // Songs the playlist names already are left as they are; the others are appended in the order
 // given, once each, in one rewrite; with none missing, nothing is written.
 TEST_F(PlaylistEdits, AddingMissingSongsAppendsOnlyThoseNoEntryNames) {

@@ -39,15 +39,17 @@ Result<Rewritten> fall_back(Transport& transport, std::uint8_t mem_unit, std::ui
                             const Clock& clock) {
   const auto logger = rename_logger();
   logger->info("overwrite_with_fallback: fallback to upload-then-delete, file_no={}", file_no);
-  if (const Status stored = write_new_file(transport, mem_unit, song.data, record, {}, sleeper);
-      !stored) {
+  // The song's own number is an older copy of it, whatever the player does with dates.
+  const Result<StoredFile> stored = write_new_file(transport, mem_unit, song.data, record,
+                                                   NewFileOptions{.older = {file_no}}, sleeper);
+  if (!stored) {
     logger->error(
         "overwrite_with_fallback: upload failed ({}), keeping original file_no={} (NOT deleted)",
         stored.error().display(), file_no);
     return stored.error();
   }
   VEXAN_TRY_ASSIGN(Rewritten rewritten,
-                   replace_with_new_copy(transport, mem_unit, file_no, record, sleeper, clock));
+                   replace_with_new_copy(transport, mem_unit, file_no, *stored, sleeper, clock));
   if (rewritten.new_file_no && rewritten.playlist_error.empty()) {
     logger->info(
         "overwrite_with_fallback: upload + delete succeeded, old file_no={} -> new file_no={}",

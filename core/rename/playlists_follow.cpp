@@ -28,13 +28,10 @@ std::string playlist_note(const Rewritten& rewritten) {
 }
 
 Result<Rewritten> replace_with_new_copy(const HeldPlayer& player, std::uint8_t mem_unit,
-                                        std::uint32_t old_file_no, ByteView sent_record,
+                                        std::uint32_t old_file_no, const StoredFile& copy,
                                         Sleeper& sleeper, const Clock& clock) {
-  Transport& transport = player.transport();
   const auto logger = rename_logger();
-  VEXAN_TRY_ASSIGN(const std::optional<std::uint32_t> new_file_no,
-                   identify_stored_copy(transport, mem_unit, sent_record, old_file_no, sleeper));
-  if (!new_file_no) {
+  if (!copy.identified) {
     // Pointing playlists at a file that is merely as long as the song could hand them another
     // song; deleting the old number would leave them naming nothing.
     const std::string why = fmt::format(
@@ -45,8 +42,8 @@ Result<Rewritten> replace_with_new_copy(const HeldPlayer& player, std::uint8_t m
     return Rewritten{.new_file_no = std::nullopt, .playlist_error = why};
   }
   logger->info("replace_with_new_copy: memUnit={} file_no={} -> new copy file_no={}", mem_unit,
-               old_file_no, *new_file_no);
-  return supersede_song(player, mem_unit, old_file_no, *new_file_no, sleeper, clock);
+               old_file_no, copy.file_no);
+  return supersede_song(player, mem_unit, old_file_no, copy.file_no, sleeper, clock);
 }
 
 Result<Rewritten> supersede_song(const HeldPlayer& player, std::uint8_t mem_unit,
@@ -62,13 +59,6 @@ Result<Rewritten> supersede_song(const HeldPlayer& player, std::uint8_t mem_unit
   }
   VEXAN_TRY(delete_file(player.transport(), mem_unit, old_file_no, sleeper));
   return Rewritten{.new_file_no = new_file_no, .playlist_error = {}};
-}
-
-Result<Rewritten> replace_with_new_copy(const HeldPlayer& player, std::uint8_t mem_unit,
-                                        std::uint32_t old_file_no, const RioFile& stored,
-                                        Sleeper& sleeper, const Clock& clock) {
-  return replace_with_new_copy(player, mem_unit, old_file_no, build_file_record(stored), sleeper,
-                               clock);
 }
 
 Status follow_song_in_playlists(const HeldPlayer& player, std::uint8_t mem_unit,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/device/held_player.h"
+#include "core/device/new_file_number.h"
 #include "core/protocol/file_record.h"
 #include "core/result.h"
 #include "core/time.h"
@@ -25,20 +26,15 @@ struct Rewritten {
 // the song's old number.
 std::string playlist_note(const Rewritten& rewritten);
 
-// A song of `mem_unit` was stored again as a new copy with `sent_record` (the 2048 bytes the
-// host sent) and its number `old_file_no` is to go. In this order, so that a cut at any point
-// leaves at worst both copies and never a playlist entry that names nothing: the new copy is
-// identified exactly (identify_stored_copy), every playlist of both units that names the old
-// number is made to name the new one, and only then is the old number deleted. When the copy
-// is not identified, or a playlist could not be rewritten, the old number stays and the result
-// says why. A failed search or delete is returned as its error.
+// A song of `mem_unit` was stored again as a new copy (`copy`, as write_new_file answered it)
+// and its number `old_file_no` is to go. In this order, so that a cut at any point leaves at
+// worst both copies and never a playlist entry that names nothing: only a copy identified
+// exactly is followed, every playlist of both units that names the old number is made to name
+// the new one, and only then is the old number deleted. When the copy is not identified, or a
+// playlist could not be rewritten, the old number stays and the result says why. A failed
+// delete is returned as its error.
 Result<Rewritten> replace_with_new_copy(const HeldPlayer& player, std::uint8_t mem_unit,
-                                        std::uint32_t old_file_no, ByteView sent_record,
-                                        Sleeper& sleeper, const Clock& clock);
-
-// The same for a copy stored from a record built from `stored` alone (build_file_record).
-Result<Rewritten> replace_with_new_copy(const HeldPlayer& player, std::uint8_t mem_unit,
-                                        std::uint32_t old_file_no, const RioFile& stored,
+                                        std::uint32_t old_file_no, const StoredFile& copy,
                                         Sleeper& sleeper, const Clock& clock);
 
 // The second half of the same: song `new_file_no` of `mem_unit`, already stored, takes the place

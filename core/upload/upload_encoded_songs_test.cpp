@@ -98,7 +98,7 @@ TEST_F(UploadEncodedSongs, RealSongsBehindALargeTagOrJunkAndFreeFormatStreamsAre
     }
 
     SimDevice from_disk;
-    const Result<std::uint32_t> uploaded =
+    const Result<StoredFile> uploaded =
         upload_mp3(from_disk.transport, 0, song.path, {}, {}, from_disk.sleeper, clock);
     ASSERT_TRUE(uploaded.ok()) << uploaded.error().display();
     ASSERT_EQ(from_disk.player.files(0).size(), 1u);
@@ -108,7 +108,7 @@ TEST_F(UploadEncodedSongs, RealSongsBehindALargeTagOrJunkAndFreeFormatStreamsAre
     EXPECT_EQ(record.size, song.audio.size());
 
     SimDevice from_memory;
-    const Result<std::uint32_t> put = upload_mp3_bytes(
+    const Result<StoredFile> put = upload_mp3_bytes(
         from_memory.transport, 0, song.path.filename().string(), file, from_memory.sleeper, clock);
     ASSERT_TRUE(put.ok()) << put.error().display();
     ASSERT_EQ(from_memory.player.files(0).size(), 1u);

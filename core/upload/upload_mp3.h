@@ -6,26 +6,27 @@
 #include <string>
 #include <vector>
 
+#include "core/device/held_player.h"
+#include "core/device/new_file_number.h"
 #include "core/device/progress.h"
-#include "core/device/transport.h"
 #include "core/id3/upload_text_options.h"
 #include "core/result.h"
 #include "core/time.h"
 
 namespace vexan::core {
 
-// Uploads one local MP3 file to the unit and answers the new song's file number. The file
+// Uploads one local MP3 file to the unit and answers the new song's file number (and whether it
+// was told apart from every other file, which a caller that refers to it needs). The file
 // is read whole; its ID3v2 tag gives the record's texts and is not sent. An empty file is
 // refused before anything is sent, and nothing is written to the player before the unit is
 // known to have a free file slot and the free-space check has
 // passed. `progress` is called after every block the player acknowledged, with this file's audio
 // bytes sent so far and their total.
-Result<std::uint32_t> upload_mp3(Transport& transport, std::uint8_t mem_unit,
-                                 const std::filesystem::path& path,
-                                 const UploadTextOptions& options,
-                                 const ProgressCallback& progress = {},
-                                 Sleeper& sleeper = real_sleeper(),
-                                 const Clock& clock = system_clock());
+Result<StoredFile> upload_mp3(const HeldPlayer& player, std::uint8_t mem_unit,
+                              const std::filesystem::path& path, const UploadTextOptions& options,
+                              const ProgressCallback& progress = {},
+                              Sleeper& sleeper = real_sleeper(),
+                              const Clock& clock = system_clock());
 
 // One file's outcome in a batch.
 struct BatchUploadItem {
@@ -39,7 +40,7 @@ struct BatchUploadItem {
 
 // Uploads the files one after the other, as upload_mp3 does, and answers one item per path
 // in their order; a failed file does not stop the rest.
-std::vector<BatchUploadItem> upload_mp3_batch(Transport& transport, std::uint8_t mem_unit,
+std::vector<BatchUploadItem> upload_mp3_batch(const HeldPlayer& player, std::uint8_t mem_unit,
                                               std::span<const std::filesystem::path> paths,
                                               const UploadTextOptions& options,
                                               const ProgressCallback& progress = {},

@@ -22,7 +22,7 @@ using vexan::testing::SimDevice;
 
 class UploadMp3Bytes : public ::testing::Test {
  protected:
-  Result<std::uint32_t> upload(std::string_view name, ByteView data) {
+  Result<StoredFile> upload(std::string_view name, ByteView data) {
     return upload_mp3_bytes(sim.transport, 0, name, data, sim.sleeper, clock);
   }
   RioFile stored_record() const { return parse_rio_file(sim.player.files(0).at(0).record).value(); }
@@ -32,7 +32,7 @@ class UploadMp3Bytes : public ::testing::Test {
 };
 
 TEST_F(UploadMp3Bytes, EmptyDataFailsBeforeAnythingIsSent) {
-  const Result<std::uint32_t> file_no = upload("a.mp3", {});
+  const Result<StoredFile> file_no = upload("a.mp3", {});
 
   ASSERT_FALSE(file_no.ok());
   EXPECT_EQ(file_no.error().display(), "文件数据为空");
@@ -46,10 +46,11 @@ TEST_F(UploadMp3Bytes, StoresTheAudioUnderTheTagTitleWithNoTitleOptions) {
   data.insert(data.end(), audio.begin(), audio.end());
   const vexan::testing::LogCapture logs;
 
-  const Result<std::uint32_t> file_no = upload("D:\\a.mp3", data);
+  const Result<StoredFile> file_no = upload("D:\\a.mp3", data);
 
   ASSERT_TRUE(file_no.ok()) << file_no.error().display();
-  EXPECT_EQ(*file_no, sim.player.files(0).at(0).file_no);
+  EXPECT_EQ(*file_no,
+            (StoredFile{.file_no = sim.player.files(0).at(0).file_no, .identified = true}));
   EXPECT_EQ(sim.player.files(0).at(0).data, audio);
   const RioFile record = stored_record();
   EXPECT_EQ(record.name, "D:\\a.mp3");
@@ -67,7 +68,7 @@ TEST_F(UploadMp3Bytes, NameWithoutThePrefixGetsIt) {
 TEST_F(UploadMp3Bytes, FailuresComeBackAsTheUploadsOwnErrors) {
   sim.player.remove_sd_card();
 
-  const Result<std::uint32_t> file_no = upload_mp3_bytes(
+  const Result<StoredFile> file_no = upload_mp3_bytes(
       sim.transport, 1, "a.mp3", mpeg_audio(kShortestMpegAudio), sim.sleeper, clock);
 
   ASSERT_FALSE(file_no.ok());
@@ -79,7 +80,7 @@ TEST_F(UploadMp3Bytes, FailuresComeBackAsTheUploadsOwnErrors) {
 
   SimDevice small;
   small.player.set_memory_size(0, 3000);
-  const Result<std::uint32_t> too_large =
+  const Result<StoredFile> too_large =
       upload_mp3_bytes(small.transport, 0, "a.mp3", mpeg_audio(1000), small.sleeper, clock);
   ASSERT_FALSE(too_large.ok());
   EXPECT_EQ(too_large.error().kind(), CoreError::Kind::Device);
@@ -90,7 +91,7 @@ TEST_F(UploadMp3Bytes, FailedSearchEndsInOneAbort) {
   // The room check's slot read goes through; the search's fail.
   sim.player.inject_status(0x69, {0x00}, 4, 1);
 
-  const Result<std::uint32_t> file_no = upload("a.mp3", mpeg_audio(kShortestMpegAudio));
+  const Result<StoredFile> file_no = upload("a.mp3", mpeg_audio(kShortestMpegAudio));
 
   ASSERT_FALSE(file_no.ok());
   EXPECT_EQ(file_no.error().display(),

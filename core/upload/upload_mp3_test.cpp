@@ -54,7 +54,7 @@ std::size_t tag_size() {
 
 class UploadMp3 : public ::testing::Test {
  protected:
-  Result<std::uint32_t> upload(const fs::path& path, const UploadTextOptions& options = {}) {
+  Result<StoredFile> upload(const fs::path& path, const UploadTextOptions& options = {}) {
     return upload_mp3(sim.transport, 0, path, options, record_progress(), sim.sleeper, clock);
   }
   ProgressCallback record_progress() {
@@ -80,12 +80,12 @@ TEST_F(UploadMp3, SendsTheAudioAfterTheTagUnderTheTagsTextsWithProgress) {
   const fs::path path = folder.write("song.mp3", song);
   const LogCapture logs;
 
-  const Result<std::uint32_t> file_no = upload(path);
+  const Result<StoredFile> file_no = upload(path);
 
   ASSERT_TRUE(file_no.ok()) << file_no.error().display();
   const auto files = sim.player.files(0);
   ASSERT_EQ(files.size(), 1u);
-  EXPECT_EQ(*file_no, files[0].file_no);
+  EXPECT_EQ(*file_no, (StoredFile{.file_no = files[0].file_no, .identified = true}));
   EXPECT_EQ(files[0].data,
             Bytes(song.begin() + static_cast<std::ptrdiff_t>(tag_size()), song.end()));
   const Result<RioFile> stored = parse_rio_file(files[0].record);
@@ -118,7 +118,7 @@ TEST_F(UploadMp3, SendsTheAudioAfterTheTagUnderTheTagsTextsWithProgress) {
                    tag_size(), kNow)},
       {kTarget, spdlog::level::info, "upload_mp3: precheck passed, starting USB upload"},
       {kTarget, spdlog::level::info,
-       fmt::format("upload_mp3: success file_no={} name=song.mp3", *file_no)}};
+       fmt::format("upload_mp3: success file_no={} name=song.mp3", file_no->file_no)}};
   EXPECT_EQ(logs.records(kTarget), expected);
 }
 
@@ -151,7 +151,7 @@ TEST_F(UploadMp3, TagOnlyFileSendsNoBlocksAndReportsNoProgress) {
   const fs::path path = folder.write("tag.mp3", song_tag());
   sim.player.set_memory_size(0, 2048);
 
-  const Result<std::uint32_t> file_no = upload(path);
+  const Result<StoredFile> file_no = upload(path);
 
   ASSERT_FALSE(file_no.ok());
   EXPECT_EQ(file_no.error().kind(), CoreError::Kind::Other);
@@ -165,7 +165,7 @@ TEST_F(UploadMp3, TagOnlyFileSendsNoBlocksAndReportsNoProgress) {
 TEST_F(UploadMp3, UnreadableFileTouchesNothing) {
   const LogCapture logs;
 
-  const Result<std::uint32_t> file_no = upload(folder.path() / "missing.mp3");
+  const Result<StoredFile> file_no = upload(folder.path() / "missing.mp3");
 
   ASSERT_FALSE(file_no.ok());
   EXPECT_EQ(file_no.error().kind(), CoreError::Kind::Other);
@@ -179,7 +179,7 @@ TEST_F(UploadMp3, UnreadableFileTouchesNothing) {
 
 // A file of no bytes holds no song.
 TEST_F(UploadMp3, AnEmptyFileIsRefusedBeforeAnythingIsSent) {
-  const Result<std::uint32_t> file_no = upload(folder.write("empty.mp3", Bytes{}));
+  const Result<StoredFile> file_no = upload(folder.write("empty.mp3", Bytes{}));
   ASSERT_FALSE(file_no.ok());
   EXPECT_EQ(file_no.error().kind(), CoreError::Kind::Other);
   EXPECT_EQ(file_no.error().display(), "文件数据为空");
@@ -191,7 +191,7 @@ TEST_F(UploadMp3, FailedSpaceCheckWritesNothing) {
   const fs::path path = folder.write("song.mp3", tagged_song(40000));
   sim.player.set_memory_size(0, 40000 + 2048 - 1);
 
-  const Result<std::uint32_t> file_no = upload(path);
+  const Result<StoredFile> file_no = upload(path);
 
   ASSERT_FALSE(file_no.ok());
   EXPECT_TRUE(file_no.error().display().starts_with(
@@ -207,7 +207,7 @@ TEST_F(UploadMp3, FailedSearchAfterTheUploadEndsInOneAbort) {
   // of the search's first slot read fails.
   sim.player.fail_call(15, CoreError::usb("LIBUSB_ERROR_IO"), 4);
 
-  const Result<std::uint32_t> file_no = upload(path);
+  const Result<StoredFile> file_no = upload(path);
 
   ASSERT_FALSE(file_no.ok());
   EXPECT_EQ(file_no.error().display(), "USB transport error: LIBUSB_ERROR_IO");
@@ -222,7 +222,7 @@ TEST_F(UploadMp3, FailedTransferIsAbortedOnceByTheTransferItself) {
   const fs::path path = folder.write("song.mp3", tagged_song(100));
   sim.player.inject_status(0x6C, {0x00}, 4);
 
-  const Result<std::uint32_t> file_no = upload(path);
+  const Result<StoredFile> file_no = upload(path);
 
   ASSERT_FALSE(file_no.ok());
   EXPECT_EQ(sim.player.aborts(), 1u);

@@ -34,32 +34,21 @@ Result<SongToStore> song_to_store(ByteView data, std::string_view name,
   return SongToStore{std::move(prepared.file), audio};
 }
 
-std::function<void()> checks_logged(spdlog::logger* step_log) {
-  return [step_log] {
-    if (step_log != nullptr) step_log->info("upload_mp3: precheck passed, starting USB upload");
-  };
-}
-
 }  // namespace
 
-Result<std::uint32_t> upload_song_data(Transport& transport, std::uint8_t mem_unit, ByteView data,
-                                       std::string_view name, const UploadTextOptions& options,
-                                       const ProgressCallback& progress, Sleeper& sleeper,
-                                       const Clock& clock, spdlog::logger* step_log) {
+Result<StoredFile> upload_song_data(const HeldPlayer& player, std::uint8_t mem_unit, ByteView data,
+                                    std::string_view name, const UploadTextOptions& options,
+                                    NewFileOptions file, Sleeper& sleeper, const Clock& clock,
+                                    spdlog::logger* step_log) {
+  // An empty file holds no song; the player would keep an empty file as one.
+  if (data.empty()) return CoreError::other("文件数据为空");
   VEXAN_TRY_ASSIGN(const SongToStore song, song_to_store(data, name, options, clock, step_log));
-  return upload_new_file(transport, mem_unit, song.audio, song.file, progress, sleeper,
-                         checks_logged(step_log));
-}
-
-Result<Bytes> write_song_data(Transport& transport, std::uint8_t mem_unit, ByteView data,
-                              std::string_view name, const UploadTextOptions& options,
-                              const ProgressCallback& progress, Sleeper& sleeper,
-                              const Clock& clock, spdlog::logger* step_log) {
-  VEXAN_TRY_ASSIGN(const SongToStore song, song_to_store(data, name, options, clock, step_log));
-  Bytes record = build_file_record(song.file);
-  VEXAN_TRY(write_new_file(transport, mem_unit, song.audio, record, progress, sleeper,
-                           checks_logged(step_log)));
-  return record;
+  if (step_log != nullptr) {
+    file.checks_passed = [step_log] {
+      step_log->info("upload_mp3: precheck passed, starting USB upload");
+    };
+  }
+  return upload_new_file(player, mem_unit, song.audio, song.file, file, sleeper);
 }
 
 }  // namespace vexan::core

@@ -31,9 +31,9 @@ core::Result<Json> create_playlist(CommandContext& context, const CommandArgs& a
   VEXAN_TRY_ASSIGN(const std::string name, args.text("name"));
   VEXAN_TRY_ASSIGN(const std::uint8_t mem_unit, args.u8("memUnit"));
   VEXAN_TRY_ASSIGN(const auto created,
-                   context.device_state.with_change(mem_unit, [&](core::Transport& transport) {
-                     return core::playlist::create_playlist(transport, mem_unit, name,
-                                                            context.sleeper, context.clock);
+                   context.device_state.with_change(mem_unit, [&](const core::HeldPlayer& player) {
+                     return core::playlist::create_playlist(player, mem_unit, name, context.sleeper,
+                                                            context.clock);
                    }));
   return Json(created.file_no);
 }

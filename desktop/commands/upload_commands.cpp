@@ -32,13 +32,13 @@ core::Result<Json> upload_song(CommandContext& context, const CommandArgs& args)
   VEXAN_TRY_ASSIGN(const auto options, read_text_options(args));
   // The upload itself refuses an empty file and a unit without a free file slot, for every
   // file of a batch, before anything is written.
-  VEXAN_TRY_ASSIGN(const std::uint32_t file_no,
-                   context.device_state.with_change(mem_unit, [&](core::Transport& transport) {
-                     return core::upload_mp3(transport, mem_unit, std::filesystem::path(path),
-                                             options, upload_progress(context.shell),
-                                             context.sleeper, context.clock);
+  VEXAN_TRY_ASSIGN(const core::StoredFile stored,
+                   context.device_state.with_change(mem_unit, [&](const core::HeldPlayer& player) {
+                     return core::upload_mp3(player, mem_unit, std::filesystem::path(path), options,
+                                             upload_progress(context.shell), context.sleeper,
+                                             context.clock);
                    }));
-  return Json(file_no);
+  return Json(stored.file_no);
 }
 
 core::Result<Json> upload_song_batch(CommandContext& context, const CommandArgs& args) {
@@ -50,8 +50,8 @@ core::Result<Json> upload_song_batch(CommandContext& context, const CommandArgs&
   using Items = std::vector<core::BatchUploadItem>;
   VEXAN_TRY_ASSIGN(const Items items,
                    context.device_state.with_change(
-                       mem_unit, [&](core::Transport& transport) -> core::Result<Items> {
-                         return core::upload_mp3_batch(transport, mem_unit, paths, options,
+                       mem_unit, [&](const core::HeldPlayer& player) -> core::Result<Items> {
+                         return core::upload_mp3_batch(player, mem_unit, paths, options,
                                                        upload_progress(context.shell),
                                                        context.sleeper, context.clock);
                        }));

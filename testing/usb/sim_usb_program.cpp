@@ -6,9 +6,10 @@
 // bus, and COMMAND is started with umockdev's preload library, so every libusb program it
 // runs (the desktop binary, vexan_usb_probe, lsusb) sees the player as an attached device.
 // The command inherits this program's environment: the testbed's UMOCKDEV_DIR and the preload
-// library this program restarted itself with. The exit code is the command's. The player lives in
-// this process until the command ends. SIGUSR1 pulls the player out; SIGUSR2 plugs it in again (a
-// new device address, the same contents).
+// library this program restarted itself with, and SDL_AUDIODRIVER=dummy where it is not set
+// (the emulator has no room for a real audio driver's descriptors). The exit code is the
+// command's. The player lives in this process until the command ends. SIGUSR1 pulls the player
+// out; SIGUSR2 plugs it in again (a new device address, the same contents).
 
 #include <signal.h>
 #include <spawn.h>
@@ -217,6 +218,9 @@ int run(const Options& options) {
   sigaction(SIGUSR1, &plug, nullptr);
   sigaction(SIGUSR2, &plug, nullptr);
 
+  // SDL's real audio drivers open more descriptors than umockdev's table holds, which ends
+  // the program within seconds; the preview plays into the dummy output unless told otherwise.
+  setenv("SDL_AUDIODRIVER", "dummy", /*overwrite=*/0);
   pid_t pid = 0;
   const int spawned =
       posix_spawnp(&pid, options.command[0], nullptr, nullptr, options.command.data(), environ);

@@ -75,6 +75,21 @@ TEST(SimUsbProgram, WireLogHoldsTheHandshake) {
   std::filesystem::remove(wire);
 }
 
+TEST(SimUsbProgram, TheCommandPlaysIntoTheDummyAudioOutputUnlessToldOtherwise) {
+  // A real audio driver's descriptors overflow umockdev's table, so the program started as
+  // the README gives it ended within seconds.
+  EXPECT_EQ(run(fmt::format("env -u SDL_AUDIODRIVER {} --empty -- sh -c 'echo $SDL_AUDIODRIVER' "
+                            "2>/dev/null",
+                            VEXAN_SIM_USB))
+                .output,
+            "dummy\n");
+  EXPECT_EQ(run(fmt::format("SDL_AUDIODRIVER=disk {} --empty -- sh -c 'echo $SDL_AUDIODRIVER' "
+                            "2>/dev/null",
+                            VEXAN_SIM_USB))
+                .output,
+            "disk\n");
+}
+
 TEST(SimUsbProgram, PassesTheExitCodeOnAndRefusesBadUse) {
   EXPECT_EQ(run(fmt::format("{} --empty -- sh -c 'exit 3' 2>/dev/null", VEXAN_SIM_USB)).exit_code,
             3);

@@ -3,10 +3,11 @@
 //   vexan_usb_webdav [--songs N] [--song-bytes N]
 //
 // Seeds internal memory with N songs ("song0000.mp3", ...) of the given size, opens the player
-// through the real libusb transport, times one slot walk of the unit and one download of the
-// first song (the floors the share's requests are held against), then serves the share on a
-// free loopback port. Prints "url <URL>", "walk_ms <ms>" and "download_ms <ms>" on lines of
-// their own, then serves until SIGTERM or SIGINT.
+// through the real libusb transport, times one slot walk of the unit and one read of the first
+// song with its record known from that walk, the read exchange alone (the floors the share's
+// requests are held against), then serves the share on a free loopback port. Prints
+// "url <URL>", "walk_ms <ms>" and "download_ms <ms>" on lines of their own, then serves until
+// SIGTERM or SIGINT.
 
 #include <signal.h>
 
@@ -20,32 +21,27 @@
 #include <fmt/format.h>
 
 #include "core/device/download.h"
-#include "core/device/slots.h"
+#include "core/device/held_player.h"
+#include "core/device/unit_walk_cache.h"
 #include "testing/memory_device_lock.h"
 #include "testing/sim_player.h"
 #include "testing/usb/emulated_usb_bus.h"
+#include "tests/usb/program_support.h"
 #include "transport_usb/libusb_bus.h"
 #include "webdav/webdav_server.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point started) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-}
-
-int fail(std::string_view text) {
-  std::fprintf(stderr, "vexan_usb_webdav: %.*s\n", static_cast<int>(text.size()), text.data());
-  return 1;
-}
+namespace program = vexan::testing::usb;
+using Clock = program::ProgramClock;
+constexpr std::string_view kName = "vexan_usb_webdav";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (const vexan::core::Status preloaded = vexan::testing::usb::reexec_under_umockdev(argv);
       !preloaded) {
-    return fail(preloaded.error().display());
+    return program::fail(kName, preloaded.error().display());
   }
   int songs = 1000;
   std::size_t song_bytes = 20'000;
@@ -80,23 +76,26 @@ int main(int argc, char** argv) {
   description.bus_number = device.bus_number;
   description.address = device.address;
   auto opened = usb->open(description);
-  if (!opened) return fail(opened.error().display());
+  if (!opened) return program::fail(kName, opened.error().display());
   std::unique_ptr<vexan::core::Transport> transport = std::move(opened).value();
 
+  // Timed apart from the share, whose lock keeps walks of its own.
+  vexan::core::UnitWalkCache walks(vexan::core::steady_clock());
+  const vexan::core::HeldPlayer held(*transport, &walks);
   auto started = Clock::now();
-  const auto walked = vexan::core::list_files(*transport, 0);
-  if (!walked) return fail(walked.error().display());
-  const double walk_ms = ms_since(started);
+  const auto walked = held.files(0);
+  if (!walked) return program::fail(kName, walked.error().display());
+  const double walk_ms = program::ms_since(started);
   started = Clock::now();
-  const auto downloaded = vexan::core::download_file(*transport, 0, first_song);
-  if (!downloaded) return fail(downloaded.error().display());
-  const double download_ms = ms_since(started);
+  const auto downloaded = vexan::core::download_file(held, 0, first_song);
+  if (!downloaded) return program::fail(kName, downloaded.error().display());
+  const double download_ms = program::ms_since(started);
 
   auto lock = std::make_shared<vexan::testing::MemoryDeviceLock>(std::move(transport));
   lock->keep_walks(vexan::core::steady_clock());
   vexan::webdav::WebDavServer server{{.address = "127.0.0.1:0"}};
   const auto url = server.start(lock);
-  if (!url) return fail(url.error().display());
+  if (!url) return program::fail(kName, url.error().display());
   std::printf("url %s\nwalk_ms %.1f\ndownload_ms %.1f\n", url->c_str(), walk_ms, download_ms);
   std::fflush(stdout);
   int received = 0;
