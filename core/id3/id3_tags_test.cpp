@@ -31,8 +31,7 @@ TEST(ReadId3Tags, ReadsEveryKnownField) {
 
 TEST(ReadId3Tags, NoBelievableTagGivesNothing) {
   const auto whole = id3_tag({id3_frame("TIT2", utf8_text("x"))});
-  auto truncated = whole;
-  truncated.pop_back();
+  const ByteVector truncated(whole.begin(), whole.end() - 1);
   auto too_large = whole;
   too_large[6] = 0x08;  // 0x1000000 plus the frame's bytes
   const std::vector<ByteVector> cases{bytes_of(std::string_view("ID3\3\0\0\0\0\0", 9)), truncated,
