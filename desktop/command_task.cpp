@@ -1,6 +1,5 @@
 #include "desktop/command_task.h"
 
-#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <new>
@@ -8,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "core/log.h"
+#include "core/protocol/utf8.h"
 #include "desktop/framework/json_text.h"
 
 namespace vexan::desktop {
@@ -31,11 +31,8 @@ void log_answered(std::string_view name, std::string_view args_json, bool ok,
     const auto logger = core::log::get("vexan_desktop::commands");
     if (!logger->should_log(spdlog::level::debug)) return;
     constexpr std::size_t kArgsShown = 80;
-    std::size_t shown = std::min(args_json.size(), kArgsShown);
     // Never cut inside a UTF-8 sequence: the log stays valid text.
-    while (shown < args_json.size() && shown > 0 &&
-           (static_cast<unsigned char>(args_json[shown]) & 0xC0) == 0x80)
-      --shown;
+    const std::size_t shown = core::utf8_prefix_length(args_json, kArgsShown);
     const double ms = std::chrono::duration<double, std::milli>(took).count();
     logger->debug("{} {}{} {} after {:.1f} ms", name, args_json.substr(0, shown),
                   shown < args_json.size() ? "…" : "", ok ? "answered" : "failed", ms);
