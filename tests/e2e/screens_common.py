@@ -248,6 +248,19 @@ def make_mp3(folder, stem, seconds=2, title=None, artist=None, frequency=440):
     return mp3_path
 
 
+def linked_songs(folder, count, name="songs"):
+    """`count` small MP3s with distinct names in folder/name: one short song made by lame once
+    per folder, linked many times; returns that folder."""
+    songs = os.path.join(folder, name)
+    os.makedirs(songs)
+    one = os.path.join(folder, "tone.mp3")
+    if not os.path.exists(one):
+        one = make_mp3(folder, "tone", seconds=1)
+    for index in range(count):
+        os.link(one, os.path.join(songs, f"song-{index:04d}.mp3"))
+    return songs
+
+
 def read_report(path):
     """The player's contents that vexan_sim_usb --report wrote when the program ended."""
     with open(path, encoding="utf-8") as f:

@@ -110,6 +110,13 @@ class Session:
         """Runs `script` with a callback as its last argument and returns what it passed."""
         return self._request("POST", "/execute/async", {"script": script, "args": list(args)})
 
+    def execute_async_within(self, limit_s, script, *args):
+        """execute_async with a script time limit of its own, for waits longer than
+        WebDriver's."""
+        self._request("POST", "/timeouts", {"script": int(limit_s * 1000)})
+        return self._request("POST", "/execute/async", {"script": script, "args": list(args)},
+                             timeout=limit_s + 30)
+
     def invoke(self, command, args=None):
         """Calls window.__VEXAN__.invoke; returns {"ok": value} or {"error": text}."""
         return self.execute_async(
