@@ -33,7 +33,12 @@ vexan_page_node() {
     ) || { cat "$log" >&2; rm -f "$log"; return 1; }
     if [[ ! -x $bin/node ]]; then
       echo "page_node: npm did not install node-linux-$arch:" >&2
-      grep -E 'failed|npm (error|warn)' "$log" >&2 || cat "$log" >&2
+      # A newer npm logs the failed fetch; npm 9 (Debian 12's) drops it without a word. Then
+      # the registry is asked for the package once more, and npm says why it cannot reach it.
+      grep -E 'failed|npm (error|warn)' "$log" >&2 ||
+        (cd "$here" && npm view "node-linux-$arch" version 2>&1 |
+          grep -E '^npm (ERR!|error) ' | grep -vE '^npm (ERR!|error) +at ' >&2) ||
+        cat "$log" >&2
       rm -f "$log"
       return 1
     fi
