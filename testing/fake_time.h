@@ -48,12 +48,19 @@ class FixedClock final : public core::Clock {
   std::chrono::system_clock::time_point now_;
 };
 
-// A monotonic clock that moves only when the test moves it, and otherwise holds still.
+// A monotonic clock that moves only when the test moves it, and otherwise holds still; or,
+// once told, moves on by a step after each reading, as time passes in a job that reads it.
 class ManualMonotonicClock final : public core::MonotonicClock {
  public:
   std::chrono::steady_clock::time_point now() const override {
     const std::lock_guard lock(mutex_);
-    return now_;
+    const auto read = now_;
+    now_ += step_on_read_;
+    return read;
+  }
+  void step_on_each_read(std::chrono::steady_clock::duration step) {
+    const std::lock_guard lock(mutex_);
+    step_on_read_ = step;
   }
   void advance(std::chrono::steady_clock::duration by) {
     const std::lock_guard lock(mutex_);
@@ -66,7 +73,8 @@ class ManualMonotonicClock final : public core::MonotonicClock {
 
  private:
   mutable std::mutex mutex_;
-  std::chrono::steady_clock::time_point now_{std::chrono::hours(1000)};
+  mutable std::chrono::steady_clock::time_point now_{std::chrono::hours(1000)};
+  std::chrono::steady_clock::duration step_on_read_{};
 };
 
 }  // namespace vexan::testing

@@ -53,6 +53,8 @@ class UnitWalkCache {
       : clock_(clock), fresh_for_(fresh_for) {}
 
   static bool has_slot(std::uint8_t mem_unit) { return mem_unit < 2; }
+  // The clock the walks' freshness is read on.
+  const MonotonicClock& clock() const { return clock_; }
 
   // The unit's last walk while it is fresh; none otherwise.
   std::optional<UnitWalk> fresh(std::uint8_t mem_unit) const;

@@ -1,18 +1,22 @@
 #include "desktop/commands/listing_commands.h"
 
+#include <chrono>
 #include <vector>
 
 #include "core/device/slots.h"
 #include "desktop/framework/progress_events.h"
+#include "desktop/framework/progress_pace.h"
 #include "desktop/framework/result_json.h"
 #include "desktop/framework/unit_listing.h"
 
 namespace vexan::desktop {
 namespace {
 
-// A walk of a full unit takes some ten seconds: the page hears how far it has come every this
-// many slots, so it can show that the listing goes on.
+// A walk of a full unit takes some ten seconds: the page hears how far it has come, so it can
+// show that the listing goes on, at a slot that is a multiple of this step, and no more often
+// than the interval: each figure costs the page a redraw while the walk runs.
 constexpr std::uint16_t kListingProgressStep = 50;
+constexpr std::chrono::milliseconds kListingProgressInterval{250};
 
 // One kind of the unit's files in slot order, from the unit's last walk while it is fresh,
 // else from a new walk under the device lock, which is kept for the other kind, for the share
@@ -24,8 +28,9 @@ core::Result<std::vector<SongEntry>> list_entries(CommandContext& context, std::
   }
   return context.device_state.with_transport(
       [&](const core::HeldPlayer& player) -> core::Result<std::vector<SongEntry>> {
+        ProgressPace pace(context.device_state.walks().clock(), kListingProgressInterval);
         const auto report = [&](std::uint16_t slot) {
-          if (slot % kListingProgressStep != 0) return;
+          if (slot % kListingProgressStep != 0 || !pace.due()) return;
           (void)emit_listing_progress(context.shell, mem_unit, slot, core::kListLastSlot);
         };
         // A walk it waited behind serves it.

@@ -152,14 +152,18 @@ TEST_F(ListingCommands, OneWalkServesTheSongsAndThePlaylistsOfAUnitForTenSeconds
 
 TEST_F(ListingCommands, AWalkTellsThePageHowFarItHasComeAndACachedListingTellsNothing) {
   harness_.shell().clear();
+  // The pace looks at the clock at every 50th slot: 100 ms pass between two looks, so after the
+  // first figure the page hears every third step (250 ms at least).
+  harness_.monotonic.step_on_each_read(100ms);
   ASSERT_TRUE(list_songs(0).ok);
   ASSERT_TRUE(list_songs(1).ok);
+  harness_.monotonic.step_on_each_read(0ms);
   ASSERT_TRUE(harness_.invoke("list_playlists", R"({"memUnit":0})").ok);
   ASSERT_TRUE(list_songs(0).ok);
   std::vector<testing::RecordedEvent> expected;
   // Unit 0 holds files in slots 1 to 4, so its walk reads 204 slots; unit 1 is empty (200).
   for (const int unit : {0, 1}) {
-    for (const int read : {50, 100, 150, 200}) {
+    for (const int read : {50, 200}) {
       expected.push_back({"listing-progress",
                           fmt::format(R"({{"mem_unit":{},"read":{},"total":3000}})", unit, read)});
     }
@@ -167,9 +171,9 @@ TEST_F(ListingCommands, AWalkTellsThePageHowFarItHasComeAndACachedListingTellsNo
   EXPECT_EQ(harness_.shell().events(), expected);
   // Each event comes before the answer of the listing that sent it.
   const auto timeline = harness_.shell().timeline();
-  ASSERT_GE(timeline.size(), 5u);
-  EXPECT_TRUE(timeline[3].starts_with("event listing-progress")) << timeline[3];
-  EXPECT_TRUE(timeline[4].starts_with("ok [")) << timeline[4];
+  ASSERT_GE(timeline.size(), 3u);
+  EXPECT_TRUE(timeline[1].starts_with("event listing-progress")) << timeline[1];
+  EXPECT_TRUE(timeline[2].starts_with("ok [")) << timeline[2];
 }
 
 TEST_F(ListingCommands, PlaylistListingKeepsTheUnitsWalk) {

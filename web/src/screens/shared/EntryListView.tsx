@@ -2,8 +2,8 @@
 
 import type { ReactNode } from "react";
 import { useView } from "../../app/AppContext";
-import { fillPercent, unitBadge } from "./format";
 import { BatchToolbar, FilterBar, Pagination } from "./ListTools";
+import { ListingProgressBar } from "./ListingProgressBar";
 import type { EntryList } from "./useEntryList";
 
 interface EntryListViewProps {
@@ -20,21 +20,10 @@ export function EntryListView({ model, onDelete, onAddToPlaylist, emptyText, too
   const { list } = model;
   let body: ReactNode;
   if (model.loading) {
-    const progress = model.listingProgress;
     body = (
       <div className="listing-loading">
         <div className="loading-text">加载中…</div>
-        {progress && (
-          <div className="listing-progress" role="progressbar" aria-valuenow={progress.read} aria-valuemax={progress.total}>
-            <span className="listing-progress-text tabular">
-              {unitBadge(progress.mem_unit)}：已读取 {progress.read} / {progress.total}
-            </span>
-            {/* Fed about ten times a second: the steps move the bar without the width transition. */}
-            <div className="progress-track">
-              <div className="progress-fill streaming" style={{ width: `${fillPercent(progress.read, progress.total)}%` }} />
-            </div>
-          </div>
-        )}
+        <ListingProgressBar />
       </div>
     );
   }

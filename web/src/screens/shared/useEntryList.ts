@@ -7,8 +7,7 @@ import { callCommand } from "../../app/commandBridge";
 import { useArrowHighlight, useGone, useListModel, type ListModel } from "./hooks";
 import type { SortValue } from "./listModel";
 import { countNotice, type RowClick, type SelectionState } from "./selection";
-import { listen } from "../../native";
-import { entryKey, errorText, withUnit, type ListingProgress, type SongEntry } from "./types";
+import { entryKey, errorText, withUnit, type SongEntry } from "./types";
 
 export type ListingCommand = "list_songs" | "list_playlists";
 
@@ -56,8 +55,6 @@ export async function deleteEach(entries: readonly SongEntry[]): Promise<{ succe
 export interface EntryList {
   entries: SongEntry[];
   loading: boolean;
-  /** How far the player's walk of a unit has come while loading, or null. */
-  listingProgress: ListingProgress | null;
   /** Why the last load failed (shown in the list's place with a retry), or null. */
   loadError: string | null;
   load: () => Promise<void>;
@@ -96,7 +93,6 @@ export function useEntryList({ command, searchText, sortValue, rowClick, paused 
   const gone = useGone();
   const [entries, setEntries] = useState<SongEntry[]>([]);
   const [loading, setLoading] = useState(false);
-  const [listingProgress, setListingProgress] = useState<ListingProgress | null>(null);
   const [loadError, setLoadError] = useState<string | null>(null);
   const [selected, setSelected] = useState<ReadonlySet<string>>(new Set());
   const [anchor, setAnchor] = useState<number | null>(null);
@@ -108,7 +104,6 @@ export function useEntryList({ command, searchText, sortValue, rowClick, paused 
   const load = useCallback(async () => {
     const run = ++loadRun.current;
     setLoading(true);
-    setListingProgress(null);
     const answer = await listUnits(command);
     if (gone.current || run !== loadRun.current) return;
     // A failed listing shows its error, not a part of the songs as if that were all of them.
@@ -120,12 +115,6 @@ export function useEntryList({ command, searchText, sortValue, rowClick, paused 
   useEffect(() => {
     void load();
   }, [load, refreshKey]);
-
-  // A walk of a full unit takes seconds: its progress shows that the listing goes on.
-  useEffect(() => {
-    if (!loading) return;
-    return listen("listing-progress", setListingProgress);
-  }, [loading]);
 
   // Keys of entries that are gone after a reload leave the selection.
   useEffect(() => {
@@ -170,7 +159,6 @@ export function useEntryList({ command, searchText, sortValue, rowClick, paused 
   return {
     entries,
     loading,
-    listingProgress,
     loadError,
     load,
     list,

@@ -1,6 +1,6 @@
 import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { Profiler } from "react";
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { useFakeShell } from "../testing/fakeShell";
 import { playlist, song } from "../testing/fixtures";
 import { renderWithApp, settle, type Probe } from "../testing/renderWithApp";
@@ -10,6 +10,18 @@ const shell = useFakeShell((fake) => {
   fake.respond("list_songs", (args) =>
     args.memUnit === 0 ? [song(1, "晴天"), song(2, ""), song(3, "夜曲")] : [song(1, "Yesterday", { mem_unit: 1 })],
   );
+});
+// How often the page itself is drawn: each drawing calls its list's hook once.
+const pageDrawings = vi.hoisted(() => ({ count: 0 }));
+vi.mock("../shared/useEntryList", async (importOriginal) => {
+  const real = await importOriginal<typeof import("../shared/useEntryList")>();
+  return {
+    ...real,
+    useEntryList: (...args: Parameters<typeof real.useEntryList>) => {
+      pageDrawings.count += 1;
+      return real.useEntryList(...args);
+    },
+  };
 });
 const row = (text: string) => screen.getByText(text).closest("tr")!;
 
@@ -53,9 +65,12 @@ describe("songs page", () => {
     await renderWithApp(<SongsPage />);
     expect(screen.getByText("加载中…")).toBeTruthy();
     expect(document.querySelector(".listing-progress")).toBeNull();
+    const drawn = pageDrawings.count;
     act(() => shell.fake.emit("listing-progress", { mem_unit: 0, read: 50, total: 3000 }));
     act(() => shell.fake.emit("listing-progress", { mem_unit: 0, read: 1200, total: 3000 }));
     expect(screen.getByText("内置：已读取 1200 / 3000")).toBeTruthy();
+    // A new figure redraws the bar alone: the page's work would slow the walk it waits for.
+    expect(pageDrawings.count).toBe(drawn);
     const fill = document.querySelector(".listing-progress .progress-fill") as HTMLElement;
     expect(fill.style.width).toBe("40%");
     // Its steps come often enough to move it; a transition would draw every frame in between.
