@@ -2,7 +2,8 @@
 // top frame of the page the program carries. Every call goes out as one JSON text through the
 // "vexan" message handler, whose promise the native side settles later with [ok, jsonText];
 // the native side reaches the page only by calling __VEXAN_DELIVER__ with a name and a JSON
-// text as arguments, so no value is ever read as script.
+// text as arguments, or __VEXAN_DELIVER_ALL__ with a JSON text of [name, JSON text] pairs
+// (the broadcast events gathered since its last call), so no value is ever read as script.
 (() => {
   "use strict";
   if (window !== window.top || location.protocol !== "vexan:" || window.__VEXAN__) return;
@@ -100,6 +101,19 @@
     }
   };
   Object.defineProperty(window, "__VEXAN_DELIVER__", { value: deliver });
+
+  // Each event of the batch in its order; one that cannot be read costs only itself.
+  const deliverAll = (batchText) => {
+    for (const [name, payloadText] of JSON.parse(batchText)) {
+      try {
+        deliver(String(name), String(payloadText));
+      } catch (error) {
+        console.error(error);
+      }
+    }
+    return true;
+  };
+  Object.defineProperty(window, "__VEXAN_DELIVER_ALL__", { value: deliverAll });
 
   const api = {
     invoke(cmd, args) {

@@ -7,13 +7,27 @@ namespace vexan::shell {
 GtkShellPort::GtkShellPort(MainThreadQueue& queue) : queue_(queue) {}
 
 void GtkShellPort::emit(std::string_view event, std::string json_payload) {
-  queue_.post([this, name = std::string(event), payload = std::move(json_payload)]() mutable {
-    if (!page_) {
-      core::log::get("vexan_shell::bridge")->debug("event {} before the page exists", name);
-      return;
-    }
-    page_->deliver(name, std::move(payload));
-  });
+  const std::lock_guard lock(events_mutex_);
+  events_.push_back(PageEvent{std::string(event), std::move(json_payload)});
+  // Posted under the lock, so that no answer a worker posts after its event can overtake the
+  // delivery that carries the event.
+  if (events_.size() == 1) queue_.post_held([this] { deliver_events(); }, kEventHold);
+}
+
+void GtkShellPort::deliver_events() {
+  std::vector<PageEvent> events;
+  {
+    const std::lock_guard lock(events_mutex_);
+    events.swap(events_);
+  }
+  if (events.empty()) return;
+  if (!page_) {
+    core::log::get("vexan_shell::bridge")
+        ->debug("{} event(s) before the page exists, the first {}", events.size(),
+                events.front().name);
+    return;
+  }
+  page_->deliver_all(events);
 }
 
 void GtkShellPort::set_tray_state(desktop::TrayState state) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <chrono>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "desktop/framework/shell_port.h"
 #include "shell/main_thread_queue.h"
@@ -13,6 +16,10 @@ namespace vexan::shell {
 
 // The command layer's view of the shell. Calls come from any worker thread and go through the
 // one main-thread queue that also carries the answers, so the page sees them in order.
+// Events go to the page together, at most about ten times a second (the page draws progress
+// no more often): a transfer sends one per block, and each call into the page costs both
+// processes a turn. The page still hears every one, in order, and before any later answer,
+// which ends the wait at once.
 // The page and the tray are attached on the main thread once they exist; an event sent before
 // the page exists is dropped, a tray state set before the tray exists is applied when it comes.
 class GtkShellPort final : public desktop::ShellPort {
@@ -26,7 +33,15 @@ class GtkShellPort final : public desktop::ShellPort {
   void attach_tray(TrayIcon* tray);
 
  private:
+  static constexpr std::chrono::milliseconds kEventHold{100};
+
+  // Main thread: sends the events gathered since the last delivery.
+  void deliver_events();
+
   MainThreadQueue& queue_;
+  std::mutex events_mutex_;
+  // The events waiting for their delivery, which is posted with the first of them.
+  std::vector<PageEvent> events_;
   // Main-thread state.
   PageChannel* page_ = nullptr;
   TrayIcon* tray_ = nullptr;

@@ -26,8 +26,26 @@ MainThreadQueue::~MainThreadQueue() {
 void MainThreadQueue::post(std::function<void()> job) {
   const std::lock_guard lock(mutex_);
   jobs_.push_back(std::move(job));
-  if (source_id_ != 0) return;
-  GSource* source = g_idle_source_new();
+  schedule(std::chrono::milliseconds::zero());
+}
+
+void MainThreadQueue::post_held(std::function<void()> job, std::chrono::milliseconds hold) {
+  const std::lock_guard lock(mutex_);
+  jobs_.push_back(std::move(job));
+  schedule(hold);
+}
+
+void MainThreadQueue::schedule(std::chrono::milliseconds hold) {
+  if (source_id_ != 0) {
+    if (!held_ || hold.count() > 0) return;
+    // A job that is due ends the hold of those before it.
+    if (GSource* pending = g_main_context_find_source_by_id(context_, source_id_)) {
+      g_source_destroy(pending);
+    }
+  }
+  held_ = hold.count() > 0;
+  GSource* source = hold.count() > 0 ? g_timeout_source_new(static_cast<guint>(hold.count()))
+                                     : g_idle_source_new();
   // Below redraws and resizes, so a busy queue never freezes the window.
   g_source_set_priority(source, G_PRIORITY_DEFAULT_IDLE);
   g_source_set_callback(source, &MainThreadQueue::drain_cb, this, nullptr);
@@ -36,20 +54,22 @@ void MainThreadQueue::post(std::function<void()> job) {
 }
 
 gboolean MainThreadQueue::drain_cb(gpointer self) {
-  return static_cast<MainThreadQueue*>(self)->drain() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+  static_cast<MainThreadQueue*>(self)->drain();
+  return G_SOURCE_REMOVE;
 }
 
-bool MainThreadQueue::drain() {
+void MainThreadQueue::drain() {
+  {
+    const std::lock_guard lock(mutex_);
+    source_id_ = 0;
+  }
   // A batch at a time, so a flood of progress events never keeps the window from drawing or
   // answering input; the order stays the order of posting.
   for (std::size_t done = 0; done < BATCH; ++done) {
     std::function<void()> job;
     {
       const std::lock_guard lock(mutex_);
-      if (jobs_.empty()) {
-        source_id_ = 0;
-        return false;
-      }
+      if (jobs_.empty()) return;
       job = std::move(jobs_.front());
       jobs_.pop_front();
     }
@@ -63,11 +83,7 @@ bool MainThreadQueue::drain() {
     }
   }
   const std::lock_guard lock(mutex_);
-  if (jobs_.empty()) {
-    source_id_ = 0;
-    return false;
-  }
-  return true;
+  if (!jobs_.empty()) schedule(std::chrono::milliseconds::zero());
 }
 
 }  // namespace vexan::shell

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -84,6 +85,52 @@ TEST_F(MainThreadQueueTest, ALongQueueLetsOtherSourcesRunBetweenBatches) {
   run_until([&] { return seen.size() == static_cast<std::size_t>(COUNT); });
   ASSERT_EQ(seen.size(), static_cast<std::size_t>(COUNT));
   for (int i = 0; i < COUNT; ++i) EXPECT_EQ(seen[i], i);
+}
+
+// Runs what is due now, without waiting for anything.
+void run_due(GMainContext* context) {
+  while (g_main_context_iteration(context, FALSE)) {
+  }
+}
+
+TEST_F(MainThreadQueueTest, AHeldJobWaitsForItsHold) {
+  MainThreadQueue queue(context);
+  std::vector<int> seen;
+  const auto posted = std::chrono::steady_clock::now();
+  queue.post_held([&] { seen.push_back(1); }, std::chrono::milliseconds(200));
+  queue.post_held([&] { seen.push_back(2); }, std::chrono::milliseconds(200));
+  run_due(context);
+  EXPECT_TRUE(seen.empty());
+  run_until([&] { return seen.size() == 2; });
+  EXPECT_GE(std::chrono::steady_clock::now() - posted, std::chrono::milliseconds(200));
+  EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+}
+
+TEST_F(MainThreadQueueTest, ADueJobEndsTheHoldAndKeepsTheOrder) {
+  struct Case {
+    const char* what;
+    bool held_first;
+  } const cases[] = {{"an answer behind held events", true},
+                     {"held events behind an answer", false}};
+  for (const Case& c : cases) {
+    MainThreadQueue queue(context);
+    std::vector<int> seen;
+    const auto held = [&](int i) {
+      queue.post_held([&, i] { seen.push_back(i); }, std::chrono::hours(1));
+    };
+    const auto due = [&](int i) { queue.post([&, i] { seen.push_back(i); }); };
+    if (c.held_first) {
+      held(1);
+      held(2);
+      due(3);
+    } else {
+      due(1);
+      held(2);
+      held(3);
+    }
+    run_due(context);
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3})) << c.what;
+  }
 }
 
 TEST_F(MainThreadQueueTest, PendingJobsAreDroppedWithTheQueue) {

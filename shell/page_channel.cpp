@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <fmt/format.h>
+
 #include "core/log.h"
 
 namespace vexan::shell {
@@ -9,6 +11,7 @@ namespace vexan::shell {
 namespace {
 
 constexpr char DELIVER_BODY[] = "return window.__VEXAN_DELIVER__(name, payload);";
+constexpr char DELIVER_ALL_BODY[] = "return window.__VEXAN_DELIVER_ALL__(events);";
 
 GVariant* deliver_arguments(std::string_view name, const std::string& payload) {
   GVariantBuilder builder;
@@ -16,6 +19,13 @@ GVariant* deliver_arguments(std::string_view name, const std::string& payload) {
   const std::string name_text(name);
   g_variant_builder_add(&builder, "{sv}", "name", g_variant_new_string(name_text.c_str()));
   g_variant_builder_add(&builder, "{sv}", "payload", g_variant_new_string(payload.c_str()));
+  return g_variant_builder_end(&builder);
+}
+
+GVariant* deliver_all_arguments(const std::string& events) {
+  GVariantBuilder builder;
+  g_variant_builder_init(&builder, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&builder, "{sv}", "events", g_variant_new_string(events.c_str()));
   return g_variant_builder_end(&builder);
 }
 
@@ -73,6 +83,18 @@ void PageChannel::deliver(std::string_view name, std::string json_payload) {
   webkit_web_view_call_async_javascript_function(
       view_, DELIVER_BODY, -1, deliver_arguments(name, payload), nullptr, nullptr, nullptr,
       &on_deliver_finished, std::make_unique<std::string>(name).release());
+}
+
+void PageChannel::deliver_all(const std::vector<PageEvent>& events) {
+  if (!view_ || events.empty()) return;
+  // Named in the log by its first event.
+  std::string what = events.size() == 1
+                         ? events.front().name
+                         : fmt::format("{} and {} more", events.front().name, events.size() - 1);
+  webkit_web_view_call_async_javascript_function(
+      view_, DELIVER_ALL_BODY, -1, deliver_all_arguments(page_event_batch_text(events)), nullptr,
+      nullptr, nullptr, &on_deliver_finished,
+      std::make_unique<std::string>(std::move(what)).release());
 }
 
 void PageChannel::ask_close(std::function<void(bool go_on)> done) {

@@ -5,6 +5,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "shell/page_event_batch.h"
 
 namespace vexan::shell {
 
@@ -18,6 +21,8 @@ class PageChannel {
   // Broadcasts an event to the page's listeners. Lost when the page has no bridge (not loaded
   // yet, or not our page), which is logged at debug.
   void deliver(std::string_view name, std::string json_payload);
+  // Broadcasts several events with one call into the page, each to its listeners in order.
+  void deliver_all(const std::vector<PageEvent>& events);
 
   // Runs the page's close-requested handlers; `done` gets true when the close may go on, and
   // also when the page cannot answer (it failed to load, or its bridge is gone), so a broken

@@ -108,8 +108,10 @@ class DropUploadRenameDelete(unittest.TestCase):
                 first = [event for event in progress if event["total"] == alpha_total]
                 self.assertGreater(len(first), 5, progress)
                 sent = [event["transferred"] for event in first]
-                self.assertEqual(sent, sorted(sent))
-                self.assertEqual(sent[-1], alpha_total)
+                # One event per 16384-byte block, none lost or reordered on the way, however
+                # the shell gathers them.
+                blocks = -(-alpha_total // 16384)
+                self.assertEqual(sent, [min(alpha_total, 16384 * (i + 1)) for i in range(blocks)])
                 alpha = [state for state in seen if state["current"] == "alpha.mp3"]
                 self.assertTrue(any((state["currentBytes"] or "").endswith(
                     f" / {alpha_total / 1024:.1f} KB") for state in alpha), alpha)
