@@ -19,17 +19,16 @@ export interface UnitsListing {
 
 // The entries of both units, unit 0 first, each with the unit asked; a failing unit adds nothing.
 // The internal memory is always there, so its failure is the listing's error; the SD card may
-// simply be absent.
+// simply be absent. Both are asked at once: the player takes them in the order asked, and the
+// card's walk starts as soon as the memory's ends, not after the page has read that answer.
 export async function listUnits(command: ListingCommand): Promise<UnitsListing> {
+  const answers = await Promise.allSettled([0, 1].map((memUnit) => callCommand(command, { memUnit })));
   const entries: SongEntry[] = [];
   let error: string | null = null;
-  for (const memUnit of [0, 1]) {
-    try {
-      entries.push(...withUnit(await callCommand(command, { memUnit }), memUnit));
-    } catch (failure) {
-      if (memUnit === 0) error = errorText(failure);
-    }
-  }
+  answers.forEach((answer, memUnit) => {
+    if (answer.status === "fulfilled") entries.push(...withUnit(answer.value, memUnit));
+    else if (memUnit === 0) error = errorText(answer.reason);
+  });
   return { entries, error };
 }
 

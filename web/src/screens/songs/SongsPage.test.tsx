@@ -64,6 +64,8 @@ describe("songs page", () => {
     );
     await renderWithApp(<SongsPage />);
     expect(screen.getByText("加载中…")).toBeTruthy();
+    // The card is asked while the memory's walk runs, so its walk follows at once.
+    expect(shell.callsOf("list_songs")).toEqual([{ memUnit: 0 }, { memUnit: 1 }]);
     expect(document.querySelector(".listing-progress")).toBeNull();
     const drawn = pageDrawings.count;
     act(() => shell.fake.emit("listing-progress", { mem_unit: 0, read: 50, total: 3000 }));
