@@ -19,8 +19,8 @@ export interface UnitsListing {
 
 // The entries of both units, unit 0 first, each with the unit asked; a failing unit adds nothing.
 // The internal memory is always there, so its failure is the listing's error; the SD card may
-// simply be absent. Both are asked at once: the player takes them in the order asked, and the
-// card's walk starts as soon as the memory's ends, not after the page has read that answer.
+// simply be absent. Both are asked at once: the player walks one unit after the other, and the
+// second walk starts as soon as the first ends, not after the page has read that answer.
 export async function listUnits(command: ListingCommand): Promise<UnitsListing> {
   const answers = await Promise.allSettled([0, 1].map((memUnit) => callCommand(command, { memUnit })));
   const entries: SongEntry[] = [];
