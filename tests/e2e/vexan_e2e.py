@@ -439,7 +439,8 @@ class VexanRun:
                                    *paths], env=env, stdout=subprocess.DEVNULL,
                                   stderr=subprocess.DEVNULL, start_new_session=True)
         self.helpers.append(source)
-        return wait_until(lambda: self.window_geometry("vexan-e2e-drag-source"), 10,
+        # Found by name, the window may not be mapped yet, and a press then falls on the root.
+        return wait_until(lambda: self.viewable_window("vexan-e2e-drag-source"), 10,
                           what="the drag source window")
 
     def viewable_window(self, title):
