@@ -9,26 +9,48 @@ import tempfile
 import time
 import unittest
 
-from screens_common import (LAME, connect_from_scan, deliver_drop, go, make_mp3, notice,
-                            save_screenshot, text_of, texts)
+from screens_common import (LAME, connect_from_scan, deliver_drop, go, linked_songs, make_mp3,
+                            notice, save_screenshot, text_of, texts)
 from unplug_common import replug_and_connect, unplug, wait_connect_screen, wait_seeded_songs
 from vexan_e2e import VexanRun, player_launcher_path, wait_until
 
 # From the pull to the connect screen, with a command under way.
 UNPLUG_SHOWN_WITHIN_S = 2.0
+# Songs added to the internal memory, so that its walk lasts about a second on a quiet machine
+# and longer on a busy one: the test must see the listing run before it pulls the player.
+LISTING_SONGS = 600
+# How many times the first song's audio is sent in a row: about 14 MB, two seconds of transfer
+# on a quiet machine, so the upload still runs when the test has seen its first figures.
+UPLOAD_REPEATS = 10
+
+
+def repeated_audio(path, times):
+    """Rewrites the MP3 at `path` with its audio frames `times` over after its ID3v2 tag: still
+    one stream of whole frames, made by lame, and as many times as long to send."""
+    with open(path, "rb") as f:
+        data = f.read()
+    tag = 0
+    if data[:3] == b"ID3":
+        size = data[6:10]
+        tag = 10 + ((size[0] << 21) | (size[1] << 14) | (size[2] << 7) | size[3])
+    with open(path, "wb") as f:
+        f.write(data[:tag] + data[tag:] * times)
 
 
 @unittest.skipUnless(player_launcher_path(), "the simulated player (vexan_sim_usb) is not built")
 class UnplugBusy(unittest.TestCase):
     def test_unplug_during_a_listing(self):
-        with VexanRun(player=[]) as run:
+        folder = tempfile.mkdtemp(prefix="vexan-e2e-unplug-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        songs = linked_songs(folder, LISTING_SONGS)
+        with VexanRun(player=["--songs", songs]) as run:
             s = run.session
             connect_from_scan(run, self)
-            wait_seeded_songs(run, self)
+            wait_seeded_songs(run, self, LISTING_SONGS)
             # The song cache serves for 10 s; after that 刷新 walks the player again.
-            s.execute_async("setTimeout(arguments[0], 10500)")
+            time.sleep(10.5)
             s.click(s.find(".refresh-btn"))
-            # The walk of the internal memory (some hundred slots) is still running.
+            # The walk of the internal memory (over six hundred slots) is still running.
             wait_until(lambda: s.find_all(".loading-text"), 5, interval=0.02,
                        what="the listing to start")
             pulled = time.monotonic()
@@ -38,7 +60,7 @@ class UnplugBusy(unittest.TestCase):
             wait_connect_screen(run, self)
             self.assertLess(time.monotonic() - pulled, UNPLUG_SHOWN_WITHIN_S)
             save_screenshot(s, "unplugged-during-listing")
-            replug_and_connect(run, self)
+            replug_and_connect(run, self, LISTING_SONGS)
             self.assertIsNone(notice(s))
 
     @unittest.skipUnless(LAME, "lame is not installed")
@@ -49,6 +71,7 @@ class UnplugBusy(unittest.TestCase):
         os.makedirs(songs)
         # Long enough that the upload still runs when the player is pulled out.
         alpha = make_mp3(songs, "alpha", seconds=90, title="Alpha Tone")
+        repeated_audio(alpha, UPLOAD_REPEATS)
         beta = make_mp3(songs, "beta", seconds=2, title="Beta Tone", frequency=660)
         with VexanRun(player=[]) as run:
             s = run.session

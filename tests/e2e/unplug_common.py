@@ -30,9 +30,16 @@ def wait_connect_screen(run, test):
     test.assertEqual(s.invoke("is_connected"), {"ok": False})
 
 
-def wait_seeded_songs(run, test):
-    """The songs page lists the seeded songs of both units."""
+def wait_seeded_songs(run, test, added=0):
+    """The songs page lists the seeded songs of both units, and `added` more of the internal
+    memory (songs linked onto the player to make its walk long); with those, the count of the
+    whole list says it, as the table draws only the rows in view."""
     s = run.session
+    if added:
+        count = f"{len(SEEDED_SONGS[0]) + len(SEEDED_SONGS[1]) + added}"
+        wait_until(lambda: text_of(s, ".filter-bar .filter-count") == f"{count} / {count}", 60,
+                   what=f"{count} songs listed")
+        return
     wait_until(lambda: len(song_rows(s)) == 5, 30, what="five song rows")
     by_unit = {"内置": set(), "SD 卡": set()}
     for row in song_rows(s):
@@ -42,10 +49,10 @@ def wait_seeded_songs(run, test):
     test.assertEqual(text_of(s, ".filter-bar .filter-count"), "5 / 5")
 
 
-def replug_and_connect(run, test):
+def replug_and_connect(run, test, added=0):
     s = run.session
     replug(run)
     wait_until(lambda: s.find_all(".connect-scene.with-devices .rio-orb"), SCAN_INTERVAL_S + 2,
                what="the player's button after replugging")
     connect_from_scan(run, test)
-    wait_seeded_songs(run, test)
+    wait_seeded_songs(run, test, added)
