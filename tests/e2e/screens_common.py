@@ -223,8 +223,10 @@ def save_screenshot(session, name):
 
 
 # --- files ---------------------------------------------------------------------------------
-def make_mp3(folder, stem, seconds=2, title=None, artist=None, frequency=440):
-    """An MP3 file made by lame from a sine tone, with ID3 tags when given; returns its path."""
+def make_mp3(folder, stem, seconds=2, title=None, artist=None, frequency=440, repeats=1):
+    """An MP3 file made by lame from a sine tone, with ID3 tags when given; returns its path.
+    With `repeats`, the audio frames stand that many times over after the tag: still one stream
+    of whole frames from lame, as many times as long to send, without as long an encode."""
     import array
     import math
     wav_path = os.path.join(folder, f"{stem}.wav")
@@ -245,6 +247,15 @@ def make_mp3(folder, stem, seconds=2, title=None, artist=None, frequency=440):
         command += ["--ta", artist]
     subprocess.run(command + [wav_path, mp3_path], check=True, timeout=60)
     os.remove(wav_path)
+    if repeats > 1:
+        with open(mp3_path, "rb") as f:
+            data = f.read()
+        tag = 0
+        if data[:3] == b"ID3":
+            size = data[6:10]
+            tag = 10 + ((size[0] << 21) | (size[1] << 14) | (size[2] << 7) | size[3])
+        with open(mp3_path, "wb") as f:
+            f.write(data[:tag] + data[tag:] * repeats)
     return mp3_path
 
 

@@ -109,9 +109,9 @@ class WebProcessCrash(unittest.TestCase):
         self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
         songs = os.path.join(folder, "songs")
         os.makedirs(songs)
-        # The first is long enough to be under way when the page goes; dropped as files, they
-        # go in this order.
-        files = [make_mp3(songs, "alpha", seconds=90, title="Alpha Tone"),
+        # The first (about 14 MB) is long enough to be under way when the page goes, on a busy
+        # machine too; dropped as files, they go in this order.
+        files = [make_mp3(songs, "alpha", seconds=90, title="Alpha Tone", repeats=10),
                  make_mp3(songs, "beta", seconds=2, title="Beta Tone", frequency=550),
                  make_mp3(songs, "gamma", seconds=2, title="Gamma Tone", frequency=660)]
         seeded = len(SEEDED_SONGS[0])

@@ -48,9 +48,10 @@ class DropUploadRenameDelete(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
         self.songs = os.path.join(self.folder, "songs")
         os.makedirs(self.songs)
-        # Long enough (about 940 KB) that the upload is still running while the test looks, and
-        # that its progress comes in many steps.
-        make_mp3(self.songs, "alpha", seconds=60, title="Alpha Tone", artist="Lame Band")
+        # Long enough (about 5.5 MB) that the upload is still running while the test looks, on
+        # a busy machine too, and that its progress comes in many steps.
+        make_mp3(self.songs, "alpha", seconds=60, title="Alpha Tone", artist="Lame Band",
+                 repeats=6)
         make_mp3(self.songs, "beta", seconds=3, title="晚风", artist="Lame Band", frequency=660)
         make_mp3(self.songs, "gamma", seconds=2, title="Gamma Tone", artist="Lame Band",
                  frequency=880)
@@ -114,7 +115,7 @@ class DropUploadRenameDelete(unittest.TestCase):
                 self.assertEqual(sent, [min(alpha_total, 16384 * (i + 1)) for i in range(blocks)])
                 alpha = [state for state in seen if state["current"] == "alpha.mp3"]
                 self.assertTrue(any((state["currentBytes"] or "").endswith(
-                    f" / {alpha_total / 1024:.1f} KB") for state in alpha), alpha)
+                    f" / {alpha_total / 1048576:.1f} MB") for state in alpha), alpha)
                 # The finished list is kept for a moment before the page empties it.
                 finished = [state for state in seen if state["header"] == "传输完成"]
                 self.assertTrue(finished, seen[-3:])
@@ -138,7 +139,7 @@ class DropUploadRenameDelete(unittest.TestCase):
                 # An upload stores neither a duration nor a bit rate: both read "—".
                 for title in ("Alpha Tone", "晚风", "Gamma Tone"):
                     self.assertEqual(rows[title][1:], ["—", rows[title][2], "—", "内置"], title)
-                self.assertRegex(rows["Alpha Tone"][2], r"^9\d\d\.\dKB$")
+                self.assertRegex(rows["Alpha Tone"][2], r"^5\.\dMB$")
 
             renamed = False
             with self.subTest("a rename from the context menu"):

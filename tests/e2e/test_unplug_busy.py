@@ -24,18 +24,6 @@ LISTING_SONGS = 600
 UPLOAD_REPEATS = 10
 
 
-def repeated_audio(path, times):
-    """Rewrites the MP3 at `path` with its audio frames `times` over after its ID3v2 tag: still
-    one stream of whole frames, made by lame, and as many times as long to send."""
-    with open(path, "rb") as f:
-        data = f.read()
-    tag = 0
-    if data[:3] == b"ID3":
-        size = data[6:10]
-        tag = 10 + ((size[0] << 21) | (size[1] << 14) | (size[2] << 7) | size[3])
-    with open(path, "wb") as f:
-        f.write(data[:tag] + data[tag:] * times)
-
 
 @unittest.skipUnless(player_launcher_path(), "the simulated player (vexan_sim_usb) is not built")
 class UnplugBusy(unittest.TestCase):
@@ -70,8 +58,7 @@ class UnplugBusy(unittest.TestCase):
         songs = os.path.join(folder, "songs")
         os.makedirs(songs)
         # Long enough that the upload still runs when the player is pulled out.
-        alpha = make_mp3(songs, "alpha", seconds=90, title="Alpha Tone")
-        repeated_audio(alpha, UPLOAD_REPEATS)
+        alpha = make_mp3(songs, "alpha", seconds=90, title="Alpha Tone", repeats=UPLOAD_REPEATS)
         beta = make_mp3(songs, "beta", seconds=2, title="Beta Tone", frequency=660)
         with VexanRun(player=[]) as run:
             s = run.session
