@@ -16,7 +16,7 @@ export function ListingProgressBar() {
       <span className="listing-progress-text tabular">
         {unitBadge(progress.mem_unit)}：已读取 {progress.read} / {progress.total}
       </span>
-      {/* Fed about ten times a second: the steps move the bar without the width transition. */}
+      {/* Fed a few times a second: the steps move the bar without the width transition. */}
       <div className="progress-track">
         <div className="progress-fill streaming" style={{ width: `${fillPercent(progress.read, progress.total)}%` }} />
       </div>
