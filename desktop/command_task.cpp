@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "core/freed_memory.h"
 #include "core/log.h"
 #include "core/protocol/utf8.h"
 #include "desktop/framework/json_text.h"
@@ -15,6 +16,11 @@ namespace {
 
 // What is left when even the error text cannot be built.
 constexpr const char* kLastResortError = "\"command failed\"";
+
+// An answer this long (a listing of some thousand songs) was built from a value, and often a
+// walk, many times its size, freed in small pieces once it is sent; they go back to the system
+// rather than stay with the process until it ends.
+constexpr std::size_t kLargeAnswerBytes = std::size_t{256} << 10;
 
 void log_failure(std::string_view what) {
   try {
@@ -94,14 +100,19 @@ void run_command_task(const CommandSpec& command, CommandContext& context,
   AnswerOnce answer(resolve, command.name, args_json);
   std::string failure;
   try {
-    const CommandArgs args(std::string(command.name), args_json);
-    auto result = command.body(context, args);
-    if (result) {
-      std::string json = to_compact_json(*result);
-      answer.ok(std::move(json));
-    } else {
-      answer.fail(result.error().display());
+    std::size_t answer_bytes = 0;
+    {
+      const CommandArgs args(std::string(command.name), args_json);
+      auto result = command.body(context, args);
+      if (result) {
+        std::string json = to_compact_json(*result);
+        answer_bytes = json.size();
+        answer.ok(std::move(json));
+      } else {
+        answer.fail(result.error().display());
+      }
     }
+    if (answer_bytes >= kLargeAnswerBytes) core::return_freed_memory();
     return;
   } catch (const std::bad_alloc&) {
     failure = "out of memory";

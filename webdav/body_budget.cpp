@@ -1,16 +1,6 @@
 #include "webdav/body_budget.h"
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace vexan::webdav {
-
-void return_freed_memory() {
-#if defined(__GLIBC__)
-  malloc_trim(0);
-#endif
-}
 
 BodyBudget::BodyBudget(std::uint64_t cap, std::function<void()> return_memory)
     : cap_(cap), return_memory_(std::move(return_memory)) {}

@@ -4,6 +4,8 @@
 #include <functional>
 #include <mutex>
 
+#include "core/freed_memory.h"
+
 namespace vexan::webdav {
 
 // The bytes held for request bodies by all connections together are kept under this cap, so
@@ -13,13 +15,10 @@ inline constexpr std::uint64_t kBodyBudgetCap = std::uint64_t{1} << 30;
 // allocator would otherwise keep it resident for the process's whole life.
 inline constexpr std::uint64_t kLargeBodyBytes = std::uint64_t{1} << 20;
 
-// Returns freed heap memory to the system (malloc_trim where the C library has it).
-void return_freed_memory();
-
 class BodyBudget {
  public:
   explicit BodyBudget(std::uint64_t cap = kBodyBudgetCap,
-                      std::function<void()> return_memory = return_freed_memory);
+                      std::function<void()> return_memory = core::return_freed_memory);
 
   // Takes `bytes` more; false, taking nothing, when the total would pass the cap.
   bool take(std::uint64_t bytes);

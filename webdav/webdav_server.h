@@ -37,7 +37,7 @@ class WebDavServer {
     // The bytes held for all request bodies at once; a body that would pass it is refused.
     std::uint64_t body_budget_cap = kBodyBudgetCap;
     // Hands freed memory back to the system after a large body.
-    std::function<void()> return_memory = return_freed_memory;
+    std::function<void()> return_memory = core::return_freed_memory;
   };
 
   WebDavServer() : WebDavServer(Options{}) {}
