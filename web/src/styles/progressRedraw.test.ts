@@ -1,12 +1,14 @@
-// A progress figure that changes ten times a second must redraw its own box only: the window
+// A progress figure that changes a few times a second must redraw its own box only: the window
 // draws on the CPU, where a change that reaches the list pane's layout repaints the whole pane.
 
 import { describe, expect, it } from "vitest";
+import connect from "./connect.css?raw";
 import content from "./content.css?raw";
+import frame from "./frame.css?raw";
 
-function rule(selector: string): string {
+function rule(selector: string, sheet = content): string {
   const escaped = selector.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
-  const found = new RegExp(`(?:^|\\n)${escaped}\\s*\\{([^}]*)\\}`).exec(content);
+  const found = new RegExp(`(?:^|\\n)${escaped}\\s*\\{([^}]*)\\}`).exec(sheet);
   if (!found) throw new Error(`no rule for ${selector}`);
   return found[1];
 }
@@ -22,5 +24,20 @@ describe("the listing progress", () => {
 
   it("moves a streaming bar without the width transition", () => {
     expect(rule(".progress-fill.streaming")).toMatch(/transition:\s*none\s*;/);
+  });
+});
+
+// Sized from its content, a box that fills the rest of its column is laid out twice for any change
+// inside it, and repainted whole: the transmission page redrew the whole page for each figure.
+describe("the boxes that fill a column", () => {
+  it.each([
+    [".connect-scene", connect],
+    [".connect-host", frame],
+    [".content-area", frame],
+    [".page-view", frame],
+    [".pane", content],
+    [".table-scroll", content],
+  ])("%s starts from no height of its own", (selector, sheet) => {
+    expect(rule(selector, sheet)).toMatch(/\bflex:\s*1 1 0\s*;/);
   });
 });

@@ -15,7 +15,7 @@ import {
 } from "./queueModel";
 import { useUploadProgress, useUploadQueue } from "./UploadQueueProvider";
 
-// `streaming`: the bar follows a file on its way, whose figures come about ten times a second;
+// `streaming`: the bar follows a file on its way, whose figures come a few times a second;
 // those steps move it by themselves, so it goes without the width transition, which would keep
 // the view drawing every frame of the whole transfer.
 function Bar({ percent, streaming }: { percent: number; streaming: boolean }) {

@@ -133,7 +133,7 @@ describe("upload queue", () => {
     expect(document.querySelector(".error-detail")).toBeNull();
   });
 
-  it("hands progress only to the transmission page, at most about ten times a second", async () => {
+  it("hands progress only to the transmission page, at most once per progress interval", async () => {
     shell.fake.respond("expand_paths", () => ["/big.mp3"]);
     let release!: () => void;
     const gate = new Promise<void>((resolve) => (release = resolve));
@@ -180,7 +180,7 @@ describe("upload queue", () => {
       });
       await settle(20);
     }
-    await settle(150);
+    await settle(PROGRESS_INTERVAL_MS + 50);
     const elapsed = performance.now() - started;
 
     expect(rootRenders).toBe(rootBefore);

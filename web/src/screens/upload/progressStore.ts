@@ -1,12 +1,14 @@
 // The byte progress of the files of the upload list, kept apart from the list itself: a 10 MB
 // song sends hundreds of events, and only the transmission page shows them. An event only keeps
 // its figures; they are handed on at most once per interval, the latest of each file, and not
-// while the window is hidden (minimised through a long upload, it would draw for nothing).
+// while the window is hidden (minimised through a long upload, it would draw for nothing). Four
+// times a second still reads as steady motion, and each drawing of the page's figures takes the
+// CPU from the transfer it shows.
 
 import { whenShown, type Cancel } from "../../app/frames";
 import type { TransferProgress } from "../shared/types";
 
-export const PROGRESS_INTERVAL_MS = 100;
+export const PROGRESS_INTERVAL_MS = 250;
 
 export type ProgressMap = ReadonlyMap<number, TransferProgress>;
 
