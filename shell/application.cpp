@@ -206,6 +206,7 @@ int run(int argc, char** argv) {
     _exit(status);
   }
 
+  program->assets.decode_largest_ahead();
   program->commands = std::make_unique<desktop::CommandHost>(program->port, usb::make_libusb_bus());
   // The WebDAV server is registered stopped, before any command can run.
   program->commands->states().manage(std::make_shared<webdav::WebDavServer>());

@@ -36,8 +36,30 @@ std::string content_type_for(std::string_view path) {
 
 AssetStore::AssetStore(std::span<const EmbeddedAsset> table) : table_(table) {}
 
+void AssetStore::decode_largest_ahead() {
+  if (ahead_ || table_.empty()) return;
+  const auto largest = std::max_element(
+      table_.begin(), table_.end(),
+      [](const EmbeddedAsset& a, const EmbeddedAsset& b) { return a.size < b.size; });
+  auto ahead = std::make_shared<Ahead>();
+  ahead->path = std::string(largest->path);
+  // The thread reads only the program's static table, through its own copy of the view.
+  ahead->asset = std::async(std::launch::async, [store = AssetStore(table_), path = ahead->path] {
+    return store.decode(path);
+  });
+  ahead_ = std::move(ahead);
+}
+
 std::optional<ServedAsset> AssetStore::find(std::string_view request_path) const {
   const std::string_view path = normalise(request_path);
+  if (ahead_ && path == ahead_->path) {
+    const std::lock_guard lock(ahead_->mutex);
+    if (ahead_->asset.valid()) return ahead_->asset.get();
+  }
+  return decode(path);
+}
+
+std::optional<ServedAsset> AssetStore::decode(std::string_view path) const {
   const auto entry = std::find_if(table_.begin(), table_.end(),
                                   [&](const EmbeddedAsset& asset) { return asset.path == path; });
   if (entry == table_.end()) return std::nullopt;

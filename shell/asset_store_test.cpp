@@ -64,6 +64,33 @@ TEST_F(AssetStoreTest, UnknownOrDamagedFilesAreNotFound) {
   }
 }
 
+// The file decoded ahead goes to the first request of it, through any copy of the store (each
+// request's job holds one); later requests, and the other files, are decoded as ever.
+TEST_F(AssetStoreTest, TheLargestFileDecodedAheadIsServedLikeAnyOther) {
+  const EmbeddedAsset sound[2] = {
+      {"/assets/index.js", script_br, script.size()},
+      {"/index.html", page_br, page.size()},
+  };
+  AssetStore ahead{sound};
+  ahead.decode_largest_ahead();
+  ahead.decode_largest_ahead();
+  const AssetStore copy = ahead;
+  for (const char* request : {"/", "/index.html?again=1"}) {
+    const auto asset = copy.find(request);
+    ASSERT_TRUE(asset) << request;
+    EXPECT_EQ(asset->body, page) << request;
+    EXPECT_EQ(asset->content_type, "text/html; charset=utf-8") << request;
+  }
+  const auto other = ahead.find("/assets/index.js");
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->body, script);
+
+  // A damaged file is as missing ahead as on request.
+  store.decode_largest_ahead();
+  EXPECT_FALSE(store.find("/assets/broken.css"));
+  EXPECT_FALSE(store.find("/assets/broken.css"));
+}
+
 // Nothing decoded stays behind in the store: each request gets a body of its own, which the
 // web view lets go once it has read it, and a later request (a reload) gets the same bytes.
 TEST_F(AssetStoreTest, EveryRequestGetsItsOwnDecodedBody) {
