@@ -1,6 +1,7 @@
 #include "shell/asset_store.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "core/log.h"
 #include "shell/brotli_decode.h"
@@ -44,9 +45,13 @@ void AssetStore::decode_largest_ahead() {
   auto ahead = std::make_shared<Ahead>();
   ahead->path = std::string(largest->path);
   // The thread reads only the program's static table, through its own copy of the view.
-  ahead->asset = std::async(std::launch::async, [store = AssetStore(table_), path = ahead->path] {
-    return store.decode(path);
-  });
+  try {
+    ahead->asset = std::async(std::launch::async, [store = AssetStore(table_), path = ahead->path] {
+      return store.decode(path);
+    });
+  } catch (const std::system_error&) {
+    return;  // no thread to spare: the request decodes it, as every other file
+  }
   ahead_ = std::move(ahead);
 }
 
