@@ -24,7 +24,6 @@ LISTING_SONGS = 600
 UPLOAD_REPEATS = 10
 
 
-
 @unittest.skipUnless(player_launcher_path(), "the simulated player (vexan_sim_usb) is not built")
 class UnplugBusy(unittest.TestCase):
     def test_unplug_during_a_listing(self):
