@@ -166,11 +166,17 @@
   window.confirm = (message) =>
     api.dialog.confirm(message === undefined ? "" : String(message)).catch(() => false);
 
-  // Tells the native side when the page first drew, for the start-up measurement.
-  const rendered = () =>
+  // Tells the native side when the page first drew, for the start-up measurement: the page
+  // shows nothing before its font is in, so the mark waits for the fonts being loaded.
+  const drawn = () =>
     requestAnimationFrame(() =>
       requestAnimationFrame(() => call("page.rendered").catch(() => {})),
     );
+  const rendered = () => {
+    const fonts = document.fonts;
+    if (fonts && fonts.ready) fonts.ready.then(drawn, drawn);
+    else drawn();
+  };
   if (document.readyState === "loading") {
     document.addEventListener("DOMContentLoaded", rendered, { once: true });
   } else {

@@ -1,12 +1,12 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { App } from "./app/App";
-import { startFontLoad } from "./app/fontLoad";
+import { holdUntilFontLoads } from "./app/fontLoad";
 import { watchPageVisibility } from "./app/pageVisibility";
 import "./styles/index.css";
 
 watchPageVisibility();
-startFontLoad();
+void holdUntilFontLoads();
 
 const root = document.getElementById("root");
 if (root) {

@@ -1,7 +1,13 @@
 import { describe, expect, it, vi } from "vitest";
 import indexHtml from "../../index.html?raw";
 import base from "../styles/base.css?raw";
-import { PAGE_FONT, startFontLoad } from "./fontLoad";
+import {
+  FONT_HOLD_LIMIT_MS,
+  FONT_PENDING_CLASS,
+  PAGE_FONT,
+  holdUntilFontLoads,
+  startFontLoad,
+} from "./fontLoad";
 
 describe("the page's font", () => {
   it("is asked for once, by its @font-face, as the script starts", () => {
@@ -21,5 +27,48 @@ describe("the page's font", () => {
     expect(() => startFontLoad({ load: failing } as unknown as FontFaceSet)).not.toThrow();
     await Promise.resolve();
     expect(() => startFontLoad(undefined)).not.toThrow();
+  });
+});
+
+describe("the page's root while the font loads", () => {
+  const fontsLoading = (load: () => Promise<FontFace[]>) => ({ load }) as unknown as FontFaceSet;
+  const never = () => new Promise<FontFace[]>(() => {});
+
+  it("is kept out of layout by the page's styles", () => {
+    expect(base).toMatch(
+      new RegExp(`html\\.${FONT_PENDING_CLASS}\\s+#root\\s*\\{\\s*display:\\s*none;`),
+    );
+  });
+
+  it.each([
+    ["the font is in", () => Promise.resolve([])],
+    ["the font cannot load", () => Promise.reject(new Error("network"))],
+  ])("comes back once %s", async (_case, load) => {
+    const root = document.createElement("html");
+    const held = holdUntilFontLoads(root, fontsLoading(load));
+    expect(root.classList.contains(FONT_PENDING_CLASS)).toBe(true);
+    await held;
+    expect(root.classList.contains(FONT_PENDING_CLASS)).toBe(false);
+  });
+
+  it("comes back after the hold's limit when the font never answers", async () => {
+    vi.useFakeTimers();
+    try {
+      const root = document.createElement("html");
+      const held = holdUntilFontLoads(root, fontsLoading(never));
+      await vi.advanceTimersByTimeAsync(FONT_HOLD_LIMIT_MS - 1);
+      expect(root.classList.contains(FONT_PENDING_CLASS)).toBe(true);
+      await vi.advanceTimersByTimeAsync(1);
+      await held;
+      expect(root.classList.contains(FONT_PENDING_CLASS)).toBe(false);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it("is never held where the web view has no font set", async () => {
+    const root = document.createElement("html");
+    await holdUntilFontLoads(root, undefined);
+    expect(root.classList.contains(FONT_PENDING_CLASS)).toBe(false);
   });
 });
