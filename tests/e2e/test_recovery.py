@@ -7,7 +7,7 @@ import time
 import unittest
 
 from screens_common import (CONNECTED_TITLE, LAME, SEEDED_SONGS, connect_from_scan, deliver_drop,
-                            go, make_mp3, save_screenshot, text_of, title_text, wait_notice)
+                            go, make_mp3, save_screenshot, title_text, wait_notice)
 from vexan_e2e import VexanRun, WebDriverError, player_launcher_path, wait_until
 
 WEB_PROCESS = "WebKitWebProces"  # the kernel keeps 15 characters of the name
@@ -37,9 +37,13 @@ def page_answers(session):
         "!!document.querySelector('.titlebar-title')")
 
 
-def percent_of_current(session):
-    text = text_of(session, ".current-file .percent") or "0%"
-    return int(text.rstrip("%") or 0)
+def kept_size_of_first_file(session):
+    """The size of the list's first file as the page kept it in its session storage (0 until
+    its first progress event): after a reload it tells that file apart on the player."""
+    return session.execute("""
+        const kept = JSON.parse(sessionStorage.getItem('vexan.uploadQueue') || 'null');
+        return kept && kept.items.length ? kept.items[0].total : 0;
+    """)
 
 
 def transmission_rows(session):
@@ -109,9 +113,9 @@ class WebProcessCrash(unittest.TestCase):
         self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
         songs = os.path.join(folder, "songs")
         os.makedirs(songs)
-        # The first (about 14 MB) is long enough to be under way when the page goes, on a busy
+        # The first (about 58 MB) is long enough to be under way when the page goes, on a busy
         # machine too; dropped as files, they go in this order.
-        files = [make_mp3(songs, "alpha", seconds=90, title="Alpha Tone", repeats=10),
+        files = [make_mp3(songs, "alpha", seconds=90, title="Alpha Tone", repeats=40),
                  make_mp3(songs, "beta", seconds=2, title="Beta Tone", frequency=550),
                  make_mp3(songs, "gamma", seconds=2, title="Gamma Tone", frequency=660)]
         seeded = len(SEEDED_SONGS[0])
@@ -121,8 +125,18 @@ class WebProcessCrash(unittest.TestCase):
             go(s, "上传")
             deliver_drop(s, files)
             s.click(s.wait_for(".drop-target.mem-0"))
-            wait_until(lambda: percent_of_current(s) >= 20, 60, interval=0.05,
-                       what="the first file at a fifth of the way")
+            # The page goes early in the first file's transfer: the transfer has started in the
+            # back-end (its log says so without a round trip to the busy page) and the page has
+            # kept the file's size. The file must still be on its way when the back-end learns
+            # that the page went, which on a busy machine comes late: waited for through the
+            # page's own figures (a fifth of the way), the file was near its end, and the
+            # batch went on to the next one before the back-end knew.
+            wait_until(lambda: "upload_file: device ready, starting data transfer"
+                       in run.program_log(), 60, interval=0.02, what="the first file's transfer")
+            wait_until(lambda: kept_size_of_first_file(s) > 0, 30, interval=0.05,
+                       what="the page to keep the first file's size")
+            self.assertNotIn("data transfer complete", run.program_log(),
+                             "the first file was sent before the page could go")
             kill_web_process(run)
             s = run.session
             wait_until(lambda: page_answers(s), 30, what="the page to answer again")
