@@ -9,6 +9,12 @@
 //   bare_page --songs [--scroll-steps SCRIPT]  the songs page of the attached player (run it
 //                                              under vexan_sim_usb): a virtual list and the
 //                                              connected page's timers
+//   bare_page --connect                        the same songs page, which connects on the line
+//                                              "connect" and prints "connected {...}" with the
+//                                              steps' times
+//   bare_page --upload FILE                    a transmission page, which opens the player
+//                                              ("opened"), uploads FILE to unit 0 on the line
+//                                              "upload" and prints "uploaded {...}"
 //
 // Prints "page visible after N ms" once the first frame with the page's content has been
 // drawn, and on the songs page "listed N rows after M ms" once the listed rows are drawn.
@@ -26,7 +32,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -43,6 +51,8 @@ using namespace vexan::bench;
 const auto kStarted = std::chrono::steady_clock::now();
 std::string page;
 std::string scroll_script;
+std::filesystem::path upload_path;
+WebKitWebView* web_view = nullptr;
 BarePlayer player;
 std::shared_ptr<libusb_context> scan_context;
 
@@ -116,6 +126,38 @@ void off_main(std::unique_ptr<PendingCall> call, Work work) {
   }).detach();
 }
 
+// Runs a script in the page; its value is not wanted.
+void run_script(const std::string& script) {
+  webkit_web_view_evaluate_javascript(web_view, script.data(), static_cast<gssize>(script.size()),
+                                      nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+// The upload's latest figures reach the page at most every 250 ms, as the program's page hands
+// them on to its drawing.
+constexpr std::chrono::milliseconds kProgressInterval{250};
+
+struct Progress {
+  std::size_t sent = 0;
+  std::size_t total = 0;
+};
+
+gboolean show_progress(gpointer data) {
+  const std::unique_ptr<Progress> progress(static_cast<Progress*>(data));
+  run_script("benchProgress(" + std::to_string(progress->sent) + "," +
+             std::to_string(progress->total) + ")");
+  return G_SOURCE_REMOVE;
+}
+
+BlockSent paced_progress() {
+  return [since = std::optional<Clock::time_point>{}](std::size_t sent, std::size_t total) mutable {
+    const Clock::time_point now = Clock::now();
+    if (!since) since = now;
+    if (now - *since < kProgressInterval) return;
+    since = now;
+    g_idle_add(show_progress, std::make_unique<Progress>(Progress{sent, total}).release());
+  };
+}
+
 Result<std::string> scan() {
   if (!scan_context) {
     Result<std::shared_ptr<libusb_context>> context = open_context();
@@ -153,6 +195,14 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessage
   } else if (op == "list") {
     const std::uint32_t type = member(message, "kind") == "playlists" ? kTypePlaylist : kTypeSong;
     off_main(std::move(call), [unit, type] { return player.files_json(unit, type); });
+  } else if (op == "upload") {
+    off_main(std::move(call), [] { return player.upload_json(upload_path, paced_progress()); });
+  } else if (op == "opened") {
+    say("opened");
+    answer(std::move(call), std::string("null"));
+  } else if (op == "connected" || op == "uploaded") {
+    say(op + " " + message);
+    answer(std::move(call), std::string("null"));
   } else if (op == "status") {
     answer(std::move(call), std::string(R"({"type":"stopped"})"));
   } else if (op == "shown") {
@@ -206,12 +256,16 @@ void scroll_now(gpointer view) {
                                       script_done, nullptr);
 }
 
-// Each line "scroll" on standard input runs the steps once; the end of the input ends the
-// watch.
+// Each line "scroll" on standard input runs the steps once, "connect" the songs page's connect
+// and "upload" the upload page's upload; the end of the input ends the watch.
 gboolean on_input(GIOChannel* input, GIOCondition, gpointer view) {
   gchar* line = nullptr;
   const GIOStatus status = g_io_channel_read_line(input, &line, nullptr, nullptr, nullptr);
-  if (status == G_IO_STATUS_NORMAL && line && g_str_has_prefix(line, "scroll")) scroll_now(view);
+  if (status == G_IO_STATUS_NORMAL && line) {
+    if (g_str_has_prefix(line, "scroll")) scroll_now(view);
+    if (g_str_has_prefix(line, "connect")) run_script("benchConnect()");
+    if (g_str_has_prefix(line, "upload")) run_script("benchUpload()");
+  }
   g_free(line);
   return status == G_IO_STATUS_NORMAL || status == G_IO_STATUS_AGAIN;
 }
@@ -250,7 +304,8 @@ GtkWidget* make_window(GtkWidget* view) {
 int usage() {
   std::fprintf(stderr,
                "usage: bare_page [rows] [--scroll-steps SCRIPT] | bare_page --connect-screen | "
-               "bare_page --songs [--scroll-steps SCRIPT]\n");
+               "bare_page --songs [--scroll-steps SCRIPT] | bare_page --connect | "
+               "bare_page --upload FILE\n");
   return 2;
 }
 
@@ -261,7 +316,9 @@ int main(int argc, char** argv) {
   long rows = 0;
   bool connect_screen = false;
   bool songs = false;
+  bool connect = false;
   const char* scroll_path = nullptr;
+  const char* upload_file = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--scroll-steps") == 0 && i + 1 < argc) {
       scroll_path = argv[++i];
@@ -269,15 +326,27 @@ int main(int argc, char** argv) {
       connect_screen = true;
     } else if (std::strcmp(argv[i], "--songs") == 0) {
       songs = true;
+    } else if (std::strcmp(argv[i], "--connect") == 0) {
+      connect = true;
+    } else if (std::strcmp(argv[i], "--upload") == 0 && i + 1 < argc) {
+      upload_file = argv[++i];
     } else {
       char* end = nullptr;
       rows = std::strtol(argv[i], &end, 10);
       if (*argv[i] == '\0' || *end != '\0' || rows < 0) return usage();
     }
   }
-  if ((connect_screen && (songs || rows || scroll_path)) || (songs && rows)) return usage();
+  const int pages = int{connect_screen} + int{songs} + int{connect} + int{upload_file != nullptr};
+  if (pages > 1 || (pages == 1 && rows) ||
+      ((connect_screen || connect || upload_file) && scroll_path)) {
+    return usage();
+  }
   if (scroll_path && !read_file(scroll_path, scroll_script)) return 2;
-  page = connect_screen ? connect_screen_page() : songs ? songs_page() : rows_page(rows);
+  if (upload_file) upload_path = upload_file;
+  page = connect_screen     ? connect_screen_page()
+         : songs || connect ? songs_page(connect)
+         : upload_file      ? upload_page(upload_path.filename().string())
+                            : rows_page(rows);
 
   WebKitWebContext* context = webkit_web_context_new();
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
@@ -294,7 +363,8 @@ int main(int argc, char** argv) {
   webkit_settings_set_hardware_acceleration_policy(
       webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
       vexan::shell::acceleration_policy(g_getenv("VEXAN_WEBVIEW_COMPOSITING"), false));
-  if (scroll_path) {
+  web_view = WEBKIT_WEB_VIEW(view);
+  if (scroll_path || connect || upload_file) {
     GIOChannel* input = g_io_channel_unix_new(STDIN_FILENO);
     g_io_add_watch(input, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), on_input, view);
     g_io_channel_unref(input);

@@ -1,5 +1,7 @@
 #include "bench/bare_page_html.h"
 
+#include "bench/bare_page_usb.h"
+
 namespace vexan::bench {
 namespace {
 
@@ -67,7 +69,7 @@ std::string connect_screen_page() {
          kShownScript + "</script></body></html>";
 }
 
-std::string songs_page() {
+std::string songs_page(bool connect_on_request) {
   return std::string(kHead) +
          "<style>html,body{margin:0;height:100%;overflow:hidden;font:13px sans-serif;"
          "background:#f5f6f8;color:#1a1f2e}"
@@ -95,19 +97,56 @@ std::string songs_page() {
          "(s.bit_rate>>7)+'kbps</td><td>'+(s.mem_unit?'SD 卡':'内置')+'</td></tr>';}"
          "html+='<tr style=\"height:'+(songs.length-last)*ROW+'px\"></tr>';body.innerHTML=html;};"
          "box.addEventListener('scroll',draw,{passive:true});new ResizeObserver(draw).observe(box);"
-         "const listUnits=async(kind)=>{const all=[];for(const unit of [0,1]){"
-         "try{all.push(...await call('list',{unit,kind}))}catch(e){}}return all;};"
-         "(async()=>{await call('open');"
-         "const storage=[await call('storage',{unit:0}),await call('storage',{unit:1})"
-         ".catch(()=>null)];"
+         "const listUnit=async(unit,kind)=>{try{return await call('list',{unit,kind})}"
+         "catch(e){return []}};"
+         "const listUnits=async(kind)=>[...await listUnit(0,kind),...await listUnit(1,kind)];"
+         // The connect, each step timed: the open, then per unit its storage and its songs, then
+         // until the rows are drawn.
+         "const connect=async()=>{const t0=performance.now();await call('open');"
+         "const t1=performance.now();const storage=[await call('storage',{unit:0})];"
+         "const own=await listUnit(0,'songs');const t2=performance.now();"
+         "storage.push(await call('storage',{unit:1}).catch(()=>null));"
+         "songs=[...own,...await listUnit(1,'songs')];const t3=performance.now();"
          "document.getElementById('status').textContent=storage.filter(Boolean).map((m)=>"
          "(m.free/1048576).toFixed(1)+'MB / '+(m.size/1048576).toFixed(1)+'MB').join('  ');"
-         "songs=await listUnits('songs');draw();"
-         "requestAnimationFrame(()=>requestAnimationFrame(()=>call('listed',{rows:songs.length})));"
-         "setInterval(()=>call('status').catch(()=>{}),3000);"
-         "setInterval(()=>call('storage',{unit:0}).catch(()=>{}),30000);"
-         "setInterval(()=>void listUnits('playlists').then(()=>call('refreshed')),60000);})()"
-         ".catch((e)=>call('failed',{error:String(e)}));" +
+         "draw();await new Promise((drawn)=>requestAnimationFrame(()=>requestAnimationFrame("
+         "drawn)));const t4=performance.now();return {rows:songs.length,ms:t4-t0,open_ms:t1-t0,"
+         "unit0_ms:t2-t1,unit1_ms:t3-t2,rows_ms:t4-t3};};" +
+         (connect_on_request
+              ? "window.benchConnect=()=>connect().then((figures)=>call('connected',figures))"
+                ".catch((e)=>call('failed',{error:String(e)}));"
+              : "connect().then((figures)=>{call('listed',{rows:figures.rows});"
+                "setInterval(()=>call('status').catch(()=>{}),3000);"
+                "setInterval(()=>call('storage',{unit:0}).catch(()=>{}),30000);"
+                "setInterval(()=>void listUnits('playlists').then(()=>call('refreshed')),"
+                "60000);}).catch((e)=>call('failed',{error:String(e)}));") +
+         kShownScript + "</script></body></html>";
+}
+
+std::string upload_page(const std::string& file_name) {
+  return std::string(kHead) +
+         "<style>html,body{margin:0;height:100%;overflow:hidden;font:13px sans-serif;"
+         "background:#f5f6f8;color:#1a1f2e}"
+         "header{height:28px;background:#39c5bb;color:#fff;font:bold 14px sans-serif;"
+         "line-height:28px;padding:0 12px}"
+         ".pane{margin:12px;padding:12px;background:#fff;border:1px solid #e0e3ea}"
+         ".track{height:8px;margin:8px 0;background:#eef0f4;overflow:hidden}"
+         "#fill{height:100%;width:0;background:#39c5bb}</style></head>"
+         "<body><header>[Rio S50] 传输 Vexan</header><div class=pane><div id=name></div>"
+         "<div class=track><div id=fill></div></div><div id=state>等待中</div>"
+         "<div id=bytes></div></div><script>" +
+         kCallScript + "document.getElementById('name').textContent=" + json_string(file_name) +
+         ";const fill=document.getElementById('fill');"
+         "const state=document.getElementById('state');"
+         "const bytes=document.getElementById('bytes');"
+         "window.benchProgress=(sent,total)=>{fill.style.width=(total?Math.min(100,sent*100/"
+         "total):0)+'%';state.textContent='传输中';bytes.textContent=sent+' / '+total;};"
+         // From the call until the page shows the song done.
+         "window.benchUpload=async()=>{const t0=performance.now();try{"
+         "const figures=await call('upload');fill.style.width='100%';state.textContent='已完成';"
+         "call('uploaded',Object.assign({ms:performance.now()-t0},figures));}catch(e){"
+         "state.textContent='失败';call('failed',{error:String(e)});}};"
+         "call('open').then(()=>call('opened')).catch((e)=>call('failed',{error:String(e)}));" +
          kShownScript + "</script></body></html>";
 }
 

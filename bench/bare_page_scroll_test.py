@@ -1,7 +1,8 @@
 """The bare page's modes that the benchmarks compare the program against: on each line
 "scroll" on its standard input it runs bench/scroll_steps.js over its rows and prints the
 figures, and a page with nothing to scroll says so instead of waiting; its songs page lists the
-songs of the player it runs beside and scrolls them the same way; its connect screen shows.
+songs of the player it runs beside and scrolls them the same way; its connect screen shows; its
+connect and upload pages do their work on the player when told and say how long it took.
 
 Usage: bare_page_scroll_test.py BARE_PAGE SCROLL_SCRIPT [VEXAN_SIM_USB]
 """
@@ -41,15 +42,18 @@ class ScrollSteps(unittest.TestCase):
         self.xvfb, self.display = start_xvfb()
         self.addCleanup(kill_group, self.xvfb)
 
-    def run_page(self, arguments, player=False, scroll=True, wait=r"page visible after \d+ ms"):
-        """What bare_page prints with `arguments` (beside the simulated player when `player`)
-        once `wait` shows: the match, and after one "scroll" line the figures."""
+    def run_page(self, arguments, player=False, scroll=True, wait=r"page visible after \d+ ms",
+                 word="scroll", result=r"scroll steps"):
+        """What bare_page prints with `arguments` (beside the simulated player when `player`,
+        or beside the player that `player` lists the options of) once `wait` shows: the match,
+        and after one `word` line the JSON of its `result` line."""
         with tempfile.TemporaryDirectory(prefix="vexan-bare-scroll-") as home:
             env = private_environment(home, os.path.join(home, "runtime"), self.display)
             log_path = os.path.join(home, "out.log")
             command = [BARE_PAGE, *arguments]
             if player:
-                command = [SIM_USB, "--"] + command
+                options = player if isinstance(player, list) else []
+                command = [SIM_USB, *options, "--"] + command
             with open(log_path, "wb") as log:
                 process = subprocess.Popen(command, env=env, stdin=subprocess.PIPE, stdout=log,
                                            stderr=subprocess.STDOUT, start_new_session=True)
@@ -57,9 +61,9 @@ class ScrollSteps(unittest.TestCase):
                     waited = wait_for(log_path, wait, process, 60)
                     if not scroll:
                         return waited, None
-                    process.stdin.write(b"scroll\n")
+                    process.stdin.write(word.encode() + b"\n")
                     process.stdin.flush()
-                    found = wait_for(log_path, r"scroll steps (\{.*\})\n", process, 60)
+                    found = wait_for(log_path, result + r" (\{.*\})\n", process, 60)
                     return waited, json.loads(found.group(1))
                 finally:
                     kill_group(process)
@@ -99,9 +103,36 @@ class ScrollSteps(unittest.TestCase):
         shown, _ = self.run_page(["--connect-screen"], scroll=False)
         self.assertTrue(shown)
 
+    def test_the_connect_and_upload_pages_do_their_work_when_told(self):
+        if not SIM_USB:
+            self.skipTest("the simulated player is not built")
+        _, connected = self.run_page(["--connect"], player=True, word="connect",
+                                     result="connected")
+        self.assertEqual(connected["rows"], 5)
+        steps = [connected[key] for key in ("open_ms", "unit0_ms", "unit1_ms", "rows_ms")]
+        self.assertTrue(all(ms > 0 for ms in steps), connected)
+        self.assertGreaterEqual(connected["ms"], sum(steps) - 1)
+        with tempfile.TemporaryDirectory(prefix="vexan-bare-upload-") as folder:
+            song = os.path.join(folder, "song.mp3")
+            with open(song, "wb") as f:
+                f.write(bytes(range(256)) * 160)  # 2.5 blocks; no tag, so all of it is sent
+            _, uploaded = self.run_page(["--upload", song], player=["--empty"],
+                                        wait=r"\nopened\n", word="upload", result="uploaded")
+            self.assertEqual(uploaded["bytes"], 256 * 160)
+            self.assertGreater(uploaded["transfer_ms"], 0)
+            self.assertGreaterEqual(uploaded["ms"], uploaded["upload_ms"])
+            # A file that is not there fails the page's upload with the reason.
+            _, failed = self.run_page(["--upload", os.path.join(folder, "gone.mp3")],
+                                      player=["--empty"], wait=r"\nopened\n", word="upload",
+                                      result="the page failed:")
+            self.assertIn("not a file", failed["error"])
+
     def test_bad_arguments_are_refused(self):
         for arguments in (["many"], ["-3"], ["10", "--scroll-steps", "/nonexistent/steps.js"],
-                          ["--connect-screen", "--songs"], ["--songs", "10"]):
+                          ["--connect-screen", "--songs"], ["--songs", "10"],
+                          ["--connect-screen", "--scroll-steps", "steps.js"],
+                          ["--connect", "--songs"], ["--upload"], ["--connect", "--upload", "a"],
+                          ["--upload", "a.mp3", "--scroll-steps", "steps.js"]):
             with self.subTest(arguments=arguments):
                 done = subprocess.run([BARE_PAGE, *arguments], capture_output=True, text=True,
                                       timeout=30, env={"DISPLAY": self.display,

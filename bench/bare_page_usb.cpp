@@ -124,4 +124,13 @@ Result<std::string> BarePlayer::files_json(std::uint8_t unit, std::uint32_t type
   return out + "]";
 }
 
+Result<std::string> BarePlayer::upload_json(const std::filesystem::path& path,
+                                            const BlockSent& sent) {
+  const std::lock_guard lock(mutex_);
+  if (!player_) return Error{"no player open"};
+  Result<UploadFigures> figures = upload_new_song(*player_, path, sent);
+  VEXAN_BENCH_TRY(figures);
+  return upload_figures_json(figures.value());
+}
+
 }  // namespace vexan::bench

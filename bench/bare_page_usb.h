@@ -1,14 +1,17 @@
 // What the bare page's native side does over plain libusb: the connect screen's device scan,
-// and the songs page's player (open, storage, listings), answered as JSON texts.
+// and the songs and upload pages' player (open, storage, listings, an upload), answered as JSON
+// texts.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
 #include "bench/plain_player.h"
+#include "bench/plain_upload.h"
 
 namespace vexan::bench {
 
@@ -26,6 +29,8 @@ class BarePlayer {
   // The unit's files of one type (songs or playlists) in slot order, as the listing commands
   // answer them.
   Result<std::string> files_json(std::uint8_t unit, std::uint32_t type);
+  // The file uploaded to unit 0 as a new song, `sent` told after each block; its figures.
+  Result<std::string> upload_json(const std::filesystem::path& path, const BlockSent& sent);
 
  private:
   std::mutex mutex_;
