@@ -126,7 +126,7 @@ bool holds_free_format_stream(Bytes audio) {
 }  // namespace
 
 bool holds_mpeg_audio(std::span<const std::uint8_t> data) {
-  if (probe_mp3(data).found == 1) return true;
+  if (holds_mpeg_frame(data)) return true;
   const auto audio = audio_to_scan(data);
   return audio && holds_free_format_stream(*audio);
 }

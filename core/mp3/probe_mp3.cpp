@@ -77,9 +77,8 @@ struct BitrateTally {
   }
 };
 
-}  // namespace
-
-Mp3Info probe_mp3(std::span<const std::uint8_t> data) {
+// The scan; with `first_only` it ends at the first frame, and only `found` is then to be read.
+Mp3Info scan_frames(std::span<const std::uint8_t> data, bool first_only) {
   const auto to_scan = audio_to_scan(data);
   if (!to_scan) return {};
   const auto audio = *to_scan;
@@ -112,6 +111,7 @@ Mp3Info probe_mp3(std::span<const std::uint8_t> data) {
       info.sample_rate = header->sample_rate;
       info.layer = header->layer;
       info.channels = header->channels;
+      if (first_only) return info;
     }
     bitrates.add(*header, !(first && is_vbr_info_frame(audio, pos, *header)));
     total_us += header->duration_us;
@@ -123,6 +123,16 @@ Mp3Info probe_mp3(std::span<const std::uint8_t> data) {
     info.bitrate = bitrates.kbps();
   }
   return info;
+}
+
+}  // namespace
+
+Mp3Info probe_mp3(std::span<const std::uint8_t> data) {
+  return scan_frames(data, false);
+}
+
+bool holds_mpeg_frame(std::span<const std::uint8_t> data) {
+  return scan_frames(data, true).found == 1;
 }
 
 }  // namespace vexan::core

@@ -27,4 +27,8 @@ struct Mp3Info {
 // opens_other_audio_format) holds no frames. Never fails; allocates nothing.
 Mp3Info probe_mp3(std::span<const std::uint8_t> data);
 
+// Whether the scan of probe_mp3 finds a frame at all; it stops at the first, so a whole song is
+// not stepped through to learn that it holds audio.
+bool holds_mpeg_frame(std::span<const std::uint8_t> data);
+
 }  // namespace vexan::core

@@ -91,7 +91,10 @@ TEST(ProbeMp3, NothingToFind) {
        0xFF, 0xF9, 0x90, 0x00, 0xFF, 0xFB, 0x9C, 0x00, 0xFF, 0xFF, 0xFF},
       std::vector<std::uint8_t>(5000, 0xFF),
   };
-  for (const auto& data : cases) EXPECT_EQ(probe_mp3(data).found, 0u) << data.size();
+  for (const auto& data : cases) {
+    EXPECT_EQ(probe_mp3(data).found, 0u) << data.size();
+    EXPECT_FALSE(holds_mpeg_frame(data)) << data.size();
+  }
 }
 
 // A header-like group near the end whose frame would run past the data has no next header to
@@ -133,6 +136,7 @@ TEST(ProbeMp3, ASearchedHeaderIsConfirmedByTheNextTwoFrames) {
     for (const auto& frame : c.frames) data.insert(data.end(), frame.begin(), frame.end());
     data.resize(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(data.size()) + c.after), 0x21);
     EXPECT_EQ(probe_mp3(data).found, c.found) << c.name;
+    EXPECT_EQ(holds_mpeg_frame(data), c.found == 1) << c.name;
   }
 }
 
@@ -222,6 +226,8 @@ TEST(ProbeMp3, SurvivesRandomData) {
     for (auto& b : data) b = next() % 3 == 0 ? 0xFF : next();
     if (round % 4 == 0 && data.size() >= 10) std::copy_n("ID3", 3, data.begin());
     const auto info = probe_mp3(data);
+    // The check that stops at the first frame answers as the whole scan does.
+    EXPECT_EQ(holds_mpeg_frame(data), info.found == 1) << round;
     if (info.found == 1) {
       EXPECT_GE(info.layer, 1);
       EXPECT_LE(info.layer, 3);
